@@ -1,0 +1,149 @@
+#include "db/Database.h"
+
+#include <vector>
+
+#include "db/Errors.h"
+#include "db/Query.h"
+
+namespace pcp063 {
+
+namespace {
+
+std::vector<Database*>& registry()
+{
+    static std::vector<Database*> databases;
+    return databases;
+}
+
+QString serverMessage(PGconn* conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+} // namespace
+
+Database::Database(const QString& databaseName) : m_name(databaseName)
+{
+    registry().push_back(this);
+}
+
+Database::~Database()
+{
+    closeDataSets();
+    std::erase(registry(), this);
+}
+
+Database* Database::find(const QString& databaseName)
+{
+    for (Database* db : registry()) {
+        if (db->m_name.compare(databaseName, Qt::CaseInsensitive) == 0)
+            return db;
+    }
+    return nullptr;
+}
+
+void Database::setParams(const QStringList& params)
+{
+    if (isConnected())
+        throw DatabaseError(QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(m_name));
+    m_params = params;
+}
+
+QString Database::paramValue(const QString& name) const
+{
+    for (const QString& line : m_params) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Database::adoptHandle(PGconn* handle)
+{
+    if (handle == nullptr)
+        throw DatabaseError(QStringLiteral("Invalid database handle: none was given"));
+    if (PQstatus(handle) != CONNECTION_OK)
+        throw DatabaseError(QStringLiteral("Invalid database handle: the connection is not open (%1)").arg(serverMessage(handle)));
+    close();
+    // Every text of the module is UTF-8; the session is shared, so this also
+    // holds for the host, which already speaks UTF-8 when it talks to us.
+    if (PQclientEncoding(handle) != pg_char_to_encoding("UTF8") && PQsetClientEncoding(handle, "UTF8") != 0)
+        throw DatabaseError(QStringLiteral("Could not switch the connection to UTF-8: %1").arg(serverMessage(handle)));
+    m_adopted = handle;
+}
+
+void Database::detachHandle()
+{
+    closeDataSets();
+    m_adopted = nullptr;
+}
+
+QString Database::connectionString() const
+{
+    // "SERVER NAME" is a service name of pg_service.conf or a full connection
+    // string; anything not given (user, password, host) comes from libpq's own
+    // sources: the environment, the service file and ~/.pgpass.
+    const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
+    if (server.isEmpty())
+        return QString();
+    if (server.contains(u'=') || server.startsWith(QStringLiteral("postgres")))
+        return server;
+    return QStringLiteral("service=") + server;
+}
+
+void Database::open()
+{
+    if (isConnected())
+        return;
+    const QByteArray conninfo = connectionString().toUtf8();
+    const QByteArray user = paramValue(QStringLiteral("USER NAME")).trimmed().toUtf8();
+    // Empty values fall back to libpq's defaults; the password is never a parameter here.
+    const char* keys[] = {"dbname", "user", "client_encoding", "application_name", nullptr};
+    const char* values[] = {conninfo.constData(), user.constData(), "UTF8", "pcp063", nullptr};
+    // expand_dbname lets "dbname" carry the whole connection string.
+    std::unique_ptr<PGconn, ConnCloser> conn(PQconnectdbParams(keys, values, 1));
+    if (!conn)
+        throw DatabaseError(QStringLiteral("Out of memory while connecting to %1").arg(m_name));
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw DatabaseError(QStringLiteral("Could not connect database %1: %2").arg(m_name, serverMessage(conn.get())));
+    m_owned = std::move(conn);
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Database::closeDataSets()
+{
+    // Closing a query unregisters it, so work on a copy.
+    const std::set<Query*> open = m_openQueries;
+    for (Query* query : open)
+        query->close();
+}
+
+void Database::close()
+{
+    closeDataSets();
+    m_adopted = nullptr;
+    m_owned.reset();
+}
+
+bool Database::isConnected() const
+{
+    return m_adopted != nullptr || m_owned != nullptr;
+}
+
+PGconn* Database::connection()
+{
+    if (m_adopted)
+        return m_adopted;
+    open();
+    return m_owned.get();
+}
+
+} // namespace pcp063

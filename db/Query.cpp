@@ -1,0 +1,471 @@
+#include "db/Query.h"
+
+#include <cmath>
+
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/SqlParameters.h"
+#include "db/ValueText.h"
+
+namespace pcp063 {
+
+namespace {
+
+// Type oids of the server's built-in types (pg_type.dat).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+
+bool isIntegerType(Oid t) { return t == kInt2 || t == kInt4 || t == kInt8 || t == kOid; }
+bool isFloatType(Oid t) { return t == kFloat4 || t == kFloat8 || t == kNumeric; }
+bool isDateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
+
+QDateTime parseServerDateTime(const QString& text)
+{
+    // "2026-12-14", "2026-12-14 08:30:00", "2026-12-14 08:30:00.5", with or without "+00"
+    QString t = text;
+    const qsizetype zone = t.indexOf(u'+', 10);
+    if (zone > 0)
+        t.truncate(zone);
+    const qsizetype minusZone = t.lastIndexOf(u'-');
+    if (minusZone > 10)
+        t.truncate(minusZone);
+    const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime time(0, 0);
+    if (t.size() > 11) {
+        time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        if (t.size() > 20)
+            time = time.addMSecs(qRound(t.mid(19).toDouble() * 1000));
+    }
+    return QDateTime(date, time);
+}
+
+} // namespace
+
+// ---- Param ---------------------------------------------------------------
+
+void Param::setFloat(double value)
+{
+    m_type = Type::Float;
+    m_value = value;
+}
+
+void Param::setInteger(qint64 value)
+{
+    m_type = Type::Integer;
+    m_value = value;
+}
+
+void Param::setText(const QString& value)
+{
+    m_type = Type::Text;
+    m_value = value;
+}
+
+void Param::setDateTime(const QDateTime& value)
+{
+    if (!value.isValid()) {
+        setNull();
+        return;
+    }
+    m_type = Type::DateTime;
+    m_value = value;
+}
+
+void Param::setNull()
+{
+    m_type = Type::Null;
+    m_value = QVariant();
+}
+
+void Param::setValue(const QVariant& value)
+{
+    if (value.isNull()) {
+        setNull();
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        setFloat(value.toDouble());
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Bool:
+        setInteger(value.toLongLong());
+        break;
+    case QMetaType::QDateTime:
+        setDateTime(value.toDateTime());
+        break;
+    case QMetaType::QDate:
+        setDateTime(value.toDate().startOfDay());
+        break;
+    default:
+        setText(serverText(value));
+    }
+}
+
+QVariant Param::value() const
+{
+    return m_value;
+}
+
+// ---- Field ---------------------------------------------------------------
+
+QString Field::name() const
+{
+    return QString::fromUtf8(PQfname(m_result, m_column));
+}
+
+const char* Field::raw() const
+{
+    return PQgetvalue(m_result, m_row, m_column);
+}
+
+Oid Field::type() const
+{
+    return PQftype(m_result, m_column);
+}
+
+bool Field::isNull() const
+{
+    return PQgetisnull(m_result, m_row, m_column) != 0;
+}
+
+QString Field::asString() const
+{
+    if (isNull())
+        return QString();
+    if (type() == kBool)
+        return raw()[0] == 't' ? QStringLiteral("1") : QStringLiteral("0");
+    return QString::fromUtf8(raw());
+}
+
+double Field::asFloat() const
+{
+    if (isNull())
+        return 0.0;
+    if (type() == kBool)
+        return raw()[0] == 't' ? 1.0 : 0.0;
+    bool ok = false;
+    const double value = QByteArray(raw()).toDouble(&ok);
+    if (!ok)
+        throw DatabaseError(QStringLiteral("Field %1 holds \"%2\", which is not a number").arg(name(), asString()));
+    return value;
+}
+
+qint64 Field::asInteger() const
+{
+    if (isNull())
+        return 0;
+    bool ok = false;
+    const qint64 value = QByteArray(raw()).toLongLong(&ok);
+    if (ok)
+        return value;
+    return static_cast<qint64>(std::llround(asFloat()));
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (isNull())
+        return QDateTime();
+    const QDateTime value = parseServerDateTime(asString());
+    if (!value.isValid())
+        throw DatabaseError(QStringLiteral("Field %1 holds \"%2\", which is not a date").arg(name(), asString()));
+    return value;
+}
+
+QByteArray Field::asBytes() const
+{
+    if (isNull())
+        return QByteArray();
+    if (type() != kBytea)
+        return QByteArray(raw(), PQgetlength(m_result, m_row, m_column));
+    size_t length = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw()), &length);
+    if (!bytes)
+        throw DatabaseError(QStringLiteral("Field %1 could not be decoded").arg(name()));
+    QByteArray result(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    PQfreemem(bytes);
+    return result;
+}
+
+QVariant Field::asVariant() const
+{
+    if (isNull())
+        return QVariant();
+    const Oid t = type();
+    if (isIntegerType(t))
+        return QVariant(asInteger());
+    if (isFloatType(t))
+        return QVariant(asFloat());
+    if (isDateType(t))
+        return QVariant(asDateTime());
+    if (t == kBool)
+        return QVariant(raw()[0] == 't');
+    if (t == kBytea)
+        return QVariant(asBytes());
+    return QVariant(asString());
+}
+
+QString Field::displayText() const
+{
+    if (isNull())
+        return QString();
+    const Oid t = type();
+    if (isIntegerType(t) || isFloatType(t))
+        return shortestNumber(asFloat(), u',');
+    if (isDateType(t)) {
+        const QDateTime value = asDateTime();
+        if (value.time() == QTime(0, 0))
+            return value.toString(QStringLiteral("dd/MM/yyyy"));
+        return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return asString();
+}
+
+// ---- Query ---------------------------------------------------------------
+
+Query::Query(const QString& databaseName) : m_databaseName(databaseName) {}
+
+Query::~Query()
+{
+    close();
+}
+
+void Query::setDatabaseName(const QString& name)
+{
+    close();
+    m_databaseName = name;
+}
+
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    m_sql = lines;
+    m_parsed = false;
+    parse();
+}
+
+void Query::setSqlText(const QString& text)
+{
+    setSql(text.split(u'\n'));
+}
+
+void Query::addSql(const QString& line)
+{
+    QStringList lines = m_sql;
+    lines.append(line);
+    setSql(lines);
+}
+
+void Query::parse()
+{
+    if (m_parsed)
+        return;
+    const ParsedSql parsed = parseSqlParameters(sqlText());
+    std::vector<Param> params;
+    params.reserve(parsed.names.size());
+    for (const QString& name : parsed.names) {
+        Param param(name);
+        for (const Param& old : m_params) {
+            if (old.m_name.compare(name, Qt::CaseInsensitive) == 0) {
+                param.m_type = old.m_type;
+                param.m_value = old.m_value;
+                break;
+            }
+        }
+        params.push_back(std::move(param));
+    }
+    m_params = std::move(params);
+    m_serverText = parsed.serverText;
+    m_parsed = true;
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList names;
+    for (const Param& p : m_params)
+        names.append(p.m_name);
+    return names;
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    for (const Param& p : m_params) {
+        if (p.m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+Param& Query::param(const QString& name)
+{
+    for (Param& p : m_params) {
+        if (p.m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+Database& Query::database() const
+{
+    Database* db = Database::find(m_databaseName);
+    if (!db)
+        throw DatabaseError(QStringLiteral("Unknown database: %1").arg(m_databaseName));
+    return *db;
+}
+
+Query::Result Query::run(bool wantRows)
+{
+    parse();
+    if (m_sql.join(QString()).trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("The query has no SQL statement"));
+
+    const int count = static_cast<int>(m_params.size());
+    std::vector<QByteArray> texts(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<Oid> types(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const Param& p = m_params[i];
+        switch (p.m_type) {
+        case Param::Type::Unassigned:
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.m_name));
+        case Param::Type::Null:
+            continue;
+        case Param::Type::Float:
+            texts[i] = shortestNumber(p.m_value.toDouble()).toLatin1();
+            types[i] = kNumeric;
+            break;
+        case Param::Type::Integer:
+            texts[i] = QByteArray::number(p.m_value.toLongLong());
+            types[i] = kInt8;
+            break;
+        case Param::Type::Text:
+            // Left untyped, so that the server reads it as the type the
+            // statement expects there, as for a literal.
+            texts[i] = p.m_value.toString().toUtf8();
+            break;
+        case Param::Type::DateTime:
+            texts[i] = serverDateTimeText(p.m_value.toDateTime()).toLatin1();
+            types[i] = kTimestamp;
+            break;
+        }
+        values[i] = texts[i].constData();
+    }
+
+    PGconn* conn = database().connection();
+    const QByteArray statement = m_serverText.toUtf8();
+    Result result(PQexecParams(conn, statement.constData(), count, types.data(), values.data(), nullptr,
+                               nullptr, 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        if (wantRows && status != PGRES_TUPLES_OK)
+            throw DatabaseError(QStringLiteral("The statement returned no result set"));
+        return result;
+    }
+    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))
+                             : QString();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QString state = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
+    throw DatabaseError(message, state);
+}
+
+void Query::open()
+{
+    close();
+    if (beforeOpen)
+        beforeOpen(*this);
+    Result result = run(true);
+    m_result = std::move(result);
+    m_row = 0;
+    m_openOn = &database();
+    m_openOn->registerOpen(this);
+}
+
+void Query::close()
+{
+    if (m_openOn) {
+        m_openOn->unregisterOpen(this);
+        m_openOn = nullptr;
+    }
+    m_result.reset();
+    m_row = 0;
+}
+
+void Query::execSql()
+{
+    close();
+    run(false);
+}
+
+int Query::recordCount() const
+{
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+int Query::fieldCount() const
+{
+    return m_result ? PQnfields(m_result.get()) : 0;
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < fieldCount(); ++i)
+        names.append(QString::fromUtf8(PQfname(m_result.get(), i)));
+    return names;
+}
+
+bool Query::hasField(const QString& name) const
+{
+    return fieldNames().contains(name, Qt::CaseInsensitive);
+}
+
+void Query::first()
+{
+    m_row = 0;
+}
+
+void Query::next()
+{
+    if (m_row < recordCount())
+        ++m_row;
+}
+
+bool Query::eof() const
+{
+    return m_row >= recordCount();
+}
+
+Field Query::field(int column) const
+{
+    if (!m_result)
+        throw DatabaseError(QStringLiteral("The query is not open"));
+    if (column < 0 || column >= fieldCount())
+        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
+    if (eof())
+        throw DatabaseError(QStringLiteral("No current record"));
+    return Field(m_result.get(), m_row, column);
+}
+
+Field Query::field(const QString& name) const
+{
+    if (!m_result)
+        throw DatabaseError(QStringLiteral("The query is not open"));
+    const QByteArray wanted = name.toUtf8();
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (wanted.compare(PQfname(m_result.get(), i), Qt::CaseInsensitive) == 0)
+            return field(i);
+    }
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+} // namespace pcp063

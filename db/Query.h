@@ -1,0 +1,134 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+namespace pcp063 {
+
+class Database;
+
+// One typed parameter value of a query.
+class Param {
+public:
+    enum class Type { Unassigned, Null, Float, Integer, Text, DateTime };
+
+    explicit Param(const QString& name = {}) : m_name(name) {}
+
+    QString name() const { return m_name; }
+    Type type() const { return m_type; }
+    bool isAssigned() const { return m_type != Type::Unassigned; }
+
+    void setFloat(double value);
+    void setInteger(qint64 value);
+    void setText(const QString& value);
+    void setDateTime(const QDateTime& value);
+    void setNull();
+    // Typed from the variant: floating-point, integer, text, date-time or null.
+    void setValue(const QVariant& value);
+    QVariant value() const;
+
+private:
+    friend class Query;
+    QString m_name;
+    Type m_type = Type::Unassigned;
+    QVariant m_value;
+};
+
+// One column of the current row.
+class Field {
+public:
+    Field(const PGresult* result, int row, int column) : m_result(result), m_row(row), m_column(column) {}
+
+    QString name() const;
+    bool isNull() const;
+    QString asString() const;      // raw text; empty for null
+    double asFloat() const;        // 0 for null
+    qint64 asInteger() const;      // 0 for null
+    QDateTime asDateTime() const;  // invalid for null
+    QByteArray asBytes() const;    // binary columns, decoded
+    QVariant asVariant() const;    // typed by the column; null QVariant for null
+    // The text a user sees: numbers with "," for decimals, dates "dd/mm/yyyy".
+    QString displayText() const;
+
+private:
+    const char* raw() const;
+    Oid type() const;
+
+    const PGresult* m_result;
+    int m_row;
+    int m_column;
+};
+
+// A statement on a named database. Its text is a list of lines with ":name"
+// parameters; it either returns rows (open) or not (execSql).
+class Query {
+public:
+    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"));
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name);
+
+    QStringList sql() const { return m_sql; }
+    QString sqlText() const { return m_sql.join(u'\n'); }
+    // Replacing the text closes the query, drops its parsed form and keeps the
+    // values of the parameters whose names are still in it.
+    void setSql(const QStringList& lines);
+    void setSqlText(const QString& text);
+    void addSql(const QString& line);
+
+    QStringList paramNames() const;
+    bool hasParam(const QString& name) const;
+    Param& param(const QString& name);   // throws when the text has no such parameter
+
+    // Runs right before each opening, after the query is closed.
+    std::function<void(Query&)> beforeOpen;
+
+    void open();
+    void close();
+    void execSql();
+    bool isOpen() const { return m_result != nullptr; }
+
+    int recordCount() const;
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const;
+    void first();
+    void next();
+    bool eof() const;
+    int recNo() const { return m_row; }
+    Field field(const QString& name) const;   // current row; throws when missing
+    Field field(int column) const;
+
+private:
+    struct ResultDeleter {
+        void operator()(PGresult* r) const { PQclear(r); }
+    };
+    using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+    void parse();
+    Result run(bool wantRows);
+    Database& database() const;
+
+    QString m_databaseName;
+    QStringList m_sql;
+    bool m_parsed = false;
+    QString m_serverText;
+    std::vector<Param> m_params;
+    Result m_result;
+    Database* m_openOn = nullptr;
+    int m_row = 0;
+};
+
+} // namespace pcp063

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QUrl>
+
+class QDialog;
+class QWidget;
+
+namespace pcp063 {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+// Buttons of a message box; combine with |. The answer is one of them.
+enum MessageButton : int { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+
+// Every message box, modal window and hand-over to a desktop program of the
+// module goes through this interface. Production shows real Qt dialogs;
+// tests install a scripted one that records the requests and answers them.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    virtual int message(MessageKind kind, const QString& title, const QString& text, int buttons) = 0;
+    // Shows `dialog` modally and returns its result code.
+    virtual int execModal(QDialog& dialog) = 0;
+    // Opens a file or address in the desktop's program for it; false when nothing could.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The service in force: the Qt one unless a test installed another.
+DialogService& dialogs();
+// Installs `service` (the module does not own it); nullptr restores the Qt one.
+void setDialogService(DialogService* service);
+
+// The real dialogs.
+class QtDialogService : public DialogService {
+public:
+    int message(MessageKind kind, const QString& title, const QString& text, int buttons) override;
+    int execModal(QDialog& dialog) override;
+    bool openUrl(const QUrl& url) override;
+};
+
+} // namespace pcp063

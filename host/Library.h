@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+#include <libpq-fe.h>
+
+namespace pcp063 {
+
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
+class TF_Erro;
+class TDataModule_Library;
+class TF_RMapa_SIGSIF_PCP063;
+
+// The module-wide objects, alive from start-up to LibExit.
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+extern TF_Erro* F_Erro;
+extern TDataModule_Library* DataModule_Library;
+// The map form most recently opened by the entry point.
+extern TF_RMapa_SIGSIF_PCP063* F_RMapa_SIGSIF_PCP063;
+
+// The module's application object: owns the module-wide objects and every
+// window the module leaves open, and the QApplication when the module had
+// to create one.
+class ModuleApplication : public QObject {
+    Q_OBJECT
+public:
+    static ModuleApplication* instance();
+
+    // Creates the module-wide objects in their fixed order; does nothing when
+    // they exist. Needs a QApplication: uses the host's, creates one when the
+    // process has no Qt application at all, and refuses a QCoreApplication
+    // or QGuiApplication.
+    static void startUp();
+    // Start-up at load time, only when the host already runs a QApplication;
+    // otherwise it waits for the first export call. Never throws.
+    static void startUpAtLoad() noexcept;
+    // Frees every window and object of the module in creation order, then
+    // the QApplication if the module created it.
+    static void shutDown() noexcept;
+
+    // A non-modal window that lives until shutDown.
+    void keepWindow(QWidget* window);
+    bool ownsQApplication() const { return m_ownsQApplication; }
+
+private:
+    explicit ModuleApplication(bool ownsQApplication);
+    ~ModuleApplication() override;
+
+    bool m_ownsQApplication;
+    QVector<QPointer<QWidget>> m_windows;
+};
+
+// The three exports' work, callable without the loaded library.
+void DBSync(PGconn* hostHandle);
+void Ex_F_RMapa_SIGSIF_PCP063(bool modal);
+void LibExit() noexcept;
+
+} // namespace pcp063

@@ -1,0 +1,113 @@
+#include "host/TDataModule_Library.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "db/Query.h"
+#include "host/ExceptionGuard.h"
+
+namespace pcp063 {
+
+namespace {
+
+const QString kSqlSetRole = QStringLiteral("SET ROLE tavro_user");
+const QString kSqlNlsParameters = QStringLiteral("CALL tavro.set_nls_parameters()");
+const QString kSqlSetEmpresa = QStringLiteral("CALL tavro.pkg_tavro_set_empresa(:empresa)");
+
+QString environment(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+void setEmpresa(double codigo_empresa)
+{
+    Query query;
+    query.setSqlText(kSqlSetEmpresa);
+    query.param(QStringLiteral("empresa")).setFloat(codigo_empresa);
+    query.execSql();
+}
+
+} // namespace
+
+double numericParam(const Database& db, const QString& name, double fallback)
+{
+    bool ok = false;
+    const double value = db.paramValue(name).trimmed().toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+TDataModule_Library::TDataModule_Library(const QString& localizerFile, QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+    Database1.setParams(designParams());
+    Database1.afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
+    DataModuleCreate(localizerFile);
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    // An adopted session belongs to the host: detach it, never close it.
+    Database1.close();
+}
+
+QStringList TDataModule_Library::designParams()
+{
+    return {
+        QStringLiteral("SERVER NAME=") + environment("PCP063_SERVER_NAME"),
+        QStringLiteral("USER NAME=") + environment("PCP063_USER_NAME"),
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("DEFAULT COMPANY=1"),
+    };
+}
+
+QString TDataModule_Library::localizerPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/traducaodevexpress.ini");
+}
+
+void TDataModule_Library::DataModuleCreate(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    // A broken file is reported, and the widgets keep their built-in texts.
+    guarded([&] {
+        cxLocalizer.loadFromFile(path);
+        cxLocalizer.selectLanguage(1);
+        cxLocalizer.setActive(true);
+    });
+}
+
+void TDataModule_Library::Database1AfterConnect(Database& sender)
+{
+    // PostgreSQL roles have no activation password: the deployment's role
+    // password (PCP063_ROLE_PASSWORD) is read but has no use here.
+    Query query;
+    query.setSqlText(kSqlSetRole);
+    query.execSql();
+    query.setSqlText(kSqlNlsParameters);
+    query.execSql();
+    setEmpresa(numericParam(sender, QStringLiteral("DEFAULT COMPANY"), 1));
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    setEmpresa(codigo_empresa);
+}
+
+} // namespace pcp063

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Set-up, build and runs of PCP063 on Debian 12 (as root, or a user with sudo).
+#   ./make.sh demo    install what is missing, build, start the private
+#                     PostgreSQL, load the demo ERP database, run the host
+#   ./make.sh test    the same set-up, then every test through ctest
+#   ./make.sh bench   the same set-up, then the benchmarks under bench/
+#   ./make.sh stop    stop the private PostgreSQL
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+build=${PCP063_BUILD:-$top/build}
+
+packages=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libpq-dev postgresql
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils fonts-liberation2
+          imagemagick libxkbcommon-dev x11-apps)
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+
+compile() {
+  echo "== building in $build"
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# The cluster lives in the build tree when the postgres user can reach it
+# there (and the socket path is short enough), else in /tmp with a link.
+cluster_dir() {
+  local want=$build/pg
+  if [ -L "$want" ]; then readlink -f "$want"; return; fi
+  local reachable=1
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- test -x "$build" 2>/dev/null || reachable=0; fi
+  if [ $reachable = 1 ] && [ ${#want} -le 90 ]; then echo "$want"; return; fi
+  local alt
+  alt=$(mktemp -d /tmp/pcp063-pg.XXXXXX)
+  ln -sfn "$alt" "$want"
+  echo "$alt"
+}
+
+start_db() {
+  local dir
+  dir=$(cluster_dir)
+  "$top/scripts/pg-cluster.sh" start "$dir" >/dev/null
+  export PGHOST=$dir PGUSER=postgres
+  unset PGPORT PGPASSWORD PGSERVICE PGDATABASE
+  echo "== private PostgreSQL on socket folder $dir"
+}
+
+stop_db() {
+  local dir=$build/pg
+  [ -e "$dir" ] && "$top/scripts/pg-cluster.sh" stop "$(readlink -f "$dir")" || true
+}
+
+headless_env() {
+  export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/pcp063-xdg.XXXXXX)}
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+case "${1:-}" in
+demo)
+  install_packages; compile; start_db; headless_env
+  echo "== loading the demo ERP database pcp063_demo (60 days, 3 companies)"
+  "$top/scripts/load-erp.sh" pcp063_demo 60 1 "" postgres
+  form=modal
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then form=modeless; export QT_QPA_PLATFORM=offscreen; fi
+  PGDATABASE=pcp063_demo "$build/tools/pcp063-host" --form "$form"
+  ;;
+test)
+  install_packages; compile; start_db; headless_env
+  trap stop_db EXIT
+  echo "== loading the test ERP database pcp063_test"
+  "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
+  export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
+  ctest --test-dir "$build" --output-on-failure -j2
+  ;;
+bench)
+  install_packages; compile; start_db; headless_env
+  trap stop_db EXIT
+  export QT_QPA_PLATFORM=offscreen
+  "$top/bench/run.sh" "$build"
+  ;;
+stop)
+  stop_db
+  ;;
+*)
+  sed -n '2,8p' "$0"; exit 2 ;;
+esac

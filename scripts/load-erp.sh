@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# (Re)creates a reference ERP database and fills it with demo data.
+#   load-erp.sh DBNAME [DAYS] [VOLUME] [START] [USERS]
+# DAYS of data (default 60) ending yesterday unless START (YYYY-MM-DD) is
+# given; VOLUME scales the plant (default 1); USERS is a comma-separated list
+# of login users who may see companies 1 and 2 (default: the connecting user).
+# Uses the usual PG* environment to reach the server.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+db=${1:?usage: load-erp.sh DBNAME [DAYS] [VOLUME] [START] [USERS]}
+days=${2:-60}
+volume=${3:-1}
+start=${4:-$(date -d "-$days days" +%F)}
+users=${5:-${PGUSER:-$(id -un)}}
+
+psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" -c "CREATE DATABASE \"$db\""
+psql -X -q -v ON_ERROR_STOP=1 -d "$db" \
+  -f "$here/erp/schema.sql" -f "$here/erp/session.sql" -f "$here/erp/functions.sql" -f "$here/erp/demo.sql"
+psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v start="$start" -v days="$days" -v volume="$volume" -v users="$users" <<'SQL'
+CALL tavro_demo.gera(CAST(:'start' AS date), CAST(:'days' AS integer), CAST(:'volume' AS integer),
+                     string_to_array(:'users', ','));
+SQL
+psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$here/erp/indexes.sql" -f "$here/erp/roles.sql" -c "ANALYZE"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Private PostgreSQL cluster for the demo and the tests.
+# It listens on a unix socket inside its own folder only (no TCP port) and
+# never touches any other cluster on the machine.
+#   pg-cluster.sh start DIR   initialise (first time) and start; prints the socket folder
+#   pg-cluster.sh stop DIR    stop and keep the data
+#   pg-cluster.sh destroy DIR stop and remove the folder
+set -euo pipefail
+
+action=${1:?usage: pg-cluster.sh start|stop|destroy DIR}
+dir=${2:?usage: pg-cluster.sh start|stop|destroy DIR}
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+[ -n "$pgbin" ] || { echo "PostgreSQL server binaries not found (package postgresql)" >&2; exit 1; }
+
+# initdb and postgres refuse to run as root: run them as the postgres system user.
+as_owner() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case "$action" in
+start)
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if [ ${#dir} -gt 90 ]; then echo "socket folder path too long: $dir" >&2; exit 1; fi
+  if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$dir"; fi
+  chmod 700 "$dir"
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    as_owner "$pgbin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
+  fi
+  if ! as_owner "$pgbin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+    as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_wal_size=4GB -c shared_buffers=512MB -c work_mem=64MB -c maintenance_work_mem=512MB" \
+      start >/dev/null
+  fi
+  echo "$dir"
+  ;;
+stop|destroy)
+  if [ -f "$dir/data/PG_VERSION" ]; then
+    as_owner "$pgbin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  if [ "$action" = destroy ]; then rm -rf "$dir"; fi
+  ;;
+*) echo "unknown action: $action" >&2; exit 2 ;;
+esac

@@ -1,0 +1,313 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "forms/U_Erro.h"
+#include "host/ExceptionGuard.h"
+#include "host/Library.h"
+#include "host/TDataModule_Library.h"
+#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "tests/support/ScriptedDialogService.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using pcp063::test::run;
+using pcp063::test::scalar;
+
+namespace {
+
+// The module started inside this test program, which is the host: it has
+// its own QApplication and its own session.
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { host = test::connectTestDatabase(); }
+    void TearDown() override { LibExit(); }
+
+    void writeSession(const QString& values)
+    {
+        run(host.get(), QStringLiteral("delete from tavro.tavro_session"));
+        if (!values.isEmpty())
+            run(host.get(), QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values ") + values);
+    }
+    Database& database1() { return DataModule_Library->Database1; }
+    int language() { return DataModule_Library->siLangDispatcher_Main.activeLanguage(); }
+
+    test::ScriptedDialogService dialogs;
+    test::Connection host;
+};
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+TEST_F(LifecycleTest, StartUpCreatesTheModuleWideObjectsAndExitFreesThem)
+{
+    ModuleApplication::startUp();
+    ASSERT_NE(ModuleApplication::instance(), nullptr);
+    EXPECT_FALSE(ModuleApplication::instance()->ownsQApplication());
+    EXPECT_EQ(F_PesquisaGlobal->objectName(), QStringLiteral("F_PesquisaGlobal"));
+    EXPECT_EQ(F_PesquisaGlobal2->objectName(), QStringLiteral("F_PesquisaGlobal2"));
+    EXPECT_EQ(F_PesquisaGlobal5->objectName(), QStringLiteral("F_PesquisaGlobal5"));
+    EXPECT_EQ(F_PesquisaGlobal5Report->objectName(), QStringLiteral("F_PesquisaGlobal5Report"));
+    EXPECT_EQ(F_Erro->windowTitle(), QStringLiteral("Mensagem"));
+    EXPECT_EQ(database1().databaseName(), QStringLiteral("Data_Base"));
+    EXPECT_FALSE(database1().isConnected());
+    EXPECT_EQ(language(), 1);
+    EXPECT_FALSE(hasExceptionHandler());
+
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    ModuleApplication::startUp();   // a second start-up changes nothing
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
+
+    LibExit();
+    EXPECT_EQ(ModuleApplication::instance(), nullptr);
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_LT(QApplication::allWidgets().size(), widgetsBefore);
+}
+
+TEST_F(LifecycleTest, DBSyncTakesTheHostsParametersInOrderAndOnce)
+{
+    writeSession(QStringLiteral("('*BDE*LANGUAGE', '3', 3), ('*BDE*SERVER NAME', 'erp', 1), "
+                                "('*BDE*USER NAME', 'ana', 2), ('*BDE*DEFAULT COMPANY', '2', 4)"));
+    DBSync(host.get());
+    EXPECT_EQ(database1().params(), (QStringList{QStringLiteral("SERVER NAME=erp"), QStringLiteral("USER NAME=ana"),
+                                                 QStringLiteral("LANGUAGE=3"), QStringLiteral("DEFAULT COMPANY=2")}));
+    EXPECT_EQ(language(), 3);
+    EXPECT_EQ(scalar(host.get(), QStringLiteral("select count(*) from tavro.tavro_session")), QStringLiteral("0"));
+
+    // Every query of the module now runs in the host's session.
+    Query query;
+    query.setSqlText(QStringLiteral("select pg_backend_pid() as pid"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("pid")).asInteger(), PQbackendPID(host.get()));
+
+    // The rows were consumed: a second DBSync finds none.
+    DBSync(host.get());
+    EXPECT_TRUE(database1().params().isEmpty());
+    EXPECT_EQ(language(), 1);
+    EXPECT_TRUE(database1().isAdopted());
+}
+
+TEST_F(LifecycleTest, LanguageFallsBackToPortuguese)
+{
+    const std::pair<QString, int> cases[] = {
+        {QStringLiteral("('*BDE*LANGUAGE', '2', 1)"), 2},
+        {QStringLiteral("('*BDE*language', '3', 1)"), 3},
+        {QStringLiteral("('*BDE*LANGUAGE', 'abc', 1)"), 1},
+        {QStringLiteral("('*BDE*LANGUAGE', '', 1)"), 1},
+        {QStringLiteral("('*BDE*LANGUAGE', '9', 1)"), 1},
+        {QStringLiteral("('*BDE*OTHER', '3', 1)"), 1},
+    };
+    for (const auto& [rows, expected] : cases) {
+        writeSession(QStringLiteral("('*BDE*LANGUAGE', '3', 0)"));
+        DBSync(host.get());
+        writeSession(rows);
+        DBSync(host.get());
+        EXPECT_EQ(language(), expected) << rows.toStdString();
+    }
+}
+
+TEST_F(LifecycleTest, TheHostsSessionSurvivesDetachAndLibExit)
+{
+    writeSession(QStringLiteral("('*BDE*LANGUAGE', '2', 1)"));
+    DBSync(host.get());
+    LibExit();
+    EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    EXPECT_EQ(scalar(host.get(), QStringLiteral("select 41 + 1")), QStringLiteral("42"));
+    // and the module can be started and synchronised again on it
+    DBSync(host.get());
+    EXPECT_TRUE(database1().isAdopted());
+}
+
+TEST_F(LifecycleTest, DBSyncRefusesABadHandleAndKeepsWhatWasDone)
+{
+    EXPECT_EQ(errorOf([] { DBSync(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
+    test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=1"));
+    EXPECT_TRUE(errorOf([&] { DBSync(broken.get()); })
+                    .startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+    // the steps before the failure stay done
+    EXPECT_NE(DataModule_Library, nullptr);
+    EXPECT_TRUE(hasExceptionHandler());
+    EXPECT_FALSE(database1().isConnected());
+}
+
+TEST_F(LifecycleTest, ErrorsGoToAPlainBoxBeforeDBSyncAndToTheErrorDialogAfter)
+{
+    ModuleApplication::startUp();
+    guarded([] { throw Error(QStringLiteral("falhou antes")); });
+    guarded([] { throw Abort(); });
+    writeSession({});
+    DBSync(host.get());
+    guarded([] { throw Error(QStringLiteral("falhou depois")); });
+
+    const auto shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("falhou antes"));
+    EXPECT_EQ(shown[0].messageKind, MessageKind::Error);
+    EXPECT_EQ(shown[1].title, QStringLiteral("Mensagem"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("falhou depois"));
+    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("falhou depois"));
+}
+
+TEST_F(LifecycleTest, BeforeDBSyncTheModuleConnectsByItself)
+{
+    ModuleApplication::startUp();
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("1"), QStringLiteral("1")},
+        {QStringLiteral("2"), QStringLiteral("2")},
+        {QStringLiteral("abc"), QStringLiteral("1")},
+    };
+    for (const auto& [company, expected] : cases) {
+        database1().close();
+        QStringList params = TDataModule_Library::designParams();
+        params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=") + company);
+        database1().setParams(params);
+
+        Query query;
+        query.setSqlText(QStringLiteral("select tavro.pkg_tavro_get_empresa() as empresa, current_user as papel, "
+                                        "current_setting('datestyle') as datas"));
+        query.open();
+        EXPECT_EQ(query.field(QStringLiteral("empresa")).asString(), expected);
+        EXPECT_EQ(query.field(QStringLiteral("papel")).asString(), QStringLiteral("tavro_user"));
+        EXPECT_EQ(query.field(QStringLiteral("datas")).asString(), QStringLiteral("ISO, DMY"));
+    }
+    DataModule_Library->SetEmpresa(3);
+    Query query;
+    query.setSqlText(QStringLiteral("select tavro.pkg_tavro_get_empresa() as empresa"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("empresa")).asInteger(), 3);
+}
+
+TEST_F(LifecycleTest, AnUnreachableServerIsAClearError)
+{
+    ModuleApplication::startUp();
+    database1().setParams({QStringLiteral("SERVER NAME=host=/nonexistent-folder dbname=erp connect_timeout=1")});
+    Query query;
+    query.setSqlText(QStringLiteral("select 1"));
+    EXPECT_TRUE(errorOf([&] { query.open(); }).startsWith(QStringLiteral("Could not connect database Data_Base")));
+}
+
+TEST_F(LifecycleTest, TheMapFormOpensNonModallyAndLivesUntilLibExit)
+{
+    writeSession({});
+    DBSync(host.get());
+    Ex_F_RMapa_SIGSIF_PCP063(false);
+    QPointer<TF_RMapa_SIGSIF_PCP063> first = F_RMapa_SIGSIF_PCP063;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    first->close();
+    EXPECT_FALSE(first.isNull());   // closing hides it
+    Ex_F_RMapa_SIGSIF_PCP063(false);
+    EXPECT_NE(F_RMapa_SIGSIF_PCP063, first.data());
+    LibExit();
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(LifecycleTest, TheModalMapFormChecksTheServerClock)
+{
+    writeSession({});
+    DBSync(host.get());
+    const int local = QDateTime::currentDateTime().offsetFromUtc();
+    auto shiftServerClock = [&](int seconds) {
+        run(host.get(), QStringLiteral("set time zone interval '%1 seconds'").arg(local + seconds));
+    };
+    const char* warning = "Data/hora do servidor é muito diferente do computador local.";
+
+    shiftServerClock(3 * 3600);   // exactly three hours ahead: shown
+    Ex_F_RMapa_SIGSIF_PCP063(true);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, QStringLiteral("modal"));
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
+
+    shiftServerClock(-(3 * 3600 + 60));   // three hours and a minute behind: refused
+    Ex_F_RMapa_SIGSIF_PCP063(true);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].text, QString::fromUtf8(warning));
+    EXPECT_EQ(F_RMapa_SIGSIF_PCP063, nullptr);
+
+    Ex_F_RMapa_SIGSIF_PCP063(false);   // non-modal: no check
+    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_NE(F_RMapa_SIGSIF_PCP063, nullptr);
+    run(host.get(), QStringLiteral("reset time zone"));
+}
+
+class LocalizerFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    test::ScriptedDialogService dialogs;
+    QString write(const QByteArray& content)
+    {
+        const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return path;
+    }
+};
+
+TEST_F(LocalizerFileTest, SelectsTheSecondLanguageOfTheFile)
+{
+    TDataModule_Library module(
+        write("[Portuguese]\ngridNoData=Sem dados\n[English]\ngridNoData=No data\n[Spanish]\ngridNoData=Sin datos\n"));
+    EXPECT_TRUE(module.cxLocalizer.isActive());
+    EXPECT_EQ(module.cxLocalizer.text(QStringLiteral("gridNoData"), QStringLiteral("?")), QStringLiteral("No data"));
+    EXPECT_EQ(module.cxLocalizer.text(QStringLiteral("other"), QStringLiteral("built-in")), QStringLiteral("built-in"));
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(LocalizerFileTest, ASingleLanguageFileSelectsItsLastLanguage)
+{
+    TDataModule_Library module(write("[Portuguese]\ngridNoData=Sem dados\n"));
+    EXPECT_EQ(module.cxLocalizer.text(QStringLiteral("gridNoData"), QStringLiteral("?")), QStringLiteral("Sem dados"));
+}
+
+TEST_F(LocalizerFileTest, NoFileIsNoError)
+{
+    TDataModule_Library module(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
+    EXPECT_FALSE(module.cxLocalizer.isActive());
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(LocalizerFileTest, AnUnreadableFileIsReportedAndTheModuleStillStarts)
+{
+    const QString asFolder = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QDir().mkpath(asFolder);
+    TDataModule_Library unreadable(asFolder);
+    EXPECT_FALSE(unreadable.cxLocalizer.isActive());
+
+    QTemporaryDir other;
+    const QString garbled = other.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QFile file(garbled);
+    file.open(QIODevice::WriteOnly);
+    file.write("not a translation file\n");
+    file.close();
+    TDataModule_Library broken(garbled);
+    EXPECT_FALSE(broken.cxLocalizer.isActive());
+
+    const auto shown = dialogs.messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Could not read the translation file")));
+    EXPECT_EQ(shown[1].text, QStringLiteral("The translation file %1 is not valid at line 1").arg(garbled));
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using pcp063::test::connectTestDatabase;
+
+namespace {
+
+// A connection of its own, made from the PG* environment like Data_Base's.
+class QueryTest : public ::testing::Test {
+protected:
+    Database db{QStringLiteral("Data_Base")};
+};
+
+template <typename F>
+QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST_F(QueryTest, FindsItsDatabaseWithoutRegardToCase)
+{
+    Query query(QStringLiteral("DATA_BASE"));
+    query.setSqlText(QStringLiteral("select 1 as one"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("ONE")).asInteger(), 1);
+    EXPECT_TRUE(db.isConnected());
+
+    Query lost(QStringLiteral("Other"));
+    lost.setSqlText(QStringLiteral("select 1"));
+    EXPECT_EQ(errorOf([&] { lost.open(); }), QStringLiteral("Unknown database: Other"));
+}
+
+TEST_F(QueryTest, BindsTypedValues)
+{
+    Query query;
+    query.setSql({QStringLiteral("select :f as f, :i as i, :t as t,"), QStringLiteral(" :d as d, :n as n")});
+    query.param(QStringLiteral("f")).setFloat(1234.5);
+    query.param(QStringLiteral("i")).setInteger(42);
+    query.param(QStringLiteral("t")).setText(QStringLiteral("Município"));
+    query.param(QStringLiteral("d")).setDateTime(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    query.param(QStringLiteral("n")).setNull();
+    query.open();
+
+    EXPECT_DOUBLE_EQ(query.field(QStringLiteral("F")).asFloat(), 1234.5);
+    EXPECT_EQ(query.field(QStringLiteral("f")).displayText(), QStringLiteral("1234,5"));
+    EXPECT_EQ(query.field(QStringLiteral("i")).asVariant(), QVariant(qint64(42)));
+    EXPECT_EQ(query.field(QStringLiteral("t")).asString(), QStringLiteral("Município"));
+    EXPECT_EQ(query.field(QStringLiteral("d")).asDateTime(), QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(query.field(QStringLiteral("d")).displayText(), QStringLiteral("03/02/2026 04:05:06"));
+    EXPECT_TRUE(query.field(QStringLiteral("n")).isNull());
+    EXPECT_FALSE(query.field(QStringLiteral("n")).asVariant().isValid());
+}
+
+TEST_F(QueryTest, TextValuesTakeTheTypeTheStatementNeeds)
+{
+    // As a literal would: the key column is numeric, the value came as text.
+    Query query;
+    query.setSqlText(QStringLiteral("select count(*) c from tavro_fis.empresa where codigo_empresa = :k"));
+    query.param(QStringLiteral("k")).setText(QStringLiteral("2"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("c")).asInteger(), 1);
+}
+
+TEST_F(QueryTest, ARepeatedNameIsOneParameter)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select CASE WHEN :p = 0 THEN -1 ELSE :P END as v"));
+    EXPECT_EQ(query.paramNames(), QStringList{QStringLiteral("p")});
+    query.param(QStringLiteral("P")).setFloat(0);
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("v")).asInteger(), -1);
+    query.param(QStringLiteral("p")).setFloat(7);
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("v")).asInteger(), 7);
+}
+
+TEST_F(QueryTest, RefusesToOpenWithAnUnassignedParameter)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select :a + :b"));
+    query.param(QStringLiteral("a")).setInteger(1);
+    EXPECT_EQ(errorOf([&] { query.open(); }), QStringLiteral("No value for parameter 'b'"));
+    EXPECT_EQ(errorOf([&] { query.param(QStringLiteral("c")); }), QStringLiteral("Parameter 'c' not found"));
+}
+
+TEST_F(QueryTest, NewTextKeepsTheValuesOfSurvivingParameters)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select :a as a"));
+    query.param(QStringLiteral("a")).setInteger(5);
+    query.setSqlText(QStringLiteral("select :A as a, :b as b"));
+    EXPECT_TRUE(query.param(QStringLiteral("a")).isAssigned());
+    EXPECT_FALSE(query.param(QStringLiteral("b")).isAssigned());
+    query.param(QStringLiteral("b")).setText(QStringLiteral("x"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("a")).asInteger(), 5);
+}
+
+TEST_F(QueryTest, WalksItsRows)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select n from generate_series(1, 3) n"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+    QList<qint64> seen;
+    for (query.first(); !query.eof(); query.next())
+        seen.append(query.field(QStringLiteral("N")).asInteger());
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(errorOf([&] { query.field(QStringLiteral("n")); }), QStringLiteral("No current record"));
+    EXPECT_EQ(errorOf([&] {
+                  query.first();
+                  query.field(QStringLiteral("m"));
+              }),
+              QStringLiteral("Field 'm' not found"));
+}
+
+TEST_F(QueryTest, RunsTheBeforeOpenHookOnEveryOpening)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select :v as v"));
+    int calls = 0;
+    query.beforeOpen = [&](Query& q) { q.param(QStringLiteral("v")).setInteger(++calls); };
+    query.open();
+    query.open();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(query.field(QStringLiteral("v")).asInteger(), 2);
+}
+
+TEST_F(QueryTest, ServerErrorsCarryTheServersText)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select * from tabela_que_nao_existe"));
+    try {
+        query.open();
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_que_nao_existe")));
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42P01"));
+    }
+    EXPECT_FALSE(query.isOpen());
+}
+
+TEST_F(QueryTest, ClosingTheDatabaseClosesItsQueries)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select 1"));
+    query.open();
+    db.close();
+    EXPECT_FALSE(query.isOpen());
+    EXPECT_FALSE(db.isConnected());
+}
+
+TEST_F(QueryTest, AdoptsAndReleasesTheHostsSession)
+{
+    auto host = connectTestDatabase();
+    db.adoptHandle(host.get());
+    Query query;
+    query.setSqlText(QStringLiteral("select pg_backend_pid() as pid"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("pid")).asInteger(), PQbackendPID(host.get()));
+
+    db.detachHandle();
+    EXPECT_FALSE(query.isOpen());
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
+    EXPECT_EQ(pcp063::test::scalar(host.get(), QStringLiteral("select 7")), QStringLiteral("7"));
+}
+
+TEST_F(QueryTest, RefusesNullAndBrokenHandles)
+{
+    EXPECT_EQ(errorOf([&] { db.adoptHandle(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
+    test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=2"));
+    EXPECT_TRUE(errorOf([&] { db.adoptHandle(broken.get()); })
+                    .startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+    EXPECT_FALSE(db.isAdopted());
+}
+
+TEST_F(QueryTest, ConnectsByItselfAndRunsTheAfterConnectStep)
+{
+    int afterConnect = 0;
+    db.afterConnect = [&](Database& sender) {
+        EXPECT_EQ(&sender, &db);
+        ++afterConnect;
+        Query q;
+        q.setSqlText(QStringLiteral("set application_name = 'after-connect'"));
+        q.execSql();
+    };
+    Query query;
+    query.setSqlText(QStringLiteral("select current_setting('application_name') as a"));
+    query.open();
+    EXPECT_EQ(afterConnect, 1);
+    EXPECT_EQ(query.field(QStringLiteral("a")).asString(), QStringLiteral("after-connect"));
+    query.open();
+    EXPECT_EQ(afterConnect, 1);
+}
+
+TEST_F(QueryTest, ReportsAnUnreachableServerClearly)
+{
+    db.setParams({QStringLiteral("SERVER NAME=host=/nonexistent-folder dbname=erp connect_timeout=2")});
+    Query query;
+    query.setSqlText(QStringLiteral("select 1"));
+    const QString error = errorOf([&] { query.open(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not connect database Data_Base: "))) << error.toStdString();
+    EXPECT_FALSE(db.isConnected());
+}
+
+TEST_F(QueryTest, KeepsItsParameterListWhileConnected)
+{
+    Query query;
+    query.setSqlText(QStringLiteral("select 1"));
+    query.open();
+    EXPECT_FALSE(errorOf([&] { db.setParams({}); }).isEmpty());
+    EXPECT_EQ(db.paramValue(QStringLiteral("server name")), QString());
+}
+
+} // namespace

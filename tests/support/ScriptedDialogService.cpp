@@ -1,0 +1,40 @@
+#include "tests/support/ScriptedDialogService.h"
+
+#include <QDialog>
+
+namespace pcp063::test {
+
+int ScriptedDialogService::message(MessageKind kind, const QString& title, const QString& text, int buttons)
+{
+    requests.push_back({QStringLiteral("message"), kind, title, text, buttons, {}});
+    if (messageAnswers.empty())
+        return Ok;
+    const int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedDialogService::execModal(QDialog& dialog)
+{
+    requests.push_back({QStringLiteral("modal"), MessageKind::Information, dialog.windowTitle(), {}, 0,
+                        dialog.objectName()});
+    return onModal ? onModal(dialog) : QDialog::Rejected;
+}
+
+bool ScriptedDialogService::openUrl(const QUrl& url)
+{
+    requests.push_back({QStringLiteral("url"), MessageKind::Information, {}, url.toString(), 0, {}});
+    return urlOpens;
+}
+
+std::vector<ScriptedDialogService::Request> ScriptedDialogService::messages() const
+{
+    std::vector<Request> result;
+    for (const Request& r : requests) {
+        if (r.kind == QStringLiteral("message"))
+            result.push_back(r);
+    }
+    return result;
+}
+
+} // namespace pcp063::test

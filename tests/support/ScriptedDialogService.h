@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QUrl>
+
+#include "host/DialogService.h"
+
+namespace pcp063::test {
+
+// Records every dialog the module asks for and answers from a script, so no
+// test ever waits on a modal window. Installs itself for its lifetime.
+class ScriptedDialogService : public DialogService {
+public:
+    struct Request {
+        QString kind;    // "message", "modal", "url"
+        MessageKind messageKind = MessageKind::Information;
+        QString title;
+        QString text;
+        int buttons = 0;
+        QString objectName;   // the modal window's
+    };
+
+    ScriptedDialogService() { setDialogService(this); }
+    ~ScriptedDialogService() override { setDialogService(nullptr); }
+
+    // Answers for the coming message boxes, in order; Ok when none is left.
+    std::deque<int> messageAnswers;
+    // Runs while a modal window is "shown"; its result is the window's result.
+    std::function<int(QDialog&)> onModal;
+    bool urlOpens = true;
+
+    std::vector<Request> requests;
+
+    int message(MessageKind kind, const QString& title, const QString& text, int buttons) override;
+    int execModal(QDialog& dialog) override;
+    bool openUrl(const QUrl& url) override;
+
+    std::vector<Request> messages() const;
+};
+
+} // namespace pcp063::test
