@@ -35,6 +35,10 @@ QString serverText(const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float:
         return shortestNumber(value.toDouble());
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:   // bytes are small numbers here, not characters
+        return QString::number(value.toInt());
     case QMetaType::QDateTime:
         return serverDateTimeText(value.toDateTime());
     case QMetaType::QDate:

@@ -7,21 +7,27 @@
 -- the same key. Rows of sessions that have ended are removed the next time
 -- a session starts using the scratch tables.
 
--- The key of the calling session: its process id and the instant it started.
+-- The key of the calling session: its process id and the instant it
+-- started. Worked out anew on every call (a session setting could be set to
+-- another session's key); it runs with the owner's rights because a role set
+-- with SET ROLE may not see its own session's start.
+CREATE FUNCTION tavro.chave_sessao() RETURNS text
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+    SELECT a.pid || '@' || (extract(epoch FROM a.backend_start) * 1000000)::bigint
+      FROM pg_stat_activity a
+     WHERE a.pid = pg_backend_pid()
+$$;
+
+-- The session's key; the first call of a session also clears the rows of
+-- sessions that have ended.
 CREATE FUNCTION tavro.sessao_atual() RETURNS text
     LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
-DECLARE
-    chave text := current_setting('tavro.sessao', true);
 BEGIN
-    IF chave IS NULL OR chave = '' THEN
-        SELECT a.pid || '@' || (extract(epoch FROM a.backend_start) * 1000000)::bigint
-          INTO chave
-          FROM pg_stat_activity a
-         WHERE a.pid = pg_backend_pid();
-        PERFORM set_config('tavro.sessao', chave, false);
+    IF current_setting('tavro.sessoes_limpas', true) IS DISTINCT FROM 'sim' THEN
         PERFORM tavro.limpa_sessoes_encerradas();
+        PERFORM set_config('tavro.sessoes_limpas', 'sim', false);
     END IF;
-    RETURN chave;
+    RETURN tavro.chave_sessao();
 END $$;
 
 CREATE TABLE tavro.tavro_session_linhas (

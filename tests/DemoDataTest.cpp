@@ -72,7 +72,7 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
         {"select count(*) > 0 from (select id_ordem_compra_gado from tavro_pec.recebimento_gado "
          "group by 1 having count(*) > 1) t", "t"},
         // a company the test user may not see
-        {"select tavro.permissao_empresa(1) || tavro.permissao_empresa(2) || tavro.permissao_empresa(3)", "110"},
+        {"select concat(tavro.permissao_empresa(1), tavro.permissao_empresa(2), tavro.permissao_empresa(3))", "110"},
     };
     for (const auto& [sql, expected] : checks)
         EXPECT_EQ(scalar(db.get(), QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;

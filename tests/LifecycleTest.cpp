@@ -233,7 +233,8 @@ TEST_F(LifecycleTest, TheModalMapFormChecksTheServerClock)
     };
     const char* warning = "Data/hora do servidor é muito diferente do computador local.";
 
-    shiftServerClock(3 * 3600);   // exactly three hours ahead: shown
+    // three hours ahead, less the second the server rounds its clock to: shown
+    shiftServerClock(3 * 3600 - 1);
     Ex_F_RMapa_SIGSIF_PCP063(true);
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].kind, QStringLiteral("modal"));

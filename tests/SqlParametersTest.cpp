@@ -12,19 +12,9 @@ struct Case {
     QStringList names;
 };
 
-class SqlParametersTest : public ::testing::TestWithParam<Case> {};
-
-TEST_P(SqlParametersTest, TurnsNamesIntoPlaceholders)
+TEST(SqlParameters, TurnsNamesIntoPlaceholders)
 {
-    const Case& c = GetParam();
-    const pcp063::ParsedSql parsed = parseSqlParameters(QString::fromUtf8(c.sql));
-    EXPECT_EQ(parsed.serverText.toStdString(), c.serverText);
-    EXPECT_EQ(parsed.names, c.names);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SqlParametersTest,
-    ::testing::Values(
+    const Case cases[] = {
         // a repeated name, in any case, is one parameter
         Case{"where a = :a and b = :B or c = :A", "where a = $1 and b = $2 or c = $1",
              {QStringLiteral("a"), QStringLiteral("B")}},
@@ -41,6 +31,14 @@ INSTANTIATE_TEST_SUITE_P(
         // a lone colon stays as it is
         Case{"select 1 :", "select 1 :", {}},
         // accented names
-        Case{"where x = :descrição", "where x = $1", {QStringLiteral("descrição")}}));
+        Case{"where x = :descrição", "where x = $1", {QStringLiteral("descrição")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const pcp063::ParsedSql parsed = parseSqlParameters(QString::fromUtf8(c.sql));
+        EXPECT_EQ(parsed.serverText.toStdString(), c.serverText);
+        EXPECT_EQ(parsed.names.join(u','), c.names.join(u','));
+    }
+}
 
 } // namespace
