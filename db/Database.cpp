@@ -45,7 +45,8 @@ Database* Database::find(const QString& databaseName)
 void Database::setParams(const QStringList& params)
 {
     if (isConnected())
-        throw DatabaseError(QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(m_name));
+        throw DatabaseError(
+            QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(m_name));
     m_params = params;
 }
 
@@ -64,7 +65,8 @@ void Database::adoptHandle(PGconn* handle)
     if (handle == nullptr)
         throw DatabaseError(QStringLiteral("Invalid database handle: none was given"));
     if (PQstatus(handle) != CONNECTION_OK)
-        throw DatabaseError(QStringLiteral("Invalid database handle: the connection is not open (%1)").arg(serverMessage(handle)));
+        throw DatabaseError(
+            QStringLiteral("Invalid database handle: the connection is not open (%1)").arg(serverMessage(handle)));
     close();
     // Every text of the module is UTF-8; the session is shared, so this also
     // holds for the host, which already speaks UTF-8 when it talks to us.

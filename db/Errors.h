@@ -18,8 +18,9 @@ public:
 // is the server's own message where the server gave one.
 class DatabaseError : public Error {
 public:
-    explicit DatabaseError(const QString& message, const QString& sqlState = {})
-        : Error(message), m_sqlState(sqlState) {}
+    explicit DatabaseError(const QString& message, const QString& sqlState = {}) : Error(message), m_sqlState(sqlState)
+    {
+    }
     QString sqlState() const { return m_sqlState; }
 
 private:

@@ -12,12 +12,21 @@ namespace pcp063 {
 namespace {
 
 // Type oids of the server's built-in types (pg_type.dat).
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-              kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
 
-bool isIntegerType(Oid t) { return t == kInt2 || t == kInt4 || t == kInt8 || t == kOid; }
-bool isFloatType(Oid t) { return t == kFloat4 || t == kFloat8 || t == kNumeric; }
-bool isDateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
+bool isIntegerType(Oid t)
+{
+    return t == kInt2 || t == kInt4 || t == kInt8 || t == kOid;
+}
+bool isFloatType(Oid t)
+{
+    return t == kFloat4 || t == kFloat8 || t == kNumeric;
+}
+bool isDateType(Oid t)
+{
+    return t == kDate || t == kTimestamp || t == kTimestampTz;
+}
 
 QDateTime parseServerDateTime(const QString& text)
 {
@@ -232,7 +241,9 @@ QString Field::displayText() const
 
 // ---- Query ---------------------------------------------------------------
 
-Query::Query(const QString& databaseName) : m_databaseName(databaseName) {}
+Query::Query(const QString& databaseName) : m_databaseName(databaseName)
+{
+}
 
 Query::~Query()
 {
@@ -362,16 +373,14 @@ Query::Result Query::run(bool wantRows)
 
     PGconn* conn = database().connection();
     const QByteArray statement = m_serverText.toUtf8();
-    Result result(PQexecParams(conn, statement.constData(), count, types.data(), values.data(), nullptr,
-                               nullptr, 0));
+    Result result(PQexecParams(conn, statement.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
         if (wantRows && status != PGRES_TUPLES_OK)
             throw DatabaseError(QStringLiteral("The statement returned no result set"));
         return result;
     }
-    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))
-                             : QString();
+    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     const QString state = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();

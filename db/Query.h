@@ -50,12 +50,12 @@ public:
 
     QString name() const;
     bool isNull() const;
-    QString asString() const;      // raw text; empty for null
-    double asFloat() const;        // 0 for null
-    qint64 asInteger() const;      // 0 for null
-    QDateTime asDateTime() const;  // invalid for null
-    QByteArray asBytes() const;    // binary columns, decoded
-    QVariant asVariant() const;    // typed by the column; null QVariant for null
+    QString asString() const;     // raw text; empty for null
+    double asFloat() const;       // 0 for null
+    qint64 asInteger() const;     // 0 for null
+    QDateTime asDateTime() const; // invalid for null
+    QByteArray asBytes() const;   // binary columns, decoded
+    QVariant asVariant() const;   // typed by the column; null QVariant for null
     // The text a user sees: numbers with "," for decimals, dates "dd/mm/yyyy".
     QString displayText() const;
 
@@ -90,7 +90,7 @@ public:
 
     QStringList paramNames() const;
     bool hasParam(const QString& name) const;
-    Param& param(const QString& name);   // throws when the text has no such parameter
+    Param& param(const QString& name); // throws when the text has no such parameter
 
     // Runs right before each opening, after the query is closed.
     std::function<void(Query&)> beforeOpen;
@@ -108,7 +108,7 @@ public:
     void next();
     bool eof() const;
     int recNo() const { return m_row; }
-    Field field(const QString& name) const;   // current row; throws when missing
+    Field field(const QString& name) const; // current row; throws when missing
     Field field(int column) const;
 
 private:

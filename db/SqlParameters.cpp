@@ -50,8 +50,7 @@ ParsedSql parseSqlParameters(const QString& text)
             const qsizetype end = skipQuoted(text, i, c);
             parsed.serverText += QStringView(text).mid(i, end - i);
             i = end;
-        } else if ((c == u'-' || c == u'/') && i + 1 < text.size()
-                   && text[i + 1] == (c == u'-' ? u'-' : u'*')) {
+        } else if ((c == u'-' || c == u'/') && i + 1 < text.size() && text[i + 1] == (c == u'-' ? u'-' : u'*')) {
             const qsizetype end = skipComment(text, i);
             parsed.serverText += QStringView(text).mid(i, end - i);
             i = end;

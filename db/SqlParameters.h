@@ -10,8 +10,8 @@ namespace pcp063 {
 // several times is one parameter. "::" stands for a literal colon. Quoted
 // literals, quoted identifiers and comments are copied untouched.
 struct ParsedSql {
-    QString serverText;   // the text sent to the server
-    QStringList names;    // parameter names in order of first occurrence, as first written
+    QString serverText; // the text sent to the server
+    QStringList names;  // parameter names in order of first occurrence, as first written
 };
 
 ParsedSql parseSqlParameters(const QString& text);

@@ -53,8 +53,8 @@ QByteArray stripLogoHeader(const QByteArray& blob)
     if (blob.size() < 8)
         return blob;
     const auto* p = reinterpret_cast<const uchar*>(blob.constData());
-    const bool header = qFromLittleEndian<quint16>(p) == 1 && qFromLittleEndian<quint16>(p + 2) == 0x0100
-                        && qFromLittleEndian<quint32>(p + 4) == static_cast<quint32>(blob.size() - 8);
+    const bool header = qFromLittleEndian<quint16>(p) == 1 && qFromLittleEndian<quint16>(p + 2) == 0x0100 &&
+                        qFromLittleEndian<quint32>(p + 4) == static_cast<quint32>(blob.size() - 8);
     return header ? blob.mid(8) : blob;
 }
 
@@ -120,15 +120,15 @@ QString UsuarioBanco()
     return query.field(QStringLiteral("USER")).asString();
 }
 
-QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& CampoChave,
-                    const QString& Filtro, const QVariant& Valor)
+QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& CampoChave, const QString& Filtro,
+                    const QVariant& Valor)
 {
     requirePlainName(Tabela);
     requirePlainName(Campo);
     requirePlainName(CampoChave);
     Query query;
-    QStringList sql{QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela
-                    + QStringLiteral(" WHERE ") + CampoChave + QStringLiteral(" = :1")};
+    QStringList sql{QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela + QStringLiteral(" WHERE ") +
+                    CampoChave + QStringLiteral(" = :1")};
     if (!Filtro.isEmpty())
         sql.append(QStringLiteral("AND (") + Filtro + u')');
     query.setSql(sql);

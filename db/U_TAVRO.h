@@ -28,8 +28,8 @@ QString UsuarioBanco();
 // One column of the first row whose key column equals `Valor`, or a null
 // variant. `Tabela`, `Campo` and `CampoChave` are fixed names of the calling
 // code; `Filtro` is a predicate it builds from fixed text and numbers only.
-QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& CampoChave,
-                    const QString& Filtro, const QVariant& Valor);
+QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& CampoChave, const QString& Filtro,
+                    const QVariant& Valor);
 
 // The session's current company, as a 32-bit integer.
 QVariant EmpresaAtual();

@@ -8,7 +8,7 @@ namespace pcp063 {
 QString shortestNumber(double value, QChar decimalSeparator)
 {
     if (value == 0.0)
-        return QStringLiteral("0");   // also turns -0 into "0"
+        return QStringLiteral("0"); // also turns -0 into "0"
     if (std::isnan(value))
         return QStringLiteral("NaN");
     if (std::isinf(value))
@@ -37,7 +37,7 @@ QString serverText(const QVariant& value)
         return shortestNumber(value.toDouble());
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:   // bytes are small numbers here, not characters
+    case QMetaType::UChar: // bytes are small numbers here, not characters
         return QString::number(value.toInt());
     case QMetaType::QDateTime:
         return serverDateTimeText(value.toDateTime());

@@ -25,7 +25,7 @@ namespace pcp063 {
 // How the module writes numbers and dates for its users, whatever the
 // machine's locale: Brazilian separators and "dd/mm/yyyy" dates.
 struct FormatSettings {
-    QString shortDateFormat = QStringLiteral("dd/MM/yyyy");   // Qt's pattern letters
+    QString shortDateFormat = QStringLiteral("dd/MM/yyyy"); // Qt's pattern letters
     QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';
 };

@@ -21,8 +21,7 @@ void reportException(const std::exception& e) noexcept;
 // Runs `action` for the toolkit: a silent abort ends it quietly, any other
 // exception goes to the module's handler, and nothing reaches the event loop.
 // Returns true when the action ran to its end.
-template <typename Action>
-bool guarded(Action&& action) noexcept
+template <typename Action> bool guarded(Action&& action) noexcept
 {
     try {
         action();

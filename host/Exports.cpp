@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename Action>
-void exportCall(Action&& action)
+template <typename Action> void exportCall(Action&& action)
 {
     try {
         action();

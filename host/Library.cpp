@@ -50,15 +50,14 @@ bool ensureQApplication()
     }
     // Without a display Qt would abort the whole host: fall back to drawing
     // off screen, which still lets the module print and write files.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(g_argc, g_argv);
     return true;
 }
 
-template <typename T>
-void freeGlobal(T*& reference) noexcept
+template <typename T> void freeGlobal(T*& reference) noexcept
 {
     T* object = reference;
     reference = nullptr;

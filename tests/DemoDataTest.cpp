@@ -26,11 +26,12 @@ QString fingerprintOfFreshDatabase(PGconn* admin, const QString& name)
         run(db.get(), readSql(QString::fromLatin1(file)));
     run(db.get(), QStringLiteral("call tavro_demo.gera(date '2026-03-01', 4, 1, array['ana', 'bruno'])"));
     QString fingerprint;
-    for (const char* table : {"tavro_pec.carcaca_pesagem", "tavro_pcp.lote_entrada", "tavro_ven.item_pedido",
-                              "tavro_ven.recepcao_produto", "tavro_ven.item_lote_devolucao",
-                              "tavro_mat.conta_corrente_estoque", "tavro.usuario_empresa"}) {
-        fingerprint += scalar(db.get(), QStringLiteral("select md5(string_agg(t::text, ',' order by t::text)) from %1 t")
-                                            .arg(QString::fromLatin1(table)));
+    for (const char* table :
+         {"tavro_pec.carcaca_pesagem", "tavro_pcp.lote_entrada", "tavro_ven.item_pedido", "tavro_ven.recepcao_produto",
+          "tavro_ven.item_lote_devolucao", "tavro_mat.conta_corrente_estoque", "tavro.usuario_empresa"}) {
+        fingerprint +=
+            scalar(db.get(), QStringLiteral("select md5(string_agg(t::text, ',' order by t::text)) from %1 t")
+                                 .arg(QString::fromLatin1(table)));
     }
     db.reset();
     run(admin, QStringLiteral("drop database %1 with (force)").arg(name));
@@ -54,23 +55,28 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
         {"select count(distinct tipo_recepcao) from tavro_ven.recepcao_produto", "6"},
         {"select count(distinct data_encerramento is null) from tavro_ven.recepcao_produto", "2"},
         {"select count(distinct e.uf = 'EX') from tavro_ven.recepcao_produto r "
-         "join tavro_ven.entidade e using (id_entidade)", "2"},
+         "join tavro_ven.entidade e using (id_entidade)",
+         "2"},
         // received boxes with and without an entry lot of the packing plant
         {"select count(distinct l.id_lote_entrada is null) from tavro_ven.item_recepcao_produto i "
-         "left join tavro_pcp.lote_entrada l on l.numero_caixa = i.numero_caixa and l.especie_movimento = 'REC'", "2"},
+         "left join tavro_pcp.lote_entrada l on l.numero_caixa = i.numero_caixa and l.especie_movimento = 'REC'",
+         "2"},
         // products filed without a category, under a missing group, under an inactive category
         {"select count(*) > 0 from tavro_ven.produto where id_categoria_sif is null", "t"},
         {"select count(*) > 0 from tavro_ven.produto p where not exists (select 1 from tavro_pec.inspecao_federal i "
-         "where i.id_inspecao_federal = p.id_inspecao_federal)", "t"},
+         "where i.id_inspecao_federal = p.id_inspecao_federal)",
+         "t"},
         {"select count(*) from tavro_ven.produto where codigo_produto = '9991'", "1"},
         {"select count(*) > 0 from tavro_ven.produto p where not exists (select 1 from tavro_ven.v_categoria_sif c "
-         "where c.id_categoria_sif = p.id_categoria_sif) and p.id_categoria_sif is not null", "t"},
+         "where c.id_categoria_sif = p.id_categoria_sif) and p.id_categoria_sif is not null",
+         "t"},
         // container orders, returns, shipments of origin R, lots from two towns
         {"select count(distinct id_pedido) > 0 from tavro_ven.container", "t"},
         {"select count(*) > 0 from tavro_ven.item_lote_devolucao", "t"},
         {"select count(*) > 0 from tavro_ven.pedido where origem = 'R'", "t"},
         {"select count(*) > 0 from (select id_ordem_compra_gado from tavro_pec.recebimento_gado "
-         "group by 1 having count(*) > 1) t", "t"},
+         "group by 1 having count(*) > 1) t",
+         "t"},
         // a company the test user may not see
         {"select concat(tavro.permissao_empresa(1), tavro.permissao_empresa(2), tavro.permissao_empresa(3))", "110"},
     };

@@ -36,7 +36,8 @@ protected:
     {
         run(host.get(), QStringLiteral("delete from tavro.tavro_session"));
         if (!values.isEmpty())
-            run(host.get(), QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values ") + values);
+            run(host.get(),
+                QStringLiteral("insert into tavro.tavro_session (name, c_value, n_value) values ") + values);
     }
     Database& database1() { return DataModule_Library->Database1; }
     int language() { return DataModule_Library->siLangDispatcher_Main.activeLanguage(); }
@@ -71,7 +72,7 @@ TEST_F(LifecycleTest, StartUpCreatesTheModuleWideObjectsAndExitFreesThem)
     EXPECT_FALSE(hasExceptionHandler());
 
     const auto widgetsBefore = QApplication::allWidgets().size();
-    ModuleApplication::startUp();   // a second start-up changes nothing
+    ModuleApplication::startUp(); // a second start-up changes nothing
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
 
     LibExit();
@@ -111,12 +112,9 @@ TEST_F(LifecycleTest, DBSyncTakesTheHostsParametersInOrderAndOnce)
 TEST_F(LifecycleTest, LanguageFallsBackToPortuguese)
 {
     const std::pair<QString, int> cases[] = {
-        {QStringLiteral("('*BDE*LANGUAGE', '2', 1)"), 2},
-        {QStringLiteral("('*BDE*language', '3', 1)"), 3},
-        {QStringLiteral("('*BDE*LANGUAGE', 'abc', 1)"), 1},
-        {QStringLiteral("('*BDE*LANGUAGE', '', 1)"), 1},
-        {QStringLiteral("('*BDE*LANGUAGE', '9', 1)"), 1},
-        {QStringLiteral("('*BDE*OTHER', '3', 1)"), 1},
+        {QStringLiteral("('*BDE*LANGUAGE', '2', 1)"), 2},   {QStringLiteral("('*BDE*language', '3', 1)"), 3},
+        {QStringLiteral("('*BDE*LANGUAGE', 'abc', 1)"), 1}, {QStringLiteral("('*BDE*LANGUAGE', '', 1)"), 1},
+        {QStringLiteral("('*BDE*LANGUAGE', '9', 1)"), 1},   {QStringLiteral("('*BDE*OTHER', '3', 1)"), 1},
     };
     for (const auto& [rows, expected] : cases) {
         writeSession(QStringLiteral("('*BDE*LANGUAGE', '3', 0)"));
@@ -143,8 +141,9 @@ TEST_F(LifecycleTest, DBSyncRefusesABadHandleAndKeepsWhatWasDone)
 {
     EXPECT_EQ(errorOf([] { DBSync(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
     test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=1"));
-    EXPECT_TRUE(errorOf([&] { DBSync(broken.get()); })
-                    .startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+    EXPECT_TRUE(errorOf([&] {
+                    DBSync(broken.get());
+                }).startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
     // the steps before the failure stay done
     EXPECT_NE(DataModule_Library, nullptr);
     EXPECT_TRUE(hasExceptionHandler());
@@ -216,7 +215,7 @@ TEST_F(LifecycleTest, TheMapFormOpensNonModallyAndLivesUntilLibExit)
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(first->isVisible());
     first->close();
-    EXPECT_FALSE(first.isNull());   // closing hides it
+    EXPECT_FALSE(first.isNull()); // closing hides it
     Ex_F_RMapa_SIGSIF_PCP063(false);
     EXPECT_NE(F_RMapa_SIGSIF_PCP063, first.data());
     LibExit();
@@ -240,13 +239,13 @@ TEST_F(LifecycleTest, TheModalMapFormChecksTheServerClock)
     EXPECT_EQ(dialogs.requests[0].kind, QStringLiteral("modal"));
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
 
-    shiftServerClock(-(3 * 3600 + 60));   // three hours and a minute behind: refused
+    shiftServerClock(-(3 * 3600 + 60)); // three hours and a minute behind: refused
     Ex_F_RMapa_SIGSIF_PCP063(true);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[1].text, QString::fromUtf8(warning));
     EXPECT_EQ(F_RMapa_SIGSIF_PCP063, nullptr);
 
-    Ex_F_RMapa_SIGSIF_PCP063(false);   // non-modal: no check
+    Ex_F_RMapa_SIGSIF_PCP063(false); // non-modal: no check
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_NE(F_RMapa_SIGSIF_PCP063, nullptr);
     run(host.get(), QStringLiteral("reset time zone"));

@@ -16,8 +16,7 @@ protected:
     Database db{QStringLiteral("Data_Base")};
 };
 
-template <typename F>
-QString errorOf(F&& f)
+template <typename F> QString errorOf(F&& f)
 {
     try {
         f();
@@ -180,8 +179,9 @@ TEST_F(QueryTest, RefusesNullAndBrokenHandles)
 {
     EXPECT_EQ(errorOf([&] { db.adoptHandle(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
     test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=2"));
-    EXPECT_TRUE(errorOf([&] { db.adoptHandle(broken.get()); })
-                    .startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+    EXPECT_TRUE(errorOf([&] {
+                    db.adoptHandle(broken.get());
+                }).startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
     EXPECT_FALSE(db.isAdopted());
 }
 

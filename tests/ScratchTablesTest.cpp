@@ -37,12 +37,12 @@ TEST_F(ScratchTablesTest, ValueListsOfTwoSessionsNeverMeet)
 
 TEST_F(ScratchTablesTest, TheStockWorkTableIsEmptiedAndReadPerSession)
 {
-    const QString insert = QStringLiteral(
-        "insert into tavro_ven.mapa_sif_pcp063_tmp (data, id_categoria_sif, descricao, codigo_inspecao, "
-        "descricao_sif, comestivel, peso) values (date '2026-11-02', 1, 'C', 1010, 'S', 'SIM', %1)");
+    const QString insert =
+        QStringLiteral("insert into tavro_ven.mapa_sif_pcp063_tmp (data, id_categoria_sif, descricao, codigo_inspecao, "
+                       "descricao_sif, comestivel, peso) values (date '2026-11-02', 1, 'C', 1010, 'S', 'SIM', %1)");
     run(a.get(), QStringLiteral("delete from tavro_ven.mapa_sif_pcp063_tmp"));
     run(a.get(), insert.arg(100));
-    run(b.get(), QStringLiteral("delete from tavro_ven.mapa_sif_pcp063_tmp"));   // empties only b's rows
+    run(b.get(), QStringLiteral("delete from tavro_ven.mapa_sif_pcp063_tmp")); // empties only b's rows
     run(b.get(), insert.arg(-30));
 
     const QString total = QStringLiteral("select sum(peso) from tavro_ven.mapa_sif_pcp063_tmp");
@@ -77,9 +77,9 @@ TEST_F(ScratchTablesTest, RowsDoNotOutliveTheirSession)
                      .arg(key.section(u'@', 0, 0)));
     Connection d = connectTestDatabase();
     scalar(d.get(), QStringLiteral("select tavro.sessao_atual()"));
-    EXPECT_EQ(scalar(d.get(), QStringLiteral("select count(*) from tavro.clausula_in_linhas where sessao = '%1'")
-                                  .arg(key)),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        scalar(d.get(), QStringLiteral("select count(*) from tavro.clausula_in_linhas where sessao = '%1'").arg(key)),
+        QStringLiteral("0"));
 }
 
 TEST_F(ScratchTablesTest, TheModulesRoleReachesTheRowsOnlyThroughTheViews)

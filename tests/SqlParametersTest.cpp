@@ -16,13 +16,15 @@ TEST(SqlParameters, TurnsNamesIntoPlaceholders)
 {
     const Case cases[] = {
         // a repeated name, in any case, is one parameter
-        Case{"where a = :a and b = :B or c = :A", "where a = $1 and b = $2 or c = $1",
+        Case{"where a = :a and b = :B or c = :A",
+             "where a = $1 and b = $2 or c = $1",
              {QStringLiteral("a"), QStringLiteral("B")}},
         // numeric names, as in BuscaValor's ":1"
         Case{"where k = :1", "where k = $1", {QStringLiteral("1")}},
         // no parameters inside quoted literals or quoted identifiers
         Case{"select 'x:y', \"a:b\", 'it''s :z' from t where c = :p",
-             "select 'x:y', \"a:b\", 'it''s :z' from t where c = $1", {QStringLiteral("p")}},
+             "select 'x:y', \"a:b\", 'it''s :z' from t where c = $1",
+             {QStringLiteral("p")}},
         // "::" is a literal colon
         Case{"select 'a' || '::' , a::b", "select 'a' || '::' , a:b", {}},
         // an inactive optional block hides its parameters

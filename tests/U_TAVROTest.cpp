@@ -55,11 +55,11 @@ TEST_F(TavroTest, NomeEmpresaOfZeroOrBelowIsAllWithoutAQuery)
 
 TEST_F(TavroTest, LogoEmpresaFollowsTheSessionsCompany)
 {
-    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(1)"));   // logo behind the 8-byte header
+    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(1)")); // logo behind the 8-byte header
     EXPECT_EQ(LogoEmpresa().size(), QSize(64, 32));
-    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(2)"));   // a bare bitmap
+    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(2)")); // a bare bitmap
     EXPECT_EQ(LogoEmpresa().size(), QSize(64, 32));
-    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(3)"));   // no logo
+    run(host.get(), QStringLiteral("call tavro.pkg_tavro_set_empresa(3)")); // no logo
     EXPECT_TRUE(LogoEmpresa().isNull());
 }
 
@@ -118,8 +118,8 @@ TEST_F(TavroTest, BuscaValorRefusesAnythingButPlainNames)
                              {}, 1);
               }),
               QStringLiteral("Invalid name in look-up: \"sif from tavro_fis.empresa; --\""));
-    EXPECT_FALSE(errorOf([&] { BuscaValor(table, QStringLiteral("sif"), QStringLiteral("1=1 or codigo"), {}, 1); })
-                     .isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] { BuscaValor(table, QStringLiteral("sif"), QStringLiteral("1=1 or codigo"), {}, 1); }).isEmpty());
 }
 
 TEST_F(TavroTest, InsereClausulaInChoosesTheColumnByType)
@@ -172,12 +172,8 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutRescanning)
     struct Case {
         const char *texto, *antigo, *novo, *esperado;
     } cases[] = {
-        {"aaa", "aa", "b", "ba"},
-        {"abcabc", "bc", "X", "aXaX"},
-        {"aa", "a", "aa", "aaaa"},
-        {"Abc", "a", "x", "Abc"},
-        {"texto", "", "x", "texto"},
-        {"", "a", "b", ""},
+        {"aaa", "aa", "b", "ba"}, {"abcabc", "bc", "X", "aXaX"}, {"aa", "a", "aa", "aaaa"},
+        {"Abc", "a", "x", "Abc"}, {"texto", "", "x", "texto"},   {"", "a", "b", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.antigo), QString::fromUtf8(c.novo)),
@@ -232,11 +228,10 @@ TEST_F(AtivaBlocosSQLTest, KeepsTheValuesOfParametersThatSurvive)
 
 TEST_F(TavroTest, ParametrosSessaoHandsTheHostsParametersOverOnce)
 {
-    run(host.get(), QStringLiteral(
-                        "delete from tavro.tavro_session;"
-                        "insert into tavro.tavro_session (name, c_value, n_value) values "
-                        "('*BDE*LANGUAGE', '3', 20), ('*BDE*SERVER NAME', 'erp', 10), "
-                        "('*BDE*X*BDE*Y', 'twice', 30), ('OUTRO', 'fica', 5), ('*BDE*VAZIO', null, 40)"));
+    run(host.get(), QStringLiteral("delete from tavro.tavro_session;"
+                                   "insert into tavro.tavro_session (name, c_value, n_value) values "
+                                   "('*BDE*LANGUAGE', '3', 20), ('*BDE*SERVER NAME', 'erp', 10), "
+                                   "('*BDE*X*BDE*Y', 'twice', 30), ('OUTRO', 'fica', 5), ('*BDE*VAZIO', null, 40)"));
     EXPECT_EQ(ParametrosSessao(), QStringLiteral("SERVER NAME=erp\nLANGUAGE=3\nXY=twice\nVAZIO=\n"));
     EXPECT_EQ(test::column(host.get(), QStringLiteral("select name from tavro.tavro_session")),
               QStringList{QStringLiteral("OUTRO")});

@@ -32,8 +32,8 @@ struct Options {
     QString library;
     int language = 1;
     int company = 1;
-    QString form = QStringLiteral("none");   // none, modal, modeless
-    QString qt = QStringLiteral("widgets");   // the host's own Qt application: widgets, core or none
+    QString form = QStringLiteral("none");  // none, modal, modeless
+    QString qt = QStringLiteral("widgets"); // the host's own Qt application: widgets, core or none
     int repeat = 1;
 };
 
@@ -47,8 +47,8 @@ bool exec(PGconn* conn, const char* sql, const std::vector<std::string>& params 
     std::vector<const char*> values;
     for (const std::string& p : params)
         values.push_back(p.c_str());
-    PGresult* result = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                    nullptr, 0);
+    PGresult* result =
+        PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     if (!ok)
@@ -82,8 +82,8 @@ bool writeSessionParameters(PGconn* conn, const Options& options)
 QString defaultLibrary()
 {
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath(QStringLiteral("libpcp063.so")),
-                                     here.filePath(QStringLiteral("../libpcp063.so"))}) {
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("libpcp063.so")), here.filePath(QStringLiteral("../libpcp063.so"))}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     }
@@ -169,8 +169,8 @@ bool parse(const QStringList& arguments, Options& options)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QStringList arguments;

@@ -16,8 +16,8 @@ int ScriptedDialogService::message(MessageKind kind, const QString& title, const
 
 int ScriptedDialogService::execModal(QDialog& dialog)
 {
-    requests.push_back({QStringLiteral("modal"), MessageKind::Information, dialog.windowTitle(), {}, 0,
-                        dialog.objectName()});
+    requests.push_back(
+        {QStringLiteral("modal"), MessageKind::Information, dialog.windowTitle(), {}, 0, dialog.objectName()});
     return onModal ? onModal(dialog) : QDialog::Rejected;
 }
 

@@ -16,12 +16,12 @@ namespace pcp063::test {
 class ScriptedDialogService : public DialogService {
 public:
     struct Request {
-        QString kind;    // "message", "modal", "url"
+        QString kind; // "message", "modal", "url"
         MessageKind messageKind = MessageKind::Information;
         QString title;
         QString text;
         int buttons = 0;
-        QString objectName;   // the modal window's
+        QString objectName; // the modal window's
     };
 
     ScriptedDialogService() { setDialogService(this); }
