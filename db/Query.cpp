@@ -1,5 +1,6 @@
 #include "db/Query.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/Database.h"
@@ -447,6 +448,11 @@ void Query::next()
 {
     if (m_row < recordCount())
         ++m_row;
+}
+
+void Query::moveTo(int row)
+{
+    m_row = std::clamp(row, 0, recordCount());
 }
 
 bool Query::eof() const

@@ -106,6 +106,8 @@ public:
     bool hasField(const QString& name) const;
     void first();
     void next();
+    // Puts the cursor on row `row` (0-based); past the last row is the end.
+    void moveTo(int row);
     bool eof() const;
     int recNo() const { return m_row; }
     Field field(const QString& name) const; // current row; throws when missing

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace pcp063 {
 
@@ -66,6 +68,19 @@ int QtDialogService::execModal(QDialog& dialog)
 bool QtDialogService::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+} // namespace pcp063
+
+namespace pcp063 {
+
+bool QtDialogService::printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace pcp063

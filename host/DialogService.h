@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace pcp063 {
@@ -27,6 +28,10 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // Opens a file or address in the desktop's program for it; false when nothing could.
     virtual bool openUrl(const QUrl& url) = 0;
+    // The print dialog for a document of `pageCount` pages; sets the printer
+    // up (printer, copies, page range, or a file when `allowPrintToFile`).
+    // False when the user cancelled.
+    virtual bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) = 0;
 };
 
 // The service in force: the Qt one unless a test installed another.
@@ -40,6 +45,7 @@ public:
     int message(MessageKind kind, const QString& title, const QString& text, int buttons) override;
     int execModal(QDialog& dialog) override;
     bool openUrl(const QUrl& url) override;
+    bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) override;
 };
 
 } // namespace pcp063

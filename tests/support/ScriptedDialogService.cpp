@@ -38,3 +38,16 @@ std::vector<ScriptedDialogService::Request> ScriptedDialogService::messages() co
 }
 
 } // namespace pcp063::test
+
+namespace pcp063::test {
+
+bool ScriptedDialogService::printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount)
+{
+    Request request{QStringLiteral("print"), MessageKind::Information, {}, {}, 0, {}};
+    request.allowPrintToFile = allowPrintToFile;
+    request.pageCount = pageCount;
+    requests.push_back(request);
+    return onPrint ? onPrint(printer) : false;
+}
+
+} // namespace pcp063::test

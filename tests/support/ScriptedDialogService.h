@@ -22,6 +22,8 @@ public:
         QString text;
         int buttons = 0;
         QString objectName; // the modal window's
+        bool allowPrintToFile = false;
+        int pageCount = 0;
     };
 
     ScriptedDialogService() { setDialogService(this); }
@@ -38,6 +40,10 @@ public:
     int message(MessageKind kind, const QString& title, const QString& text, int buttons) override;
     int execModal(QDialog& dialog) override;
     bool openUrl(const QUrl& url) override;
+    // Answers the print dialog: `onPrint` may set the printer up (a file to
+    // print to, a page range); without it the dialog is cancelled.
+    std::function<bool(QPrinter&)> onPrint;
+    bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) override;
 
     std::vector<Request> messages() const;
 };

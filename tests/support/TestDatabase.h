@@ -8,6 +8,8 @@
 
 #include <libpq-fe.h>
 
+#include "tests/support/QtPrinters.h"
+
 namespace pcp063::test {
 
 struct ConnCloser {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace pcp063 {
+class Query;
+}
+
+namespace pcp063::report {
+
+// The rows a report reads: a cursor that can be put on any row.
+class DataSource {
+public:
+    virtual ~DataSource() = default;
+    virtual int recordCount() = 0;
+    virtual void moveTo(int row) = 0;
+    // The current row's field, typed (double, qint64, QDateTime, QString) or
+    // a null variant.
+    virtual QVariant value(const QString& field) = 0;
+};
+
+// A report's data pipeline over an open query of the database layer.
+class QueryDataSource : public DataSource {
+public:
+    explicit QueryDataSource(Query& query) : m_query(query) {}
+    int recordCount() override;
+    void moveTo(int row) override;
+    QVariant value(const QString& field) override;
+    Query& query() { return m_query; }
+
+private:
+    Query& m_query;
+};
+
+} // namespace pcp063::report

@@ -1,0 +1,180 @@
+#include "report/Report.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "db/Errors.h"
+#include "host/DialogService.h"
+#include "report/DataSource.h"
+#include "report/PageModel.h"
+#include "report/ReportViewer.h"
+
+namespace pcp063::report {
+
+namespace {
+
+const QSizeF kA4{210.0, 297.0};
+
+} // namespace
+
+Report::Report(const QString& objectName) : m_name(objectName) {}
+
+Report::~Report()
+{
+    if (m_viewer)
+        m_viewer->setReport(nullptr);
+}
+
+QSizeF Report::pageSize() const
+{
+    return orientation == QPageLayout::Portrait ? kA4 : kA4.transposed();
+}
+
+QRectF Report::printableRect() const
+{
+    const QSizeF size = pageSize();
+    return QRectF(margins.left(), margins.top(), size.width() - margins.left() - margins.right(),
+                  size.height() - margins.top() - margins.bottom());
+}
+
+Group& Report::addGroup(const QString& name, const QString& breakField)
+{
+    groups.push_back(std::make_unique<Group>(name, breakField));
+    return *groups.back();
+}
+
+ReportItem* Report::findItem(const QString& objectName) const
+{
+    std::vector<const Band*> bands = {&pageHeader, &detail, &summary, &pageFooter};
+    for (const auto& group : groups) {
+        bands.push_back(&group->header);
+        bands.push_back(&group->footer);
+    }
+    for (const Band* band : bands) {
+        for (const auto& item : band->items) {
+            if (item->objectName().compare(objectName, Qt::CaseInsensitive) == 0)
+                return item.get();
+        }
+    }
+    return nullptr;
+}
+
+void Report::generate()
+{
+    m_printedAt = QDateTime::currentDateTime();
+    if (beforePrint)
+        beforePrint(*this);
+    m_pages = std::make_unique<PageModel>(Paginator(*this, dataPipeline).run());
+}
+
+int Report::pageCount() const
+{
+    return m_pages ? m_pages->pageCount() : 0;
+}
+
+bool Report::print()
+{
+    if (deviceType.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0)
+        return printToPrinter();
+    if (deviceType.compare(QStringLiteral("PDFFile"), Qt::CaseInsensitive) == 0) {
+        printToPdf();
+        return true;
+    }
+    generate();
+    if (m_viewer)
+        m_viewer->pagesGenerated();
+    return true;
+}
+
+void Report::setUpDevice(QPagedPaintDevice& device) const
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+}
+
+bool Report::printToPrinter()
+{
+    generate();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    setUpDevice(printer);
+    printer.setDocName(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
+    printer.setFromTo(1, pageCount());
+    if (!dialogs().printSetup(printer, allowPrintToFile, pageCount()))
+        return false;
+    int from = printer.fromPage();
+    int to = printer.toPage();
+    if (printer.printRange() == QPrinter::AllPages || from < 1) {
+        from = 1;
+        to = pageCount();
+    }
+    paintPages(printer, from, std::min(to, pageCount()));
+    return true;
+}
+
+void Report::printToPdf()
+{
+    if (textFileName.isEmpty())
+        throw Error(QStringLiteral("No file name for the PDF of report %1").arg(m_name));
+    generate();
+    QPdfWriter writer(textFileName);
+    writer.setCreator(QStringLiteral("PCP063"));
+    writer.setTitle(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
+    setUpDevice(writer);
+    paintPages(writer, 1, pageCount());
+}
+
+void Report::paintPages(QPagedPaintDevice& device, int from, int to) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Error(QStringLiteral("Could not start printing report %1").arg(m_name));
+    const double scale = device.logicalDpiX() / kLogicalDpi;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, device.logicalDpiY() / kLogicalDpi);
+        paintPage(painter, page);
+        painter.restore();
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("Could not finish printing report %1").arg(m_name));
+}
+
+void Report::paintPage(QPainter& painter, int pageNumber) const
+{
+    if (!m_pages)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF printable = printableRect();
+    PaintContext context;
+    context.pageNumber = pageNumber;
+    context.pageCount = m_pages->pageCount();
+    context.printedAt = m_printedAt;
+    for (const Placement& placement : m_pages->page(pageNumber)) {
+        context.data = nullptr;
+        if (placement.row >= 0 && dataPipeline) {
+            dataPipeline->moveTo(placement.row);
+            context.data = dataPipeline;
+        }
+        context.sums = m_pages->sums(placement);
+        const double extra = placement.height - placement.band->height;
+        for (const auto& item : placement.band->items) {
+            if (!item->isVisible())
+                continue;
+            QRectF box = item->geometry();
+            box.translate(printable.left(), printable.top() + placement.y);
+            if (item->neededHeight(context) > box.height() && extra > 0)
+                box.setHeight(box.height() + extra);
+            item->paint(painter, mmToUnits(box), context);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace pcp063::report
