@@ -118,6 +118,21 @@ bool TNumEdit::wholeTextSelected() const
     return selectedText().size() == text().size();
 }
 
+bool TNumEdit::event(QEvent* event)
+{
+    // Of the edit's own Ctrl shortcuts only copy, paste and cut belong to a
+    // number field; the others (undo among them) are left to the window's
+    // shortcuts, as a form's menu shortcuts come first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && !isClipboardKey(key)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
     setText(fixedText(value()));

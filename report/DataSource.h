@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -30,7 +31,9 @@ public:
     Query& query() { return m_query; }
 
 private:
+    int columnOf(const QString& field);
     Query& m_query;
+    QHash<QString, int> m_columns;   // field name, upper-cased, to column
 };
 
 } // namespace pcp063::report

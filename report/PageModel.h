@@ -1,6 +1,8 @@
 #pragma once
 
 #include <span>
+
+#include <QVariant>
 #include <vector>
 
 namespace pcp063::report {
@@ -77,6 +79,8 @@ private:
     bool m_pageHasBody = false;
     int m_lastRow = -1;
     PageModel m_model;
+    std::vector<double> m_detailHeights;   // per row, once known (groups measure them ahead)
+    std::vector<std::vector<QVariant>> m_keys;   // per group level, the break value of every row
     std::vector<SumState> m_sums;
 };
 

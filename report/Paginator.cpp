@@ -46,6 +46,22 @@ double Paginator::bandHeight(const Band& band, int row)
 {
     if (!band.visible)
         return 0;
+    if (&band == &m_report.detail && row >= 0) {
+        if (m_detailHeights.empty())
+            m_detailHeights.assign(static_cast<std::size_t>(m_rows), -1.0);
+        double& known = m_detailHeights[static_cast<std::size_t>(row)];
+        if (known < 0) {
+            PaintContext context;
+            m_data->moveTo(row);
+            context.data = m_data;
+            known = band.height;
+            for (const auto& item : band.items) {
+                if (item->isVisible() && item->stretches())
+                    known = std::max(known, band.height + item->neededHeight(context) - item->geometry().height());
+            }
+        }
+        return known;
+    }
     PaintContext context;
     if (row >= 0 && m_data) {
         m_data->moveTo(row);
@@ -114,11 +130,17 @@ void Paginator::place(const Band& band, int row)
 
 bool Paginator::sameKey(std::size_t level, int a, int b)
 {
-    const QString& field = m_report.groups[level]->breakField;
-    m_data->moveTo(a);
-    const QVariant va = m_data->value(field);
-    m_data->moveTo(b);
-    return va == m_data->value(field);
+    if (m_keys.empty()) {
+        m_keys.resize(m_report.groups.size());
+        for (std::size_t g = 0; g < m_keys.size(); ++g) {
+            m_keys[g].reserve(static_cast<std::size_t>(m_rows));
+            for (int row = 0; row < m_rows; ++row) {
+                m_data->moveTo(row);
+                m_keys[g].push_back(m_data->value(m_report.groups[g]->breakField));
+            }
+        }
+    }
+    return m_keys[level][static_cast<std::size_t>(a)] == m_keys[level][static_cast<std::size_t>(b)];
 }
 
 double Paginator::groupHeight(std::size_t level, int firstRow)

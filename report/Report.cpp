@@ -169,7 +169,7 @@ void Report::paintPage(QPainter& painter, int pageNumber) const
                 continue;
             QRectF box = item->geometry();
             box.translate(printable.left(), printable.top() + placement.y);
-            if (item->neededHeight(context) > box.height() && extra > 0)
+            if (item->stretches() && extra > 0)
                 box.setHeight(box.height() + extra);
             item->paint(painter, mmToUnits(box), context);
         }

@@ -11,6 +11,44 @@ namespace pcp063::report {
 
 namespace {
 
+struct FontEntry {
+    FontSpec spec;
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+// A report uses a handful of fonts; each is resolved once.
+const FontEntry& fontEntry(const FontSpec& spec)
+{
+    static std::vector<std::unique_ptr<FontEntry>> cache;
+    for (const auto& entry : cache) {
+        if (entry->spec == spec)
+            return *entry;
+    }
+    QFont f(spec.family);
+    f.setPixelSize(qRound(spec.pointSize * kLogicalDpi / 72.0));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::ForceOutline);
+    cache.push_back(std::make_unique<FontEntry>(FontEntry{spec, f, QFontMetricsF(f)}));
+    return *cache.back();
+}
+
+} // namespace
+
+const QFont& FontSpec::font() const
+{
+    return fontEntry(*this).font;
+}
+
+const QFontMetricsF& FontSpec::metrics() const
+{
+    return fontEntry(*this).metrics;
+}
+
+namespace {
+
 // Lines of `text` broken to `width` logical units; each with its text range.
 std::vector<QTextLine> wrapLines(QTextLayout& layout, double width)
 {
@@ -28,6 +66,44 @@ std::vector<QTextLine> wrapLines(QTextLayout& layout, double width)
     }
     layout.endLayout();
     return lines;
+}
+
+// The width of a line of text. Numbers, most of what is right-aligned, are
+// summed from the advances of their characters, which have no kerning;
+// anything else is shaped.
+double textWidth(const FontSpec& font, const QString& text)
+{
+    const QFontMetricsF& metrics = font.metrics();
+    double width = 0;
+    for (QChar c : text) {
+        if (!(c.isDigit() || c == u'.' || c == u',' || c == u'-' || c == u' '))
+            return metrics.horizontalAdvance(text);
+        width += metrics.horizontalAdvance(c);
+    }
+    return width;
+}
+
+// One line of text at the top of `box`, placed by the horizontal alignment.
+void drawLine(QPainter& painter, const FontSpec& font, const QRectF& box, Qt::Alignment alignment, const QString& text)
+{
+    const QFontMetricsF& metrics = font.metrics();
+    double x = box.left();
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double width = textWidth(font, text);
+        x = alignment & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
+    }
+    painter.drawText(QPointF(x, box.top() + metrics.ascent()), text);
+}
+
+// True when the memo's text is one line that fits its width, as most are:
+// no need to break it into lines.
+bool fitsOnOneLine(const FontSpec& font, const QString& text, double width)
+{
+    if (text.contains(QChar::LineSeparator))
+        return false;
+    // Short texts fit whatever their letters; only longer ones are measured.
+    const QFontMetricsF& metrics = font.metrics();
+    return text.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(text) <= width;
 }
 
 QString memoText(const DataMemo& memo, const PaintContext& context)
@@ -72,8 +148,7 @@ void TextItem::paint(QPainter& painter, const QRectF& box, const PaintContext& c
         return;
     painter.setFont(font.font());
     painter.setPen(textColor);
-    painter.drawText(box, static_cast<int>(alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
-                     shown);
+    drawLine(painter, font, box, alignment, shown);
 }
 
 QString DataText::text(const PaintContext& context) const
@@ -86,7 +161,7 @@ double DataMemo::neededHeight(const PaintContext& context) const
     if (!stretch)
         return geometry().height();
     const QString text = memoText(*this, context);
-    if (text.isEmpty())
+    if (text.isEmpty() || fitsOnOneLine(font, text, mmToUnits(geometry().width())))
         return geometry().height();
     QTextLayout layout(text, font.font());
     double height = 0;
@@ -102,9 +177,14 @@ void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& c
     const QString text = memoText(*this, context);
     if (text.isEmpty())
         return;
+    painter.setPen(textColor);
+    if (fitsOnOneLine(font, text, box.width())) {
+        painter.setFont(font.font());
+        drawLine(painter, font, box, alignment, text);
+        return;
+    }
     QTextLayout layout(text, font.font());
     const std::vector<QTextLine> lines = wrapLines(layout, box.width());
-    painter.setPen(textColor);
     for (const QTextLine& line : lines) {
         double x = box.left();
         if (alignment & Qt::AlignRight)

@@ -43,6 +43,8 @@ public:
     // Height in mm the item needs at this width for this row; items that do
     // not stretch need their design height.
     virtual double neededHeight(const PaintContext&) const { return m_geometry.height(); }
+    // True for items that grow with their content, and so with their band.
+    virtual bool stretches() const { return false; }
     // Paints in logical units; `box` is the item's place on the page.
     virtual void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const = 0;
 
@@ -94,6 +96,7 @@ public:
     using DataText::DataText;
     bool stretch = true;
     double neededHeight(const PaintContext& context) const override;
+    bool stretches() const override { return stretch; }
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 };
 

@@ -11,10 +11,6 @@ namespace pcp063::report {
 ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    QPalette p = viewport()->palette();
-    p.setColor(QPalette::Window, QColor(160, 160, 160));   // the classic button-shadow grey
-    viewport()->setPalette(p);
-    viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
 }
@@ -167,9 +163,10 @@ void ReportViewer::scrollContentsBy(int, int)
 
 void ReportViewer::paintEvent(QPaintEvent*)
 {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), backgroundColor);
     if (!m_report || m_page < 1)
         return;
-    QPainter painter(viewport());
     const QSizeF page = pageSizePx();
     const QPointF origin(deadSpace - horizontalScrollBar()->value(), deadSpace - verticalScrollBar()->value());
     const QRectF pageRect(origin, page);

@@ -32,6 +32,7 @@ public:
 
     int deadSpace = 30;
     QColor pageColor = Qt::white;
+    QColor backgroundColor{160, 160, 160};   // the classic button-shadow grey
 
     int pageCount() const;
     int absolutePageNo() const { return m_page; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 
 namespace pcp063::report {
@@ -34,17 +35,10 @@ struct FontSpec {
     bool italic = false;
 
     // The font in logical units; unhinted, so that widths do not depend on
-    // the device it is measured or drawn on.
-    QFont font() const
-    {
-        QFont f(family);
-        f.setPixelSize(qRound(pointSize * kLogicalDpi / 72.0));
-        f.setBold(bold);
-        f.setItalic(italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setStyleStrategy(QFont::ForceOutline);
-        return f;
-    }
+    // the device it is measured or drawn on. Fonts are looked up once.
+    const QFont& font() const;
+    const QFontMetricsF& metrics() const;
+    bool operator==(const FontSpec&) const = default;
 };
 
 } // namespace pcp063::report
