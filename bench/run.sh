@@ -11,6 +11,21 @@ echo "== module life cycle"
 "$here/scripts/load-erp.sh" pcp063_bench_small 5 1 2026-01-01 "$PGUSER" >/dev/null
 PGDATABASE=pcp063_bench_small "$build/bench/bench_lifecycle" 200
 
+echo "== report engine: 1,000 pages to PDF, against drawing the same texts straight"
+export PGDATABASE=pcp063_bench_small
+out=$(mktemp -d)
+for i in 1 2 3; do
+  "$build/bench/bench_report" pdf 1000 "$out/engine.pdf"
+  "$build/bench/bench_report" baseline 1000 "$out/baseline.pdf"
+done
+echo "== report engine: peak memory, preview and print, 1,000 against 10,000 pages"
+for n in 1000 10000; do
+  "$build/bench/bench_report" preview "$n"
+  "$build/bench/bench_report" print "$n" "$out/print.pdf"
+done
+"$build/bench/bench_report" baseline 10000 "$out/baseline.pdf"
+rm -rf "$out"
+
 echo "== demo data: $days days at volume $volume"
 start=$(date +%s.%N)
 "$here/scripts/load-erp.sh" pcp063_bench "$days" "$volume" 2026-01-01 "$PGUSER" >/dev/null
@@ -19,3 +34,4 @@ rows=$(psql -X -At -d pcp063_bench -c "select sum(n_live_tup) from pg_stat_user_
 size=$(psql -X -At -d pcp063_bench -c "select pg_size_pretty(pg_database_size(current_database()))")
 awk -v r="$rows" -v s="$start" -v e="$end" -v z="$size" 'BEGIN {
   printf "generated %d rows in %.1f s (schema, data, indexes, analyze): %.0f rows/s; database %s\n", r, e - s, r / (e - s), z }'
+

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -205,6 +207,9 @@ void TF_Preview::contextMenuEvent(QContextMenuEvent* event)
 void TF_Preview::Execute(report::Report& Report)
 {
     ppViewer1->setReport(&Report);
+    // Fill the screen also where no window manager maximises windows.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     dialogs().execModal(*this);
 }

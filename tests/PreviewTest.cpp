@@ -183,8 +183,11 @@ TEST_F(PreviewTest, ShortcutsAndButtons)
         EXPECT_TRUE(p.NumEdit1->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         QTest::keyClick(p.NumEdit1, Qt::Key_P, Qt::ControlModifier);   // print: the dialog is cancelled
         EXPECT_EQ(dialogs.requests.back().kind, QStringLiteral("print"));
+        // For a look at the window: PCP063_SCREENSHOT=file.png, and under a
+        // real display PCP063_HOLD_MS to keep it up for a screen grabber.
         if (!qEnvironmentVariableIsEmpty("PCP063_SCREENSHOT"))
             p.grab().save(qEnvironmentVariable("PCP063_SCREENSHOT"));
+        QTest::qWait(qEnvironmentVariableIntValue("PCP063_HOLD_MS"));
         QTest::keyClick(p.NumEdit1, Qt::Key_Escape);
         EXPECT_FALSE(p.isVisible());
     });
