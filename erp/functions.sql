@@ -50,34 +50,36 @@ END $$;
 -- Raw error texts and constraint names with the text the user reads.
 CREATE TABLE tavro.erro_mensagem (
     codigo    varchar(200)  PRIMARY KEY,   -- a constraint name or a piece of the server's message
+    tipo      varchar(1)    NOT NULL,      -- C constraint name, M piece of a message
     mensagem  varchar(1000) NOT NULL
 );
 
-INSERT INTO tavro.erro_mensagem (codigo, mensagem) VALUES
-    ('duplicate key value violates unique constraint', 'Registro já cadastrado!'),
-    ('violates foreign key constraint', 'O registro está ligado a outros cadastros e não pode ser gravado ou excluído!'),
-    ('violates not-null constraint', 'Campo obrigatório não informado!'),
-    ('violates check constraint', 'Valor não permitido para o campo!'),
-    ('value too long for type', 'O valor informado é maior que o tamanho do campo!'),
-    ('invalid input syntax', 'Valor informado inválido!'),
-    ('division by zero', 'Divisão por zero!'),
-    ('permission denied', 'Usuário sem permissão para esta operação!'),
-    ('deadlock detected', 'Registro em uso por outro usuário. Tente novamente!'),
-    ('could not obtain lock', 'Registro em uso por outro usuário. Tente novamente!'),
-    ('canceling statement due to statement timeout', 'A consulta excedeu o tempo limite!'),
-    ('server closed the connection unexpectedly', 'A conexão com o banco de dados foi perdida!'),
-    ('no connection to the server', 'A conexão com o banco de dados foi perdida!'),
-    ('empresa_pkey', 'Empresa já cadastrada!'),
-    ('usuario_empresa_pkey', 'O usuário já tem permissão para esta empresa!');
+INSERT INTO tavro.erro_mensagem (codigo, tipo, mensagem) VALUES
+    ('duplicate key value violates unique constraint', 'M', 'Registro já cadastrado!'),
+    ('violates foreign key constraint', 'M', 'O registro está ligado a outros cadastros e não pode ser gravado ou excluído!'),
+    ('violates not-null constraint', 'M', 'Campo obrigatório não informado!'),
+    ('violates check constraint', 'M', 'Valor não permitido para o campo!'),
+    ('value too long for type', 'M', 'O valor informado é maior que o tamanho do campo!'),
+    ('invalid input syntax', 'M', 'Valor informado inválido!'),
+    ('division by zero', 'M', 'Divisão por zero!'),
+    ('permission denied', 'M', 'Usuário sem permissão para esta operação!'),
+    ('deadlock detected', 'M', 'Registro em uso por outro usuário. Tente novamente!'),
+    ('could not obtain lock', 'M', 'Registro em uso por outro usuário. Tente novamente!'),
+    ('canceling statement due to statement timeout', 'M', 'A consulta excedeu o tempo limite!'),
+    ('server closed the connection unexpectedly', 'M', 'A conexão com o banco de dados foi perdida!'),
+    ('no connection to the server', 'M', 'A conexão com o banco de dados foi perdida!'),
+    ('empresa_pkey', 'C', 'Empresa já cadastrada!'),
+    ('usuario_empresa_pkey', 'C', 'O usuário já tem permissão para esta empresa!');
 
 -- The user's message for a raw error text: the entry whose code the text
--- contains (the longest such code wins), or the text as it came.
+-- contains, a constraint's own entry before a general one and the longest
+-- code first; or the text as it came.
 CREATE FUNCTION tavro.pkg_erro_mensagem_erro(p_texto text) RETURNS text
     LANGUAGE sql STABLE AS $$
     SELECT COALESCE(
         (SELECT m.mensagem FROM tavro.erro_mensagem m
           WHERE strpos(p_texto, m.codigo) > 0
-          ORDER BY length(m.codigo) DESC, m.codigo
+          ORDER BY m.tipo = 'C' DESC, length(m.codigo) DESC, m.codigo
           LIMIT 1),
         p_texto)
 $$;

@@ -13,7 +13,7 @@ volume=${3:-1}
 start=${4:-$(date -d "-$days days" +%F)}
 users=${5:-${PGUSER:-$(id -un)}}
 
-psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" -c "CREATE DATABASE \"$db\""
+PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" -c "CREATE DATABASE \"$db\""
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" \
   -f "$here/erp/schema.sql" -f "$here/erp/session.sql" -f "$here/erp/functions.sql" -f "$here/erp/demo.sql"
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v start="$start" -v days="$days" -v volume="$volume" -v users="$users" <<'SQL'

@@ -85,3 +85,39 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ErpFunctions, ErrorMessagesComeInTheUsersWords)
+{
+    Connection db = connectTestDatabase();
+    const std::pair<const char*, const char*> cases[] = {
+        {"ERROR:  duplicate key value violates unique constraint \"empresa_pkey\"", "Empresa já cadastrada!"},
+        {"ERROR:  insert or update on table \"x\" violates foreign key constraint \"x_fk\"",
+         "O registro está ligado a outros cadastros e não pode ser gravado ou excluído!"},
+        {"ERROR:  division by zero", "Divisão por zero!"},
+        {"Something nobody catalogued", "Something nobody catalogued"},
+    };
+    for (const auto& [raw, shown] : cases) {
+        const QString sql = QStringLiteral("select tavro.pkg_erro_mensagem_erro($$%1$$)").arg(QString::fromUtf8(raw));
+        EXPECT_EQ(scalar(db.get(), sql), QString::fromUtf8(shown)) << raw;
+    }
+}
+
+TEST(ErpFunctions, AccountingInconsistenciesAreRecordedAndReset)
+{
+    Connection db = connectTestDatabase();
+    run(db.get(), QStringLiteral("begin"));
+    run(db.get(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_registra(1, 77, 'NF', '123', "
+                                 "'Conta contábil não informada')"));
+    run(db.get(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_grava_inconsistencia()"));
+    EXPECT_EQ(scalar(db.get(), QStringLiteral("select descricao_erro from tavro_fis.inconsistencia_contabilizacao "
+                                              "where chave = 77")),
+              QStringLiteral("Conta contábil não informada"));
+    run(db.get(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"));
+    EXPECT_EQ(scalar(db.get(), QStringLiteral("select count(*) from tavro_fis.inconsistencia_pendente")),
+              QStringLiteral("0"));
+    run(db.get(), QStringLiteral("rollback"));
+}
+
+} // namespace
