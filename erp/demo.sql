@@ -269,9 +269,9 @@ BEGIN
                round(CAST(CASE WHEN o.linha = 1 THEN 115 + 35 * tavro_demo.h(o.id * 100 + n, 3)
                                ELSE 40 + 12 * tavro_demo.h(o.id * 100 + n, 3) END AS numeric), 3)
           FROM demo_ordem o
-          JOIN LATERAL (SELECT sum(quantidade - quantidade_morto - quantidade_emergencia) AS cabecas
-                          FROM tavro_pec.lote_abate_curral lc WHERE lc.id_lote_abate = o.id) t ON true
-          CROSS JOIN LATERAL generate_series(1, COALESCE(t.cabecas, 0)::int) n
+          JOIN (SELECT id_lote_abate, sum(quantidade - quantidade_morto - quantidade_emergencia) AS cabecas
+                  FROM tavro_pec.lote_abate_curral GROUP BY id_lote_abate) t ON t.id_lote_abate = o.id
+          CROSS JOIN LATERAL generate_series(1, t.cabecas::int) n
          ORDER BY o.dia, o.id, n;
 
     -- One or two transit documents a lot.
