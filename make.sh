@@ -3,6 +3,8 @@
 #   ./make.sh demo    install what is missing, build, start the private
 #                     PostgreSQL, load the demo ERP database, run the host
 #   ./make.sh test    the same set-up, then every test through ctest
+#   ./make.sh sanitize  the tests again in a build with the address and
+#                     undefined-behaviour sanitizers (build-sanitize/)
 #   ./make.sh bench   the same set-up, then the benchmarks under bench/
 #   ./make.sh stop    stop the private PostgreSQL
 set -euo pipefail
@@ -84,6 +86,21 @@ test)
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
+sanitize)
+  install_packages
+  build=$top/build-sanitize
+  echo "== building with sanitizers in $build"
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+  start_db; headless_env
+  trap stop_db EXIT
+  "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
+  export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
+  # Leaks are checked with valgrind on the host program (docs); here every
+  # memory error or undefined behaviour fails the test that caused it.
+  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  ctest --test-dir "$build" --output-on-failure -j2
+  ;;
 bench)
   install_packages; compile; start_db; headless_env
   trap stop_db EXIT
@@ -94,5 +111,5 @@ stop)
   stop_db
   ;;
 *)
-  sed -n '2,8p' "$0"; exit 2 ;;
+  sed -n '2,10p' "$0"; exit 2 ;;
 esac

@@ -176,6 +176,15 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
 }
 
+TF_Preview::~TF_Preview()
+{
+    // The page field loses the focus while the window is taken apart; its
+    // handlers must not reach this half-destroyed form.
+    NumEdit1->OnEnter = nullptr;
+    NumEdit1->OnExit = nullptr;
+    NumEdit1->OnKeyDown = nullptr;
+}
+
 void TF_Preview::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);

@@ -22,6 +22,7 @@ class TF_Preview : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
 
     // Shows `Report` in a maximised modal window and returns when it closes.
     // The report's device type is the caller's to set ("Screen").
