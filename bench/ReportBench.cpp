@@ -54,8 +54,8 @@ int baseline(int pages, const QString& file)
     QPainter painter(&writer);
     const double scale = writer.logicalDpiX() / report::kLogicalDpi;
     painter.scale(scale, scale);
-    report::FontSpec spec;
-    painter.setFont(spec.font());
+    const report::FontSpec detailFont;
+    painter.setFont(detailFont.font());
     auto text = [&](double xMm, double yMm, const QString& t) {
         painter.drawText(QPointF(report::mmToUnits(xMm), report::mmToUnits(yMm)), t);
     };

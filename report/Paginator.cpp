@@ -46,21 +46,14 @@ double Paginator::bandHeight(const Band& band, int row)
 {
     if (!band.visible)
         return 0;
-    if (&band == &m_report.detail && row >= 0) {
+    // Detail heights are asked for twice (a group measures its rows ahead).
+    const bool cached = &band == &m_report.detail && row >= 0;
+    if (cached) {
         if (m_detailHeights.empty())
             m_detailHeights.assign(static_cast<std::size_t>(m_rows), -1.0);
-        double& known = m_detailHeights[static_cast<std::size_t>(row)];
-        if (known < 0) {
-            PaintContext context;
-            m_data->moveTo(row);
-            context.data = m_data;
-            known = band.height;
-            for (const auto& item : band.items) {
-                if (item->isVisible() && item->stretches())
-                    known = std::max(known, band.height + item->neededHeight(context) - item->geometry().height());
-            }
-        }
-        return known;
+        const double known = m_detailHeights[static_cast<std::size_t>(row)];
+        if (known >= 0)
+            return known;
     }
     PaintContext context;
     if (row >= 0 && m_data) {
@@ -69,9 +62,11 @@ double Paginator::bandHeight(const Band& band, int row)
     }
     double extra = 0;
     for (const auto& item : band.items) {
-        if (item->isVisible())
+        if (item->isVisible() && item->stretches())
             extra = std::max(extra, item->neededHeight(context) - item->geometry().height());
     }
+    if (cached)
+        m_detailHeights[static_cast<std::size_t>(row)] = band.height + extra;
     return band.height + extra;
 }
 

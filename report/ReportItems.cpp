@@ -12,26 +12,26 @@ namespace pcp063::report {
 namespace {
 
 struct FontEntry {
-    FontSpec spec;
+    FontSpec key;
     QFont font;
     QFontMetricsF metrics;
 };
 
 // A report uses a handful of fonts; each is resolved once.
-const FontEntry& fontEntry(const FontSpec& spec)
+const FontEntry& fontEntry(const FontSpec& wanted)
 {
     static std::vector<std::unique_ptr<FontEntry>> cache;
     for (const auto& entry : cache) {
-        if (entry->spec == spec)
+        if (entry->key == wanted)
             return *entry;
     }
-    QFont f(spec.family);
-    f.setPixelSize(qRound(spec.pointSize * kLogicalDpi / 72.0));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(wanted.family);
+    f.setPixelSize(qRound(wanted.pointSize * kLogicalDpi / 72.0));
+    f.setBold(wanted.bold);
+    f.setItalic(wanted.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::ForceOutline);
-    cache.push_back(std::make_unique<FontEntry>(FontEntry{spec, f, QFontMetricsF(f)}));
+    cache.push_back(std::make_unique<FontEntry>(FontEntry{wanted, f, QFontMetricsF(f)}));
     return *cache.back();
 }
 
