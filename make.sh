@@ -13,8 +13,8 @@ top=$(pwd)
 build=${PCP063_BUILD:-$top/build}
 
 packages=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libpq-dev postgresql
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils fonts-liberation2
-          imagemagick libxkbcommon-dev x11-apps)
+          libgtest-dev libgmock-dev xvfb xauth poppler-utils fonts-liberation2 imagemagick
+          libxkbcommon-dev)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
