@@ -3,6 +3,7 @@
 
 #include "pcp063.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "db/Errors.h"
@@ -29,10 +30,13 @@ __attribute__((constructor)) void onLoad()
 }
 
 // A host that unloads the module without LibExit would leave windows whose
-// code is gone; free them while the code is still mapped.
+// code is gone; free them while the code is still mapped. At process exit
+// the host's QApplication may already be gone, and then nothing of Qt may
+// be touched any more.
 __attribute__((destructor)) void onUnload()
 {
-    pcp063::LibExit();
+    if (QCoreApplication::instance())
+        pcp063::LibExit();
 }
 
 } // namespace
