@@ -49,6 +49,20 @@ TEST(ModuleLoad, LoadSyncExitAndUnloadRepeatedlyLeaveNothingBehind)
     EXPECT_EQ(scalar(host.get(), QStringLiteral("select count(*) from tavro.tavro_session")), QStringLiteral("0"));
 }
 
+TEST(ModuleLoad, UnloadingWithoutLibExitStillFreesTheModulesWindows)
+{
+    Connection host = connectTestDatabase();
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    {
+        Module module;
+        ASSERT_NE(module.handle, nullptr) << dlerror();
+        module.dbSync(nullptr, host.get(), nullptr);
+        module.openForm(nullptr, false);
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
+    EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
+}
+
 TEST(ModuleLoad, ErrorsReachTheHostAsStandardExceptions)
 {
     Module module;
