@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+
+#include "bench/ProcStatus.h"
 
 #include <libpq-fe.h>
 
@@ -18,13 +19,7 @@ namespace {
 
 long residentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
+    return procStatusKiB("VmRSS:");
 }
 
 } // namespace

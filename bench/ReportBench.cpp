@@ -7,10 +7,11 @@
 // Prints the pages, the seconds and the peak resident memory (VmHWM).
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <QApplication>
+
+#include "bench/ProcStatus.h"
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -25,13 +26,7 @@ namespace {
 
 long peakKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
+    return procStatusKiB("VmHWM:");
 }
 
 // About 54 rows fit on a page of the sample with a group per 50 rows.
@@ -143,8 +138,8 @@ int main(int argc, char** argv)
             viewer.show();
             sample.report.print();
             // leaf through the report as a user would, start, middle and end
-            for (int p : {1, 2, sample.report.pageCount() / 2, sample.report.pageCount() - 1,
-                          sample.report.pageCount()}) {
+            for (int p :
+                 {1, 2, sample.report.pageCount() / 2, sample.report.pageCount() - 1, sample.report.pageCount()}) {
                 viewer.gotoPage(p);
                 viewer.grab();
             }

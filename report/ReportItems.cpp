@@ -68,6 +68,14 @@ std::vector<QTextLine> wrapLines(QTextLayout& layout, double width)
     return lines;
 }
 
+// A black pen `weight` points wide, in logical units.
+QPen rulePen(double weight)
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(weight * kLogicalDpi / 72.0);
+    return pen;
+}
+
 // The width of a line of text. Numbers, most of what is right-aligned, are
 // summed from the advances of their characters, which have no kerning;
 // anything else is shaped.
@@ -222,9 +230,7 @@ void Image::paint(QPainter& painter, const QRectF& box, const PaintContext&) con
 
 void Line::paint(QPainter& painter, const QRectF& box, const PaintContext&) const
 {
-    QPen pen(Qt::black);
-    pen.setWidthF(weight * kLogicalDpi / 72.0);
-    painter.setPen(pen);
+    painter.setPen(rulePen(weight));
     switch (edge) {
     case Edge::Top:
         painter.drawLine(box.topLeft(), box.topRight());
@@ -243,13 +249,7 @@ void Line::paint(QPainter& painter, const QRectF& box, const PaintContext&) cons
 
 void Shape::paint(QPainter& painter, const QRectF& box, const PaintContext&) const
 {
-    if (border) {
-        QPen pen(Qt::black);
-        pen.setWidthF(weight * kLogicalDpi / 72.0);
-        painter.setPen(pen);
-    } else {
-        painter.setPen(Qt::NoPen);
-    }
+    painter.setPen(border ? rulePen(weight) : QPen(Qt::NoPen));
     painter.setBrush(fill.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(fill));
     painter.drawRect(box);
     painter.setBrush(Qt::NoBrush);
