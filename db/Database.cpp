@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/ClientFormat.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 
@@ -17,7 +18,9 @@ std::vector<Database*>& registry()
 
 QString serverMessage(PGconn* conn)
 {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (PQstatus(conn) != CONNECTION_OK)
+        return QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+    return ClientFormat::of(conn)->decode(PQerrorMessage(conn)).trimmed();
 }
 
 } // namespace
@@ -68,10 +71,10 @@ void Database::adoptHandle(PGconn* handle)
         throw DatabaseError(
             QStringLiteral("Invalid database handle: the connection is not open (%1)").arg(serverMessage(handle)));
     close();
-    // Every text of the module is UTF-8; the session is shared, so this also
-    // holds for the host, which already speaks UTF-8 when it talks to us.
-    if (PQclientEncoding(handle) != pg_char_to_encoding("UTF8") && PQsetClientEncoding(handle, "UTF8") != 0)
-        throw DatabaseError(QStringLiteral("Could not switch the connection to UTF-8: %1").arg(serverMessage(handle)));
+    // The session stays as the host set it up; its client encoding is
+    // converted at every statement (ClientFormat). Refuse one we cannot read
+    // now rather than at the first statement.
+    ClientFormat::of(handle);
     m_adopted = handle;
 }
 

@@ -29,26 +29,6 @@ bool isDateType(Oid t)
     return t == kDate || t == kTimestamp || t == kTimestampTz;
 }
 
-QDateTime parseServerDateTime(const QString& text)
-{
-    // "2026-12-14", "2026-12-14 08:30:00", "2026-12-14 08:30:00.5", with or without "+00"
-    QString t = text;
-    const qsizetype zone = t.indexOf(u'+', 10);
-    if (zone > 0)
-        t.truncate(zone);
-    const qsizetype minusZone = t.lastIndexOf(u'-');
-    if (minusZone > 10)
-        t.truncate(minusZone);
-    const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    QTime time(0, 0);
-    if (t.size() > 11) {
-        time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
-        if (t.size() > 20)
-            time = time.addMSecs(qRound(t.mid(19).toDouble() * 1000));
-    }
-    return QDateTime(date, time);
-}
-
 } // namespace
 
 // ---- Param ---------------------------------------------------------------
@@ -130,7 +110,7 @@ QVariant Param::value() const
 
 QString Field::name() const
 {
-    return QString::fromUtf8(PQfname(m_result, m_column));
+    return m_format->decode(PQfname(m_result, m_column));
 }
 
 const char* Field::raw() const
@@ -154,7 +134,7 @@ QString Field::asString() const
         return QString();
     if (type() == kBool)
         return raw()[0] == 't' ? QStringLiteral("1") : QStringLiteral("0");
-    return QString::fromUtf8(raw());
+    return m_format->decode(raw(), PQgetlength(m_result, m_row, m_column));
 }
 
 double Field::asFloat() const
@@ -185,7 +165,7 @@ QDateTime Field::asDateTime() const
 {
     if (isNull())
         return QDateTime();
-    const QDateTime value = parseServerDateTime(asString());
+    const QDateTime value = m_format->parseDateTime(asString());
     if (!value.isValid())
         throw DatabaseError(QStringLiteral("Field %1 holds \"%2\", which is not a date").arg(name(), asString()));
     return value;
@@ -334,7 +314,7 @@ Database& Query::database() const
     return *db;
 }
 
-Query::Result Query::run(bool wantRows)
+Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& format)
 {
     parse();
     if (m_sql.join(QString()).trimmed().isEmpty())
@@ -344,6 +324,8 @@ Query::Result Query::run(bool wantRows)
     std::vector<QByteArray> texts(count);
     std::vector<const char*> values(count, nullptr);
     std::vector<Oid> types(count, 0);
+    PGconn* conn = database().connection();
+    format = ClientFormat::of(conn);
     for (int i = 0; i < count; ++i) {
         const Param& p = m_params[i];
         switch (p.m_type) {
@@ -362,7 +344,7 @@ Query::Result Query::run(bool wantRows)
         case Param::Type::Text:
             // Left untyped, so that the server reads it as the type the
             // statement expects there, as for a literal.
-            texts[i] = p.m_value.toString().toUtf8();
+            texts[i] = format->encode(p.m_value.toString());
             break;
         case Param::Type::DateTime:
             texts[i] = serverDateTimeText(p.m_value.toDateTime()).toLatin1();
@@ -372,8 +354,7 @@ Query::Result Query::run(bool wantRows)
         values[i] = texts[i].constData();
     }
 
-    PGconn* conn = database().connection();
-    const QByteArray statement = m_serverText.toUtf8();
+    const QByteArray statement = format->encode(m_serverText);
     Result result(PQexecParams(conn, statement.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
@@ -381,9 +362,9 @@ Query::Result Query::run(bool wantRows)
             throw DatabaseError(QStringLiteral("The statement returned no result set"));
         return result;
     }
-    QString message = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    QString message = result ? format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        message = format->decode(PQerrorMessage(conn)).trimmed();
     const QString state = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
     throw DatabaseError(message, state);
 }
@@ -393,8 +374,14 @@ void Query::open()
     close();
     if (beforeOpen)
         beforeOpen(*this);
-    Result result = run(true);
+    std::shared_ptr<const ClientFormat> format;
+    Result result = run(true, format);
+    QStringList names;
+    for (int i = 0; i < PQnfields(result.get()); ++i)
+        names.append(format->decode(PQfname(result.get(), i)));
     m_result = std::move(result);
+    m_format = std::move(format);
+    m_fieldNames = std::move(names);
     m_row = 0;
     m_openOn = &database();
     m_openOn->registerOpen(this);
@@ -407,13 +394,15 @@ void Query::close()
         m_openOn = nullptr;
     }
     m_result.reset();
+    m_fieldNames.clear();
     m_row = 0;
 }
 
 void Query::execSql()
 {
     close();
-    run(false);
+    std::shared_ptr<const ClientFormat> format;
+    run(false, format);
 }
 
 int Query::recordCount() const
@@ -428,10 +417,7 @@ int Query::fieldCount() const
 
 QStringList Query::fieldNames() const
 {
-    QStringList names;
-    for (int i = 0; i < fieldCount(); ++i)
-        names.append(QString::fromUtf8(PQfname(m_result.get(), i)));
-    return names;
+    return m_fieldNames;
 }
 
 bool Query::hasField(const QString& name) const
@@ -468,16 +454,15 @@ Field Query::field(int column) const
         throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
     if (eof())
         throw DatabaseError(QStringLiteral("No current record"));
-    return Field(m_result.get(), m_row, column);
+    return Field(m_result.get(), m_row, column, *m_format);
 }
 
 Field Query::field(const QString& name) const
 {
     if (!m_result)
         throw DatabaseError(QStringLiteral("The query is not open"));
-    const QByteArray wanted = name.toUtf8();
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (wanted.compare(PQfname(m_result.get(), i), Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
             return field(i);
     }
     throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));

@@ -12,6 +12,8 @@
 
 #include <libpq-fe.h>
 
+#include "db/ClientFormat.h"
+
 namespace pcp063 {
 
 class Database;
@@ -46,7 +48,12 @@ private:
 // One column of the current row.
 class Field {
 public:
-    Field(const PGresult* result, int row, int column) : m_result(result), m_row(row), m_column(column) {}
+    // The format is the session's when the result came back; it outlives
+    // the field (the query holds it with the result).
+    Field(const PGresult* result, int row, int column, const ClientFormat& format)
+        : m_result(result), m_row(row), m_column(column), m_format(&format)
+    {
+    }
 
     QString name() const;
     bool isNull() const;
@@ -66,6 +73,7 @@ private:
     const PGresult* m_result;
     int m_row;
     int m_column;
+    const ClientFormat* m_format;
 };
 
 // A statement on a named database. Its text is a list of lines with ":name"
@@ -120,7 +128,7 @@ private:
     using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
     void parse();
-    Result run(bool wantRows);
+    Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format);
     Database& database() const;
 
     QString m_databaseName;
@@ -129,6 +137,8 @@ private:
     QString m_serverText;
     std::vector<Param> m_params;
     Result m_result;
+    std::shared_ptr<const ClientFormat> m_format; // of the session, when m_result came back
+    QStringList m_fieldNames;                     // of m_result, decoded
     Database* m_openOn = nullptr;
     int m_row = 0;
 };

@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "db/U_TAVRO.h"
 #include "forms/U_Erro.h"
 #include "host/ExceptionGuard.h"
 #include "host/Library.h"
@@ -135,6 +137,56 @@ TEST_F(LifecycleTest, TheHostsSessionSurvivesDetachAndLibExit)
     // and the module can be started and synchronised again on it
     DBSync(host.get());
     EXPECT_TRUE(database1().isAdopted());
+}
+
+// A host that works in a single-byte encoding and a day-first DateStyle, as
+// older ERP clients do: the module works in its session without changing it.
+TEST_F(LifecycleTest, TheHostsSessionSettingsAreLeftAsTheHostHadThem)
+{
+    const QString settings = QStringLiteral(
+        "select concat_ws('|', current_setting('client_encoding'), current_setting('DateStyle'), "
+        "current_setting('search_path'), current_user, session_user, current_setting('TimeZone'))");
+    for (const char* encoding : {"LATIN1", "WIN1252"}) {
+        SCOPED_TRACE(encoding);
+        host = test::connectTestDatabase();
+        ASSERT_EQ(PQsetClientEncoding(host.get(), encoding), 0);
+        run(host.get(), QStringLiteral("set DateStyle = 'SQL, DMY'; set search_path = tavro_fis, public"));
+        const QString before = scalar(host.get(), settings);
+        writeSession(QStringLiteral("('*BDE*LANGUAGE', '2', 1)"));
+
+        DBSync(host.get());
+        // The module reads and writes accented text and reads dates.
+        EXPECT_EQ(NomeEmpresa(1), QStringLiteral("FRIGORíFICO BOA VISTA LTDA"));
+        const bool latin1 = QByteArrayView(encoding) == "LATIN1";
+        const QString text = latin1 ? QStringLiteral("Ração") : QStringLiteral("Ração €");
+        ApagaClausulaIn(7);
+        InsereClausulaIn(7, text);
+        EXPECT_EQ(BuscaValor(QStringLiteral("tavro.clausula_in"), QStringLiteral("caracter"), QStringLiteral("chave"),
+                             QString(), 7),
+                  QVariant(text));
+        EXPECT_LT(std::abs(DataServidor().secsTo(QDateTime::currentDateTime())), 5 * 60);
+        LibExit();
+
+        EXPECT_EQ(scalar(host.get(), settings), before);
+        // and the host still reads its texts in its own encoding
+        QStringDecoder hostText(latin1 ? "ISO-8859-1" : "windows-1252");
+        auto rawText = [&](const char* sql) {
+            std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(host.get(), sql), &PQclear);
+            return QString(hostText(QByteArrayView(PQgetvalue(r.get(), 0, 0))));
+        };
+        EXPECT_EQ(rawText("select razao_social from tavro_fis.empresa where codigo_empresa = 1"),
+                  QStringLiteral("Frigorífico Boa Vista Ltda"));
+        EXPECT_EQ(rawText("select caracter from tavro.clausula_in where chave = 7"), text);
+    }
+}
+
+TEST_F(LifecycleTest, ATextTheHostsEncodingCannotHoldIsRefusedNotMangled)
+{
+    ASSERT_EQ(PQsetClientEncoding(host.get(), "LATIN1"), 0);
+    DBSync(host.get());
+    ApagaClausulaIn(7);
+    EXPECT_EQ(errorOf([] { InsereClausulaIn(7, QStringLiteral("Ração €")); }),
+              QStringLiteral("The text \"Ração €\" cannot be written in the session's client encoding LATIN1"));
 }
 
 TEST_F(LifecycleTest, DBSyncRefusesABadHandleAndKeepsWhatWasDone)
