@@ -132,7 +132,13 @@ QVariant BuscaValor(const QString& Tabela, const QString& Campo, const QString& 
     if (!Filtro.isEmpty())
         sql.append(QStringLiteral("AND (") + Filtro + u')');
     query.setSql(sql);
-    query.param(QStringLiteral("1")).setText(serverText(Valor));
+    // The ERP reads an empty text as no value; a null key matches no row
+    // (bound as text it would not even convert to a number key).
+    const QString key = serverText(Valor);
+    if (key.isEmpty())
+        query.param(QStringLiteral("1")).setNull();
+    else
+        query.param(QStringLiteral("1")).setText(key);
     query.open();
     if (query.eof())
         return QVariant();
@@ -168,7 +174,11 @@ void InsereClausulaIn(int Chave, const QVariant& Valor)
     Query query;
     query.setSql({kSqlInsereClausulaInHead, clausulaInColumn(Valor), kSqlInsereClausulaInTail});
     query.param(QStringLiteral("CHAVE")).setInteger(Chave);
-    query.param(QStringLiteral("DADOS")).setText(serverText(Valor));
+    const QString value = serverText(Valor);
+    if (value.isEmpty()) // stored as NULL, as the ERP's own routines store an empty text
+        query.param(QStringLiteral("DADOS")).setNull();
+    else
+        query.param(QStringLiteral("DADOS")).setText(value);
     query.execSql();
 }
 

@@ -108,6 +108,9 @@ TEST_F(TavroTest, BuscaValorLooksOneValueUp)
     EXPECT_EQ(BuscaValor(QStringLiteral("TAVRO_MAT.GRUPO"), QStringLiteral("Nome"), QStringLiteral("codigo_grupo"),
                          QStringLiteral("codigo_familia = 12"), 3),
               QVariant(QStringLiteral("GRUPO 3 DA FAMÍLIA 12")));
+    // a null or empty key finds nothing, whatever the key column's type
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral(""))})
+        EXPECT_FALSE(BuscaValor(empresa, QStringLiteral("sif"), QStringLiteral("codigo_empresa"), {}, none).isValid());
 }
 
 TEST_F(TavroTest, BuscaValorRefusesAnythingButPlainNames)
@@ -133,6 +136,7 @@ TEST_F(TavroTest, InsereClausulaInChoosesTheColumnByType)
     InsereClausulaIn(7, QVariant(QDateTime(QDate(2026, 1, 31), QTime(10, 20, 30))));
     InsereClausulaIn(7, QVariant(QStringLiteral("Município")));
     InsereClausulaIn(7, QVariant(QByteArray("SP")));
+    InsereClausulaIn(7, QVariant(QStringLiteral(""))); // empty text is no value, as in the ERP
     const QStringList rows = test::column(
         host.get(), QStringLiteral("select coalesce(numero::text, '-') || '|' || coalesce(to_char(data, 'DD/MM/YYYY "
                                    "HH24:MI:SS'), '-') || '|' || coalesce(caracter, '-') "
@@ -140,7 +144,7 @@ TEST_F(TavroTest, InsereClausulaInChoosesTheColumnByType)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("-3|-|-"), QStringLiteral("1.5|-|-"), QStringLiteral("2.25|-|-"),
                                  QStringLiteral("12|-|-"), QStringLiteral("200|-|-"),
                                  QStringLiteral("-|31/01/2026 10:20:30|-"), QStringLiteral("-|-|Município"),
-                                 QStringLiteral("-|-|SP")}));
+                                 QStringLiteral("-|-|SP"), QStringLiteral("-|-|-")}));
 }
 
 TEST_F(TavroTest, InsereClausulaInRefusesOtherTypesAndInsertsNothing)
