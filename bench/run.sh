@@ -11,6 +11,9 @@ echo "== module life cycle"
 "$here/scripts/load-erp.sh" pcp063_bench_small 5 1 2026-01-01 "$PGUSER" >/dev/null
 PGDATABASE=pcp063_bench_small "$build/bench/bench_lifecycle" 200
 
+echo "== scratch tables: writing through the stock work table against a plain table"
+"$here/bench/scratch-write.sh" pcp063_bench_small
+
 echo "== report engine: 1,000 pages to PDF, against drawing the same texts straight"
 export PGDATABASE=pcp063_bench_small
 out=$(mktemp -d)

@@ -94,7 +94,9 @@ CREATE UNLOGGED TABLE tavro_ven.mapa_sif_pcp063_tmp_linhas (
     comestivel        varchar(3),
     peso              numeric
 );
-CREATE INDEX mapa_sif_pcp063_tmp_linhas_sessao ON tavro_ven.mapa_sif_pcp063_tmp_linhas (sessao);
+-- No index on the key: the stock map writes a press's rows in one go and
+-- reads all of them back, and the table holds only live sessions' rows; an
+-- index would cost more on every row written than it saves on the reads.
 
 CREATE VIEW tavro_ven.mapa_sif_pcp063_tmp WITH (security_barrier) AS
     SELECT data, id_categoria_sif, descricao, codigo_inspecao, descricao_sif, comestivel, peso
