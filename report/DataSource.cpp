@@ -32,6 +32,11 @@ int QueryDataSource::columnOf(const QString& field)
     return column;
 }
 
+bool QueryDataSource::hasField(const QString& field)
+{
+    return m_query.hasField(field);
+}
+
 QVariant QueryDataSource::value(const QString& field)
 {
     if (m_query.eof())

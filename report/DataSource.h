@@ -19,6 +19,8 @@ public:
     // The current row's field, typed (double, qint64, QDateTime, QString) or
     // a null variant.
     virtual QVariant value(const QString& field) = 0;
+    // True when rows have that field (name matched without regard to case).
+    virtual bool hasField(const QString& field) = 0;
 };
 
 // A report's data pipeline over an open query of the database layer.
@@ -28,6 +30,7 @@ public:
     int recordCount() override;
     void moveTo(int row) override;
     QVariant value(const QString& field) override;
+    bool hasField(const QString& field) override;
     Query& query() { return m_query; }
 
 private:

@@ -13,13 +13,19 @@ class Report;
 class SumField;
 
 // One band placed on a page: which band, for which row, where and how high
-// (mm from the top of the page's printable area), and the band's sums.
+// (mm from the top of the page's printable area), and the band's sums. A
+// band taller than a page's body is placed in slices, one per page: `offset`
+// is how much of the band earlier pages showed.
 struct Placement {
     const Band* band;
-    int row;          // data row, or -1
+    int row;            // data row, or -1
     float y;
-    float height;
-    int sumsOffset;   // into PageModel::sums, or -1
+    float height;       // shown on this page
+    int sumsOffset;     // into PageModel::sums, or -1
+    float offset = 0;   // mm of the band above this slice
+    float bandHeight = 0; // the whole band, stretched
+
+    bool isSlice() const { return offset > 0 || height < bandHeight - 1e-3f; }
 };
 
 // The outcome of pagination: what goes where on every page. Pages are
@@ -62,6 +68,9 @@ private:
     double bandHeight(const Band& band, int row);
     bool bandHasRoom(double height) const;
     void place(const Band& band, int row);
+    void placeInSlices(const Band& band, int row, double height, int sumsOffset);
+    double cutAbove(const Band& band, int row, double height, double limit);
+    int recordSums(const Band& band);
     void startPage(int row);
     void endPage();
     void openGroup(std::size_t level, int row);

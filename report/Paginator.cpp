@@ -72,9 +72,7 @@ double Paginator::bandHeight(const Band& band, int row)
 
 bool Paginator::bandHasRoom(double height) const
 {
-    // A band taller than a whole page goes on a page of its own, cut short,
-    // rather than asking for new pages for ever.
-    return m_y + height <= m_bodyBottom + 1e-6 || !m_pageHasBody;
+    return m_y + height <= m_bodyBottom + 1e-6;
 }
 
 void Paginator::startPage(int row)
@@ -84,7 +82,8 @@ void Paginator::startPage(int row)
     m_pageHasBody = false;
     const double height = bandHeight(m_report.pageHeader, row);
     if (height > 0)
-        m_model.m_placements.push_back({&m_report.pageHeader, row, 0.0f, static_cast<float>(height), -1});
+        m_model.m_placements.push_back(
+            {&m_report.pageHeader, row, 0.0f, static_cast<float>(height), -1, 0.0f, static_cast<float>(height)});
     m_y = height;
     m_bodyTop = height;
 }
@@ -94,20 +93,13 @@ void Paginator::endPage()
     const double height = bandHeight(m_report.pageFooter, m_lastRow);
     if (height > 0) {
         const double y = m_report.printableRect().height() - height;
-        m_model.m_placements.push_back(
-            {&m_report.pageFooter, m_lastRow, static_cast<float>(y), static_cast<float>(height), -1});
+        m_model.m_placements.push_back({&m_report.pageFooter, m_lastRow, static_cast<float>(y),
+                                        static_cast<float>(height), -1, 0.0f, static_cast<float>(height)});
     }
 }
 
-void Paginator::place(const Band& band, int row)
+int Paginator::recordSums(const Band& band)
 {
-    const double height = bandHeight(band, row);
-    if (height <= 0)
-        return;
-    if (!bandHasRoom(height)) {
-        endPage();
-        startPage(row);
-    }
     int sumsOffset = -1;
     for (const SumState& s : m_sums) {
         if (s.band != &band)
@@ -116,11 +108,106 @@ void Paginator::place(const Band& band, int row)
             sumsOffset = static_cast<int>(m_model.m_sums.size());
         m_model.m_sums.push_back(s.total);
     }
-    m_model.m_placements.push_back({&band, row, static_cast<float>(m_y), static_cast<float>(height), sumsOffset});
+    return sumsOffset;
+}
+
+void Paginator::place(const Band& band, int row)
+{
+    const double height = bandHeight(band, row);
+    if (height <= 0)
+        return;
+    const int sumsOffset = recordSums(band);
+    if (height > m_bodyBottom - m_bodyTop + 1e-6) {
+        placeInSlices(band, row, height, sumsOffset);
+        return;
+    }
+    if (!bandHasRoom(height)) {
+        endPage();
+        startPage(row);
+    }
+    m_model.m_placements.push_back({&band, row, static_cast<float>(m_y), static_cast<float>(height), sumsOffset, 0.0f,
+                                    static_cast<float>(height)});
     m_y += height;
     m_pageHasBody = true;
     if (row >= 0)
         m_lastRow = row;
+}
+
+// A band taller than a page's body starts where the page has got to and
+// goes on below the page header of as many pages as it needs; each cut
+// falls between the lines of its memos, never through an item.
+void Paginator::placeInSlices(const Band& band, int row, double height, int sumsOffset)
+{
+    constexpr double kMinimumSlice = 5.0; // mm; less room than this is not worth starting on
+    double offset = 0;
+    while (offset < height - 1e-6) {
+        const double room = m_bodyBottom - m_y;
+        const bool freshPage = !m_pageHasBody;
+        if (room < kMinimumSlice && !freshPage) {
+            endPage();
+            startPage(row);
+            continue;
+        }
+        double cut = height;
+        if (offset + room < height - 1e-6) {
+            cut = cutAbove(band, row, height, offset + room);
+            if (cut <= offset + 1e-6) {
+                if (!freshPage) { // nothing fits here whole: try a fresh page first
+                    endPage();
+                    startPage(row);
+                    continue;
+                }
+                cut = offset + std::max(room, 1.0); // an item taller than a page: cut through it
+            }
+        }
+        m_model.m_placements.push_back({&band, row, static_cast<float>(m_y), static_cast<float>(cut - offset),
+                                        sumsOffset, static_cast<float>(offset), static_cast<float>(height)});
+        m_y += cut - offset;
+        m_pageHasBody = true;
+        if (row >= 0)
+            m_lastRow = row;
+        offset = cut;
+        if (offset < height - 1e-6) {
+            endPage();
+            startPage(row);
+        }
+    }
+}
+
+// The lowest place at or above `limit` (mm from the band's top) where the
+// band can be cut without cutting an item or a line of a memo.
+double Paginator::cutAbove(const Band& band, int row, double height, double limit)
+{
+    PaintContext context;
+    if (row >= 0 && m_data) {
+        m_data->moveTo(row);
+        context.data = m_data;
+    }
+    const double extra = height - band.height;
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& item : band.items) {
+            if (!item->isVisible())
+                continue;
+            const double top = item->geometry().top();
+            const double bottom = item->geometry().bottom() + (item->stretches() ? std::max(extra, 0.0) : 0.0);
+            if (top >= cut - 1e-6 || bottom <= cut + 1e-6)
+                continue;
+            double allowed = top;
+            if (const auto* memo = dynamic_cast<const DataMemo*>(item.get())) {
+                for (double lineBottom : memo->lineBottoms(context)) {
+                    if (top + lineBottom <= cut + 1e-6)
+                        allowed = top + lineBottom;
+                }
+            }
+            if (allowed < cut - 1e-6) {
+                cut = allowed;
+                moved = true;
+            }
+        }
+    }
+    return cut;
 }
 
 bool Paginator::sameKey(std::size_t level, int a, int b)

@@ -45,14 +45,19 @@ Group& Report::addGroup(const QString& name, const QString& breakField)
     return *groups.back();
 }
 
+std::vector<const Band*> Report::bands() const
+{
+    std::vector<const Band*> all = {&pageHeader, &detail, &summary, &pageFooter};
+    for (const auto& group : groups) {
+        all.push_back(&group->header);
+        all.push_back(&group->footer);
+    }
+    return all;
+}
+
 ReportItem* Report::findItem(const QString& objectName) const
 {
-    std::vector<const Band*> bands = {&pageHeader, &detail, &summary, &pageFooter};
-    for (const auto& group : groups) {
-        bands.push_back(&group->header);
-        bands.push_back(&group->footer);
-    }
-    for (const Band* band : bands) {
+    for (const Band* band : bands()) {
         for (const auto& item : band->items) {
             if (item->objectName().compare(objectName, Qt::CaseInsensitive) == 0)
                 return item.get();
@@ -61,11 +66,37 @@ ReportItem* Report::findItem(const QString& objectName) const
     return nullptr;
 }
 
+void Report::checkBindings() const
+{
+    auto require = [this](const QString& field, const QString& who) {
+        if (field.isEmpty())
+            return;
+        if (!dataPipeline)
+            throw Error(QStringLiteral("Report %1: %2 is bound to field %3, but the report has no data")
+                            .arg(m_name, who, field));
+        if (!dataPipeline->hasField(field))
+            throw Error(QStringLiteral("Report %1: %2 is bound to field %3, which its data does not have")
+                            .arg(m_name, who, field));
+    };
+    for (const auto& group : groups)
+        require(group->breakField, QStringLiteral("group ") + group->name);
+    for (const Band* band : bands()) {
+        for (const auto& item : band->items) {
+            if (const auto* text = dynamic_cast<const DataText*>(item.get()))
+                require(text->dataField, item->objectName());
+            else if (const auto* sum = dynamic_cast<const SumField*>(item.get()))
+                require(sum->dataField, item->objectName());
+        }
+    }
+}
+
 void Report::generate()
 {
+    m_pages.reset();
     m_printedAt = QDateTime::currentDateTime();
     if (beforePrint)
         beforePrint(*this);
+    checkBindings();
     m_pages = std::make_unique<PageModel>(Paginator(*this, dataPipeline).run());
 }
 
@@ -132,19 +163,20 @@ void Report::paintPages(QPagedPaintDevice& device, int from, int to) const
     if (!painter.begin(&device))
         throw Error(QStringLiteral("Could not start printing report %1").arg(m_name));
     const double scale = device.logicalDpiX() / kLogicalDpi;
-    for (int page = from; page <= to; ++page) {
+    bool pageAdded = true;
+    for (int page = from; page <= to && pageAdded; ++page) {
         if (page > from)
-            device.newPage();
+            pageAdded = device.newPage();
         painter.save();
         painter.scale(scale, device.logicalDpiY() / kLogicalDpi);
         paintPage(painter, page);
         painter.restore();
     }
-    if (!painter.end())
+    if (!painter.end() || !pageAdded)
         throw Error(QStringLiteral("Could not finish printing report %1").arg(m_name));
 }
 
-void Report::paintPage(QPainter& painter, int pageNumber) const
+void Report::paintPage(QPainter& painter, int pageNumber) const noexcept
 {
     if (!m_pages)
         return;
@@ -159,20 +191,46 @@ void Report::paintPage(QPainter& painter, int pageNumber) const
     for (const Placement& placement : m_pages->page(pageNumber)) {
         context.data = nullptr;
         if (placement.row >= 0 && dataPipeline) {
-            dataPipeline->moveTo(placement.row);
-            context.data = dataPipeline;
+            try {
+                dataPipeline->moveTo(placement.row);
+                context.data = dataPipeline;
+            } catch (const std::exception&) {
+                continue;
+            }
         }
         context.sums = m_pages->sums(placement);
-        const double extra = placement.height - placement.band->height;
+        // A band taller than a page is shown a slice per page: its items
+        // move up by what earlier pages showed, and only the slice is drawn.
+        const bool slice = placement.isSlice();
+        const double bandTop = placement.y - placement.offset;
+        context.clip = slice ? mmToUnits(QRectF(printable.left(), printable.top() + placement.y, printable.width(),
+                                                placement.height))
+                             : QRectF();
+        if (slice) {
+            painter.save();
+            painter.setClipRect(context.clip, Qt::IntersectClip);
+        }
+        const double extra = placement.bandHeight - placement.band->height;
         for (const auto& item : placement.band->items) {
             if (!item->isVisible())
                 continue;
             QRectF box = item->geometry();
-            box.translate(printable.left(), printable.top() + placement.y);
+            box.translate(printable.left(), printable.top() + bandTop);
             if (item->stretches() && extra > 0)
                 box.setHeight(box.height() + extra);
-            item->paint(painter, mmToUnits(box), context);
+            const QRectF units = mmToUnits(box);
+            if (slice && !units.intersects(context.clip))
+                continue;
+            try {
+                item->paint(painter, units, context);
+            } catch (const std::exception&) {
+                // The bindings were checked when the pages were made; a
+                // value that still cannot be shown is left out of the page
+                // rather than ending the program from a paint event.
+            }
         }
+        if (slice)
+            painter.restore();
     }
     painter.restore();
 }

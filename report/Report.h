@@ -106,15 +106,19 @@ public:
     // the PDF file. Returns false when the print dialog was cancelled.
     bool print();
 
-    // Generates the pages afresh (raising beforePrint).
+    // Generates the pages afresh (raising beforePrint). Every item bound to
+    // a field, and every group's break field, is checked against the data
+    // pipeline first: a wrong binding fails here, with the item's name,
+    // before any page exists.
     void generate();
     const PageModel* pages() const { return m_pages.get(); }
     int pageCount() const;
     QDateTime printedAt() const { return m_printedAt; }
 
     // Paints page `pageNumber` (1-based) with the page's top left corner at
-    // the painter's origin, in logical units (see Units.h).
-    void paintPage(QPainter& painter, int pageNumber) const;
+    // the painter's origin, in logical units (see Units.h). Never throws: it
+    // runs inside paint events; an item that cannot be painted is left out.
+    void paintPage(QPainter& painter, int pageNumber) const noexcept;
 
     // Pages `from` to `to` (1-based, inclusive) onto a printer or PDF writer
     // that is set up for this report's page.
@@ -127,6 +131,8 @@ public:
     void setUpDevice(QPagedPaintDevice& device) const;
 
 private:
+    void checkBindings() const;
+    std::vector<const Band*> bands() const;
     bool printToPrinter();
     void printToPdf();
 

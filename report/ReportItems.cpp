@@ -91,16 +91,40 @@ double textWidth(const FontSpec& font, const QString& text)
     return width;
 }
 
-// One line of text at the top of `box`, placed by the horizontal alignment.
+// One line of text at the top of `box`, placed by the horizontal alignment
+// and cut at the box's sides when it is wider, as printed reports do: a long
+// description never runs over the column beside it.
 void drawLine(QPainter& painter, const FontSpec& font, const QRectF& box, Qt::Alignment alignment, const QString& text)
 {
     const QFontMetricsF& metrics = font.metrics();
+    // Short texts fit whatever their letters; only the others are measured.
+    const bool mayOverflow = text.size() * metrics.maxWidth() > box.width();
+    const bool aligned = alignment & (Qt::AlignRight | Qt::AlignHCenter);
+    const double width = (aligned || mayOverflow) ? textWidth(font, text) : 0.0;
     double x = box.left();
-    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-        const double width = textWidth(font, text);
+    if (aligned)
         x = alignment & Qt::AlignRight ? box.right() - width : box.left() + (box.width() - width) / 2;
+    const QPointF baseline(x, box.top() + metrics.ascent());
+    if (width <= box.width() + 0.5) {
+        painter.drawText(baseline, text);
+        return;
     }
-    painter.drawText(QPointF(x, box.top() + metrics.ascent()), text);
+    // Only the sides are cut: a box a little lower than its font keeps the
+    // descenders.
+    painter.save();
+    painter.setClipRect(QRectF(box.left(), box.top(), box.width(), std::max(box.height(), metrics.height())),
+                        Qt::IntersectClip);
+    painter.drawText(baseline, text);
+    painter.restore();
+}
+
+// True when a line from `top` to `bottom` lies inside the slice of the page
+// being painted (or no slice is set).
+bool insideSlice(const PaintContext& context, double top, double bottom)
+{
+    constexpr double kTolerance = 0.5; // logical units
+    return context.clip.isNull() ||
+           (top >= context.clip.top() - kTolerance && bottom <= context.clip.bottom() + kTolerance);
 }
 
 // True when the memo's text is one line that fits its width, as most are:
@@ -178,6 +202,19 @@ double DataMemo::neededHeight(const PaintContext& context) const
     return std::max(geometry().height(), unitsToMm(height));
 }
 
+std::vector<double> DataMemo::lineBottoms(const PaintContext& context) const
+{
+    const QString text = memoText(*this, context);
+    const double width = mmToUnits(geometry().width());
+    if (text.isEmpty() || fitsOnOneLine(font, text, width))
+        return {unitsToMm(font.metrics().height())};
+    QTextLayout layout(text, font.font());
+    std::vector<double> bottoms;
+    for (const QTextLine& line : wrapLines(layout, width))
+        bottoms.push_back(unitsToMm(line.y() + line.height()));
+    return bottoms;
+}
+
 void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& context) const
 {
     if (!transparent)
@@ -187,6 +224,8 @@ void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& c
         return;
     painter.setPen(textColor);
     if (fitsOnOneLine(font, text, box.width())) {
+        if (!insideSlice(context, box.top(), box.top() + font.metrics().height()))
+            return;
         painter.setFont(font.font());
         drawLine(painter, font, box, alignment, text);
         return;
@@ -194,6 +233,9 @@ void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& c
     QTextLayout layout(text, font.font());
     const std::vector<QTextLine> lines = wrapLines(layout, box.width());
     for (const QTextLine& line : lines) {
+        // On a band cut between pages, each line is drawn whole on one page.
+        if (!insideSlice(context, box.top() + line.y(), box.top() + line.y() + line.height()))
+            continue;
         double x = box.left();
         if (alignment & Qt::AlignRight)
             x = box.right() - line.naturalTextWidth();

@@ -25,6 +25,9 @@ struct PaintContext {
     int pageNumber = 1;
     int pageCount = 1;
     QDateTime printedAt;
+    // When a band is painted in slices, the part of the page this slice
+    // owns (logical units); items draw nothing outside it. Empty: no limit.
+    QRectF clip;
 };
 
 // Anything placed on a band, found by its object name. Geometry is in
@@ -96,6 +99,9 @@ public:
     using DataText::DataText;
     bool stretch = true;
     double neededHeight(const PaintContext& context) const override;
+    // Where each wrapped line ends, in mm from the item's top: the places a
+    // band may be cut between pages without cutting a line.
+    std::vector<double> lineBottoms(const PaintContext& context) const;
     bool stretches() const override { return stretch; }
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 };

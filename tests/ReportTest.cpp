@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include "db/Database.h"
+#include "db/Errors.h"
 #include "report/DisplayFormat.h"
 #include "report/PageModel.h"
 #include "tests/support/SampleReport.h"
@@ -249,6 +251,149 @@ TEST_F(ReportTest, ThePrinterGoesThroughThePrintDialogWithItsPageRange)
     EXPECT_EQ(dialogs.requests[1].pageCount, sample.report.pageCount());
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("Pages:           2")));
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("Página:")));
+}
+
+// A bare report over one query: a page header, a page footer and whatever
+// a test puts on the other bands.
+struct PlainReport {
+    explicit PlainReport(const QString& sql)
+    {
+        query.setSqlText(sql);
+        query.open();
+        data = std::make_unique<QueryDataSource>(query);
+        report.dataPipeline = data.get();
+        report.pageHeader.height = 10;
+        report.pageHeader.add<Label>(QStringLiteral("ppTitulo"), QRectF(0, 2, 100, 5), QStringLiteral("CABEÇALHO"));
+        report.pageFooter.height = 5;
+        report.pageFooter.add<Label>(QStringLiteral("ppRodape"), QRectF(0, 0.5, 100, 4), QStringLiteral("RODAPÉ"));
+    }
+    Query query;
+    std::unique_ptr<QueryDataSource> data;
+    Report report{QStringLiteral("ppPlain")};
+};
+
+TEST_F(ReportTest, AWrongBindingFailsWhenTheReportIsGeneratedBeforeAnyPage)
+{
+    QTemporaryDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"ppDBSexo", "Report ppSample: ppDBSexo is bound to field SEXO_X, which its data does not have"},
+        {"ppSumDia", "Report ppSample: ppSumDia is bound to field SEXO_X, which its data does not have"},
+        {"ppGroupData", "Report ppSample: group ppGroupData is bound to field SEXO_X, which its data does not have"},
+    };
+    for (const auto& [item, message] : cases) {
+        SampleReport sample(sampleRowsSql(2, 5));
+        const QString name = QString::fromLatin1(item);
+        if (auto* text = sample.report.find<DataText>(name))
+            text->dataField = QStringLiteral("SEXO_X");
+        else if (auto* sum = sample.report.find<SumField>(name))
+            sum->dataField = QStringLiteral("SEXO_X");
+        else
+            sample.report.groups.front()->breakField = QStringLiteral("SEXO_X");
+        sample.report.deviceType = QStringLiteral("PDFFile");
+        sample.report.textFileName = dir.filePath(name + QStringLiteral(".pdf"));
+        try {
+            sample.report.print();
+            ADD_FAILURE() << item << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(message));
+        }
+        EXPECT_FALSE(QFile::exists(sample.report.textFileName)) << item;
+        EXPECT_EQ(sample.report.pageCount(), 0) << item;
+    }
+}
+
+TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
+{
+    PlainReport plain(QStringLiteral("select repeat('DESCRICAO MUITO LONGA ', 8) as descricao, 1234.5 as valor"));
+    plain.report.detail.height = 5;
+    auto& description = plain.report.detail.add<DataText>(QStringLiteral("ppDBDescricao"), QRectF(0, 0, 40, 4),
+                                                           QStringLiteral("DESCRICAO"));
+    description.font.pointSize = 10;
+    auto& right = plain.report.detail.add<DataText>(QStringLiteral("ppDBLonga"), QRectF(100, 0, 20, 4),
+                                                    QStringLiteral("DESCRICAO"));
+    right.alignment = Qt::AlignRight;
+    plain.report.detail.add<DataText>(QStringLiteral("ppDBValor"), QRectF(150, 0, 30, 4), QStringLiteral("VALOR"));
+    QTemporaryDir dir;
+    plain.report.deviceType = QStringLiteral("PDFFile");
+    plain.report.textFileName = dir.filePath(QStringLiteral("corte.pdf"));
+    ASSERT_TRUE(plain.report.print());
+    // 10 pixels a millimetre; the detail row starts 10 mm below the margin
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), plain.report.textFileName, dir.filePath(QStringLiteral("p"))});
+    const QImage page(dir.filePath(QStringLiteral("p.png")));
+    ASSERT_FALSE(page.isNull());
+    auto inkBetween = [&](double fromMm, double toMm) {
+        const double left = plain.report.margins.left(), top = plain.report.margins.top() + 10;
+        int ink = 0;
+        for (int x = qRound((left + fromMm) * 10); x < qRound((left + toMm) * 10); ++x)
+            for (int y = qRound(top * 10); y < qRound((top + 5) * 10); ++y)
+                ink += qGray(page.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_GT(inkBetween(0, 40), 100);   // the description is there...
+    EXPECT_EQ(inkBetween(40.5, 99.5), 0); // ...and stops at its box
+    EXPECT_GT(inkBetween(100, 120), 100); // a right-aligned one keeps its end
+    EXPECT_EQ(inkBetween(120.5, 149.5), 0);
+    EXPECT_GT(inkBetween(150, 180), 20);  // the value beside it reads clean
+}
+
+// A memo of 150 lines in a detail row: taller than a page, it starts right
+// below its group header and goes on below the page header of the next
+// pages; every line is printed once, whole, and never over the page footer.
+TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
+{
+    PlainReport plain(QStringLiteral(
+        "select 1 as grupo, string_agg('Linha ' || lpad(CAST(i AS text), 3, '0'), E'\n' order by i) as texto, 9.5 as peso "
+        "from generate_series(1, 150) i"));
+    Group& group = plain.report.addGroup(QStringLiteral("ppGrupo"), QStringLiteral("GRUPO"));
+    group.header.height = 6;
+    group.header.add<Label>(QStringLiteral("ppCabecalhoGrupo"), QRectF(0, 1, 60, 4), QStringLiteral("GRUPO UM"));
+    plain.report.detail.height = 4;
+    plain.report.detail.add<DataMemo>(QStringLiteral("ppDBTexto"), QRectF(10, 0, 80, 4), QStringLiteral("TEXTO"));
+    plain.report.detail.add<DataText>(QStringLiteral("ppDBPeso"), QRectF(120, 0, 20, 4), QStringLiteral("PESO"));
+    plain.report.summary.height = 5;
+    plain.report.summary.add<Label>(QStringLiteral("ppFim"), QRectF(0, 0, 30, 4), QStringLiteral("FIM DO MAPA"));
+    QTemporaryDir dir;
+    plain.report.deviceType = QStringLiteral("PDFFile");
+    plain.report.textFileName = dir.filePath(QStringLiteral("memo.pdf"));
+    ASSERT_TRUE(plain.report.print());
+    ASSERT_GE(plain.report.pageCount(), 2);
+
+    const double footerTop = plain.report.printableRect().height() - plain.report.pageFooter.height;
+    for (const auto& page : pages(plain.report)) {
+        for (const Placement& placement : page) {
+            if (placement.band != &plain.report.pageFooter) {
+                EXPECT_LE(placement.y + placement.height, footerTop + 1e-3);
+            }
+        }
+    }
+    QStringList printed;
+    for (int p = 1; p <= plain.report.pageCount(); ++p) {
+        const QString number = QString::number(p);
+        QStringList lines = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), number,
+                                                             QStringLiteral("-l"), number, plain.report.textFileName,
+                                                             QStringLiteral("-")})
+                                .split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& l) { return l.trimmed().isEmpty() || l.startsWith(u'\f'); });
+        ASSERT_GE(lines.size(), 3) << p;
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("CABEÇALHO"))) << p;
+        EXPECT_EQ(lines.last().trimmed(), QStringLiteral("RODAPÉ")) << p; // alone on the last line
+        if (p == 1) {
+            EXPECT_TRUE(lines[1].contains(QStringLiteral("GRUPO UM")));
+            EXPECT_TRUE(lines[2].contains(QStringLiteral("Linha 001"))); // not a page with just the group header
+        }
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Linha \\d{3}")).match(line);
+            if (m.hasMatch())
+                printed.append(m.captured());
+        }
+    }
+    QStringList expected;
+    for (int i = 1; i <= 150; ++i)
+        expected.append(QStringLiteral("Linha %1").arg(i, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {plain.report.textFileName, QStringLiteral("-")})
+                    .contains(QStringLiteral("FIM DO MAPA")));
 }
 
 } // namespace
