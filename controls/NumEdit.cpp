@@ -1,6 +1,8 @@
 #include "controls/NumEdit.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -133,8 +135,20 @@ bool TNumEdit::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
+// The window losing or regaining activation (another program, a dialog
+// opened over the form, a pop-up menu) moves no focus between the form's
+// controls: no enter or exit handling, no range check.
+static bool isWindowActivation(const QFocusEvent* event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
+    if (isWindowActivation(event)) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
     setText(fixedText(value()));
     QLineEdit::focusInEvent(event);
     if (OnEnter)
@@ -155,6 +169,10 @@ void TNumEdit::mousePressEvent(QMouseEvent* event)
 void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    if (isWindowActivation(event)) {
+        update();
+        return;
+    }
     m_focusedByMouse = false;
     if (inRange()) {
         update();
@@ -186,7 +204,22 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteIfItFits();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
+    // Ctrl with a letter (undo, redo, select all, ...) types a control
+    // character, which a number field refuses like any other but copy, paste
+    // and cut; the window's shortcuts have had their turn before.
+    const bool controlLetter = (event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A &&
+                               event->key() <= Qt::Key_Z;
+    if (controlLetter && !isClipboardKey(event)) {
+        beep();
+        event->accept();
+        return;
+    }
     if (isClipboardKey(event) || event->key() == Qt::Key_Backspace || typed.isEmpty() || !typed[0].isPrint()
         || (event->modifiers() & Qt::ControlModifier)) {
         QLineEdit::keyPressEvent(event);
@@ -194,8 +227,46 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
     }
     QChar c = typed[0];
     if (!filterCharacter(c))
-        insert(QString(c));
+        insertIfItFits(QString(c));
     event->accept();
+}
+
+int TNumEdit::visibleTextWidth() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    constexpr int kLineEditMargin = 2; // each side, as QLineEdit draws its text
+    return area.marginsRemoved(textMargins()).width() - 2 * kLineEditMargin;
+}
+
+bool TNumEdit::fits(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text) <= visibleTextWidth();
+}
+
+// The field does not scroll: what is typed must stay within what it shows.
+void TNumEdit::insertIfItFits(const QString& typed)
+{
+    QString after = text();
+    if (hasSelectedText())
+        after.replace(selectionStart(), selectedText().size(), typed);
+    else
+        after.insert(cursorPosition(), typed);
+    if (!fits(after)) {
+        beep();
+        return;
+    }
+    insert(typed);
+}
+
+void TNumEdit::pasteIfItFits()
+{
+    if (isReadOnly())
+        return;
+    QString pasted = QGuiApplication::clipboard()->text();
+    pasted.remove(u'\n').remove(u'\r');
+    insertIfItFits(pasted);
 }
 
 bool TNumEdit::filterCharacter(QChar& c)
@@ -223,6 +294,10 @@ bool TNumEdit::toggleSign()
         setText(text().mid(1));
         setCursorPosition(std::max(0, position - 1));
     } else if (v > 0) {
+        if (!fits(u'-' + text())) {
+            beep();
+            return true;
+        }
         setText(u'-' + text());
         setCursorPosition(position + 1);
     }

@@ -60,6 +60,10 @@ private:
     bool toggleSign();
     bool placeDecimalSeparator();
     bool makeRoomInDecimals();
+    int visibleTextWidth() const;
+    bool fits(const QString& text) const;
+    void insertIfItFits(const QString& typed);
+    void pasteIfItFits();
 
     Qt::Alignment m_alignment = Qt::AlignRight;
     int m_decimals = 2;

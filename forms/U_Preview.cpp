@@ -61,6 +61,9 @@ QWidget* captionedGroup(QWidget* parent, QLabel* caption, const QList<QWidget*>&
     for (QWidget* w : widgets)
         row->addWidget(w);
     column->addLayout(row);
+    // The group keeps its controls side by side; the tool bar's spare room
+    // goes to its end.
+    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return group;
 }
 
@@ -133,19 +136,20 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     bar->addWidget(captionedGroup(toolBar, Label2, {SpeedButton3, SpeedButton4, NumEdit1, SpeedButton5, SpeedButton6}));
     bar->addSpacing(12);
     bar->addWidget(captionedGroup(toolBar, Label3, {AdrockComboBox1}));
-    bar->addStretch();
+    bar->addStretch(1);
 
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFixedHeight(15);
     L_Status = new QLabel(QStringLiteral("..."), panel);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     QFont statusFont = L_Status->font();
     statusFont.setBold(true);
     L_Status->setFont(statusFont);
+    // Tall enough for the whole line, descenders included.
+    panel->setFixedHeight(L_Status->fontMetrics().height() + 6);
     auto* status = new QHBoxLayout(panel);
     status->setContentsMargins(4, 0, 4, 0);
     status->addWidget(L_Status);
@@ -168,6 +172,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
             [this] { guarded([this] { ppViewer1StatusChange(); }); });
     connect(AdrockComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { AdrockComboBox1Change(); }); });
+    // Choosing the item already shown changes no index, and still ends the choice.
+    connect(AdrockComboBox1, &QComboBox::activated, this, [this] { guarded([this] { AdrockComboBox1Change(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { ppViewer1->firstPage(); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { ppViewer1->priorPage(); }); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { guarded([this] { ppViewer1->nextPage(); }); });
@@ -241,8 +247,16 @@ void TF_Preview::NumEdit1Enter()
 {
     if (Executed || !ppViewer1->report())
         return;
-    ppViewer1->report()->print();
+    // Once per showing, even when it fails: a report that cannot be made
+    // would otherwise fail again each time the field gets the focus back
+    // from the message. The preview of a report that failed closes.
     Executed = true;
+    try {
+        ppViewer1->report()->print();
+    } catch (...) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        throw;
+    }
 }
 
 void TF_Preview::NumEdit1Exit()
@@ -255,6 +269,9 @@ void TF_Preview::NumEdit1Exit()
     if (!ok)
         throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
     ppViewer1->gotoPage(page);
+    // A number out of the report lands on its first or last page; when that
+    // is the page already shown no page change says so: show it here.
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
 void TF_Preview::ppViewer1PageChange()

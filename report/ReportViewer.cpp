@@ -168,7 +168,14 @@ void ReportViewer::paintEvent(QPaintEvent*)
     if (!m_report || m_page < 1)
         return;
     const QSizeF page = pageSizePx();
-    const QPointF origin(deadSpace - horizontalScrollBar()->value(), deadSpace - verticalScrollBar()->value());
+    // A page smaller than the viewer sits in its middle; a larger one
+    // scrolls, with a grey margin around it.
+    const QSize area = viewport()->size();
+    const double x = page.width() + 2 * deadSpace <= area.width() ? (area.width() - page.width()) / 2
+                                                                   : deadSpace - horizontalScrollBar()->value();
+    const double y = page.height() + 2 * deadSpace <= area.height() ? (area.height() - page.height()) / 2
+                                                                     : deadSpace - verticalScrollBar()->value();
+    const QPointF origin(x, y);
     const QRectF pageRect(origin, page);
     painter.fillRect(pageRect.translated(3, 3), QColor(90, 90, 90));
     painter.fillRect(pageRect, pageColor);

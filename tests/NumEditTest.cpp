@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -167,6 +168,91 @@ TEST_F(NumEditTest, AValueOutOfRangeKeepsTheFocus)
     QTest::qWait(20);
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(exits, 1);
+}
+
+// Another window taking the activation (a search dialog opened with F3,
+// another program) moves no focus inside the form: the field's exit check
+// and its enter handling stay out of it.
+TEST_F(NumEditTest, LosingTheWindowsActivationIsNoExitOrEnter)
+{
+    int enters = 0, exits = 0, outOfRange = 0;
+    edit->OnEnter = [&] { ++enters; };
+    edit->OnExit = [&] { ++exits; };
+    edit->OnOutOfRange = [&] { ++outOfRange; };
+    edit->setMinValue(1);
+    edit->setMaxValue(99);
+    focus(edit);
+    edit->setText(QStringLiteral("150")); // out of range, still being typed
+    edit->setCursorPosition(2);
+    enters = 0;
+
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::qWait(20);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(outOfRange, 0);
+    EXPECT_TRUE(dialog.isActiveWindow()); // the field did not take the focus back
+
+    dialog.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(edit->text(), QStringLiteral("150"));
+    EXPECT_EQ(edit->cursorPosition(), 2); // not re-selected: the user goes on typing
+
+    // a real move to another control still checks
+    focus(other);
+    QTRY_VERIFY(edit->hasFocus());
+    EXPECT_EQ(outOfRange, 1);
+}
+
+TEST_F(NumEditTest, TheTextNeverGrowsBeyondWhatTheFieldShows)
+{
+    edit->setFixedWidth(60);
+    edit->setDecimals(0);
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12345678901234567890"));
+    const QString typed = edit->text();
+    EXPECT_LT(typed.size(), 20);
+    EXPECT_TRUE(QStringLiteral("12345678901234567890").startsWith(typed));
+    EXPECT_EQ(beeps, 20 - typed.size());
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(typed), edit->width());
+
+    // neither a paste nor the minus sign makes it grow
+    QGuiApplication::clipboard()->setText(QStringLiteral("999999"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), typed);
+    // while a paste over the selection that fits goes in
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("999999"));
+}
+
+TEST_F(NumEditTest, UndoIsRefusedAndTheWindowsShortcutsStillWork)
+{
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 2);
+
+    int zooms = 0;
+    QAction zoom(&window);
+    zoom.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    window.addAction(&zoom);
+    QObject::connect(&zoom, &QAction::triggered, [&] { ++zooms; });
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(zooms, 1);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "controls/NumEdit.h"
 #include "db/Database.h"
 #include "forms/U_Preview.h"
+#include "report/Report.h"
 #include "report/ReportViewer.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
@@ -145,6 +147,58 @@ TEST_F(PreviewTest, EnterGoesToTheTypedPageAndTheFieldBeeps)
         ASSERT_FALSE(dialogs.messages().empty());
         EXPECT_EQ(dialogs.messages().back().text, QStringLiteral("'2,5' is not a valid integer value"));
         EXPECT_TRUE(p.isVisible());
+    });
+}
+
+TEST_F(PreviewTest, APageNumberOutsideTheReportShowsThePageItLandsOn)
+{
+    withPreview([&](TF_Preview& p) {
+        p.ppViewer1->lastPage();
+        for (const auto& [typed, shown] : {std::pair{"99", 5.0}, std::pair{"0", 1.0}, std::pair{"0", 1.0}}) {
+            p.NumEdit1->selectAll();
+            QTest::keyClicks(p.NumEdit1, QString::fromLatin1(typed));
+            key(p, Qt::Key_Return);
+            EXPECT_EQ(p.NumEdit1->value(), shown) << typed;
+            EXPECT_EQ(p.ppViewer1->absolutePageNo(), static_cast<int>(shown)) << typed;
+        }
+    });
+}
+
+TEST_F(PreviewTest, ChoosingTheZoomAlreadyShownAlsoReturnsTheFocus)
+{
+    withPreview([&](TF_Preview& p) {
+        p.AdrockComboBox1->setFocus();
+        QTest::keyClick(p.AdrockComboBox1, Qt::Key_F4); // opens the list on the item shown
+        QTRY_VERIFY(p.AdrockComboBox1->view()->isVisible());
+        QTest::keyClick(p.AdrockComboBox1->view(), Qt::Key_Return);
+        EXPECT_EQ(p.AdrockComboBox1->currentIndex(), 0);
+        QTRY_VERIFY(p.NumEdit1->hasFocus());
+    });
+}
+
+TEST_F(PreviewTest, AReportThatCannotBeMadeIsReportedOnceAndThePreviewCloses)
+{
+    sample.report.find<report::DataText>(QStringLiteral("ppDBSexo"))->dataField = QStringLiteral("SEXO_X");
+    TF_Preview preview;
+    dialogs.onModal = [&](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+        return 0;
+    };
+    preview.Execute(sample.report);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().text,
+              QStringLiteral("Report ppSample: ppDBSexo is bound to field SEXO_X, which its data does not have"));
+    EXPECT_EQ(preview.ppViewer1->pageCount(), 0);
+    preview.ppViewer1->viewport()->grab(); // an empty viewer paints, no crash
+}
+
+TEST_F(PreviewTest, TheStatusLineShowsWholeLetters)
+{
+    withPreview([&](TF_Preview& p) {
+        EXPECT_GE(p.L_Status->height(), p.L_Status->fontMetrics().height());
+        EXPECT_GE(p.L_Status->parentWidget()->height(), p.L_Status->fontMetrics().height());
     });
 }
 
