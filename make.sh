@@ -64,6 +64,8 @@ stop_db() {
   [ -e "$dir" ] && "$top/scripts/pg-cluster.sh" stop "$(readlink -f "$dir")" || true
 }
 
+# Before the build too: the build lists each test executable's tests by
+# running it, and Qt warns without a runtime folder.
 headless_env() {
   export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/pcp063-xdg.XXXXXX)}
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -71,7 +73,7 @@ headless_env() {
 
 case "${1:-}" in
 demo)
-  install_packages; compile; start_db; headless_env
+  install_packages; headless_env; compile; start_db
   echo "== loading the demo ERP database pcp063_demo (60 days, 3 companies)"
   "$top/scripts/load-erp.sh" pcp063_demo 60 1 "" postgres
   form=modal
@@ -79,7 +81,7 @@ demo)
   PGDATABASE=pcp063_demo "$build/tools/pcp063-host" --form "$form"
   ;;
 test)
-  install_packages; compile; start_db; headless_env
+  install_packages; headless_env; compile; start_db
   trap stop_db EXIT
   echo "== loading the test ERP database pcp063_test"
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
@@ -91,8 +93,9 @@ sanitize)
   build=$top/build-sanitize
   echo "== building with sanitizers in $build"
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
+  headless_env
   cmake --build "$build" -j"$(nproc)"
-  start_db; headless_env
+  start_db
   trap stop_db EXIT
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
@@ -102,7 +105,7 @@ sanitize)
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
 bench)
-  install_packages; compile; start_db; headless_env
+  install_packages; headless_env; compile; start_db
   trap stop_db EXIT
   export QT_QPA_PLATFORM=offscreen
   "$top/bench/run.sh" "$build"

@@ -10,6 +10,8 @@ namespace pcp063 {
 
 namespace {
 
+const QString kSqlErpSchema = QStringLiteral(
+    "select current_database() as banco, CAST(to_regnamespace('tavro') IS NOT NULL AS integer) as erp");
 const QString kSqlSetRole = QStringLiteral("SET ROLE tavro_user");
 const QString kSqlNlsParameters = QStringLiteral("CALL tavro.set_nls_parameters()");
 const QString kSqlSetEmpresa = QStringLiteral("CALL tavro.pkg_tavro_set_empresa(:empresa)");
@@ -93,10 +95,32 @@ void TDataModule_Library::DataModuleCreate(const QString& path)
     });
 }
 
+// Without a configured server libpq's defaults pick some database, often
+// one that is not the ERP's: say which one it was and what names the server,
+// rather than the server's bare "role does not exist".
+static void requireErpDatabase(Database& sender)
+{
+    Query query;
+    query.setSqlText(kSqlErpSchema);
+    query.open();
+    if (query.field(QStringLiteral("erp")).asInteger() == 1)
+        return;
+    // The setting itself is not shown: a connection string may hold a password.
+    const bool configured = !sender.paramValue(QStringLiteral("SERVER NAME")).trimmed().isEmpty();
+    throw Error(QStringLiteral("The module reached database \"%1\" on %2, which is not an ERP database: it has no "
+                               "schema tavro. The setting PCP063_SERVER_NAME names the ERP's server (a service of "
+                               "pg_service.conf or a connection string); %3")
+                    .arg(query.field(QStringLiteral("banco")).asString(),
+                         QString::fromLocal8Bit(PQhost(sender.connection())),
+                         configured ? QStringLiteral("check where it points.")
+                                    : QStringLiteral("it is not set, so libpq's defaults were used.")));
+}
+
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
-    // PostgreSQL roles have no activation password: the deployment's role
-    // password (PCP063_ROLE_PASSWORD) is read but has no use here.
+    requireErpDatabase(sender);
+    // PostgreSQL roles have no activation password: SET ROLE takes none, and
+    // the deployment's role password setting (PCP063_ROLE_PASSWORD) is not read.
     Query query;
     query.setSqlText(kSqlSetRole);
     query.execSql();

@@ -48,6 +48,20 @@ protected:
     test::Connection host;
 };
 
+// Runs `f` with an environment variable set, then puts it back.
+template <typename F> auto withEnvironment(const char* name, const QByteArray& value, F&& f)
+{
+    const QByteArray old = qgetenv(name);
+    const bool had = qEnvironmentVariableIsSet(name);
+    qputenv(name, value);
+    auto result = f();
+    if (had)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
+    return result;
+}
+
 QString errorOf(const std::function<void()>& f)
 {
     try {
@@ -247,6 +261,26 @@ TEST_F(LifecycleTest, BeforeDBSyncTheModuleConnectsByItself)
     query.setSqlText(QStringLiteral("select tavro.pkg_tavro_get_empresa() as empresa"));
     query.open();
     EXPECT_EQ(query.field(QStringLiteral("empresa")).asInteger(), 3);
+}
+
+TEST_F(LifecycleTest, ADatabaseThatIsNotTheErpsIsNamedInTheError)
+{
+    ModuleApplication::startUp();
+    for (const auto& [server, advice] :
+         {std::pair{QString(), QStringLiteral("it is not set, so libpq's defaults were used.")},
+          std::pair{QStringLiteral("dbname=postgres password=segredo"), QStringLiteral("check where it points.")}}) {
+        database1().close();
+        database1().setParams({QStringLiteral("SERVER NAME=") + server});
+        Query query;
+        query.setSqlText(QStringLiteral("select 1"));
+        const QString error = withEnvironment("PGDATABASE", "postgres", [&] { return errorOf([&] { query.open(); }); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The module reached database \"postgres\" on ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("The setting PCP063_SERVER_NAME names the ERP's server")));
+        EXPECT_TRUE(error.endsWith(advice)) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("segredo")));
+        EXPECT_FALSE(database1().isConnected());
+    }
 }
 
 TEST_F(LifecycleTest, AnUnreachableServerIsAClearError)
