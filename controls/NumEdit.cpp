@@ -176,10 +176,11 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
     m_focusedByMouse = false;
     if (inRange()) {
         update();
-        if (OnExit)
-            guarded(OnExit);
+        if (OnExit && !guarded(OnExit))
+            noteExitFailure();
         return;
     }
+    noteExitFailure(); // the focus comes back here
     if (OnOutOfRange)
         guarded(OnOutOfRange);
     else

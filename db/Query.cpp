@@ -425,6 +425,80 @@ bool Query::hasField(const QString& name) const
     return fieldNames().contains(name, Qt::CaseInsensitive);
 }
 
+FieldKind Query::fieldKind(int column) const
+{
+    if (!m_result || column < 0 || column >= fieldCount())
+        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
+    switch (PQftype(m_result.get(), column)) {
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return FieldKind::Float;
+    case kInt4:
+        return FieldKind::Integer32;
+    case kInt2:
+        return FieldKind::SmallInt;
+    case kInt8:
+    case kOid:
+        return FieldKind::LargeInt;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldKind::DateTime;
+    case kBool:
+        return FieldKind::Boolean;
+    case kBytea:
+        return FieldKind::Bytes;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+int Query::fieldDisplayWidth(int column) const
+{
+    constexpr Oid kBpchar = 1042, kVarchar = 1043;
+    const FieldKind kind = fieldKind(column);
+    const Oid type = PQftype(m_result.get(), column);
+    const int modifier = PQfmod(m_result.get(), column);
+    if ((type == kBpchar || type == kVarchar) && modifier > 4)
+        return modifier - 4; // the type modifier counts its own 4-byte header
+    switch (kind) {
+    case FieldKind::DateTime:
+        return type == kDate ? 10 : 19;
+    case FieldKind::SmallInt:
+        return 6;
+    case FieldKind::Integer32:
+        return 11;
+    case FieldKind::Float:
+    case FieldKind::LargeInt:
+        return 15;
+    case FieldKind::Boolean:
+        return 1;
+    default:
+        return 20;
+    }
+}
+
+void Query::setFieldTag(const QString& name, int tag)
+{
+    m_fieldTags.insert(name.toUpper(), tag);
+}
+
+int Query::fieldTag(const QString& name) const
+{
+    return m_fieldTags.value(name.toUpper(), 0);
+}
+
+void Query::setFieldDisplayFormat(const QString& name, const QString& format)
+{
+    m_fieldFormats.insert(name.toUpper(), format);
+}
+
+QString Query::fieldDisplayFormat(const QString& name) const
+{
+    return m_fieldFormats.value(name.toUpper());
+}
+
 void Query::first()
 {
     m_row = 0;

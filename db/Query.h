@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ private:
     Type m_type = Type::Unassigned;
     QVariant m_value;
 };
+
+// What a column holds, as exports tell numbers, dates and text apart.
+enum class FieldKind { Float, Integer32, SmallInt, LargeInt, DateTime, Boolean, Bytes, Text };
 
 // One column of the current row.
 class Field {
@@ -112,6 +116,17 @@ public:
     int fieldCount() const;
     QStringList fieldNames() const;
     bool hasField(const QString& name) const;
+    FieldKind fieldKind(int column) const;
+    // Characters a column's values take at most, as far as its type tells
+    // (a varchar's length, a date's text); for sizing grid and sheet columns.
+    int fieldDisplayWidth(int column) const;
+
+    // The caller's marks on a field, kept by name while the text stays: a
+    // tag (what kind of cell an export writes) and a display format.
+    void setFieldTag(const QString& name, int tag);
+    int fieldTag(const QString& name) const;
+    void setFieldDisplayFormat(const QString& name, const QString& format);
+    QString fieldDisplayFormat(const QString& name) const;
     void first();
     void next();
     // Puts the cursor on row `row` (0-based); past the last row is the end.
@@ -139,6 +154,8 @@ private:
     Result m_result;
     std::shared_ptr<const ClientFormat> m_format; // of the session, when m_result came back
     QStringList m_fieldNames;                     // of m_result, decoded
+    QHash<QString, int> m_fieldTags;              // upper-cased name to tag
+    QHash<QString, QString> m_fieldFormats;       // upper-cased name to display format
     Database* m_openOn = nullptr;
     int m_row = 0;
 };

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace pcp063 {
 
@@ -30,6 +32,12 @@ QMessageBox::Icon iconFor(MessageKind kind)
 
 } // namespace
 
+MessageBoxTexts& messageBoxTexts()
+{
+    static MessageBoxTexts texts;
+    return texts;
+}
+
 DialogService& dialogs()
 {
     static QtDialogService qtDialogs;
@@ -43,17 +51,25 @@ void setDialogService(DialogService* service)
 
 int QtDialogService::message(MessageKind kind, const QString& title, const QString& text, int buttons)
 {
-    QMessageBox box(iconFor(kind), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    const std::pair<int, QMessageBox::StandardButton> map[] = {
-        {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes}, {No, QMessageBox::No}};
-    for (const auto& [ours, qt] : map) {
+    const MessageBoxTexts& texts = messageBoxTexts();
+    QString shownTitle = title;
+    if (shownTitle.isEmpty()) {
+        const QString titles[] = {texts.information, texts.warning, texts.error, texts.confirm};
+        shownTitle = titles[static_cast<int>(kind)];
+    }
+    QMessageBox box(iconFor(kind), shownTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const std::tuple<int, QMessageBox::StandardButton, QString> map[] = {{Ok, QMessageBox::Ok, texts.ok},
+                                                                         {Cancel, QMessageBox::Cancel, texts.cancel},
+                                                                         {Yes, QMessageBox::Yes, texts.yes},
+                                                                         {No, QMessageBox::No, texts.no}};
+    for (const auto& [ours, qt, caption] : map) {
         if (buttons & ours)
-            box.addButton(qt);
+            box.addButton(qt)->setText(caption);
     }
     if (box.buttons().isEmpty())
-        box.addButton(QMessageBox::Ok);
+        box.addButton(QMessageBox::Ok)->setText(texts.ok);
     const int answer = box.exec();
-    for (const auto& [ours, qt] : map) {
+    for (const auto& [ours, qt, caption] : map) {
         if (answer == qt)
             return ours;
     }
@@ -81,6 +97,18 @@ bool QtDialogService::printSetup(QPrinter& printer, bool allowPrintToFile, int p
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pageCount));
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString QtDialogService::saveFileName(const QString& initialPath, const QString& defaultSuffix)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!initialPath.isEmpty())
+        dialog.selectFile(initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace pcp063

@@ -32,7 +32,24 @@ public:
     // up (printer, copies, page range, or a file when `allowPrintToFile`).
     // False when the user cancelled.
     virtual bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) = 0;
+    // The save-file dialog; the chosen path (with `defaultSuffix` added when
+    // the name has none), or empty when cancelled.
+    virtual QString saveFileName(const QString& initialPath, const QString& defaultSuffix) = 0;
 };
+
+// Captions of the standard message boxes: titles for a box given none, and
+// the buttons. The printable-report base's translation sets them.
+struct MessageBoxTexts {
+    QString warning = QStringLiteral("Warning");
+    QString error = QStringLiteral("Error");
+    QString information = QStringLiteral("Information");
+    QString confirm = QStringLiteral("Confirm");
+    QString yes = QStringLiteral("&Yes");
+    QString no = QStringLiteral("&No");
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
+};
+MessageBoxTexts& messageBoxTexts();
 
 // The service in force: the Qt one unless a test installed another.
 DialogService& dialogs();
@@ -46,6 +63,7 @@ public:
     int execModal(QDialog& dialog) override;
     bool openUrl(const QUrl& url) override;
     bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) override;
+    QString saveFileName(const QString& initialPath, const QString& defaultSuffix) override;
 };
 
 } // namespace pcp063

@@ -53,4 +53,26 @@ void reportException(const std::exception& e) noexcept
     }
 }
 
+namespace {
+
+unsigned long& exitFailures()
+{
+    static unsigned long failures = 0;
+    return failures;
+}
+
+} // namespace
+
+void noteExitFailure() noexcept
+{
+    ++exitFailures();
+}
+
+ExitWatch::ExitWatch() : m_start(exitFailures()) {}
+
+bool ExitWatch::failed() const
+{
+    return exitFailures() != m_start;
+}
+
 } // namespace pcp063

@@ -37,4 +37,19 @@ template <typename Action> bool guarded(Action&& action) noexcept
     }
 }
 
+// "Take the focus off the active control": a control whose exit handling
+// ends in an error or an abort (or refuses to let the focus go) notes it
+// here, so that the action that took the focus off can stop.
+void noteExitFailure() noexcept;
+
+// Watches the exit handling that runs while it lives.
+class ExitWatch {
+public:
+    ExitWatch();
+    bool failed() const;
+
+private:
+    unsigned long m_start;
+};
+
 } // namespace pcp063

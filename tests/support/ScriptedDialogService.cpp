@@ -51,3 +51,13 @@ bool ScriptedDialogService::printSetup(QPrinter& printer, bool allowPrintToFile,
 }
 
 } // namespace pcp063::test
+
+namespace pcp063::test {
+
+QString ScriptedDialogService::saveFileName(const QString& initialPath, const QString& defaultSuffix)
+{
+    requests.push_back({QStringLiteral("save"), MessageKind::Information, {}, initialPath, 0, {}});
+    return onSaveFile ? onSaveFile(initialPath, defaultSuffix) : QString();
+}
+
+} // namespace pcp063::test

@@ -44,6 +44,9 @@ public:
     // print to, a page range); without it the dialog is cancelled.
     std::function<bool(QPrinter&)> onPrint;
     bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) override;
+    // Answers the save-file dialog; without it the dialog is cancelled.
+    std::function<QString(const QString& initialPath, const QString& defaultSuffix)> onSaveFile;
+    QString saveFileName(const QString& initialPath, const QString& defaultSuffix) override;
 
     std::vector<Request> messages() const;
 };

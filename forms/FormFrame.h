@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStyle>
+
+class QHBoxLayout;
+class QKeyEvent;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace pcp063 {
+
+// The frame every screen of the module shares: a white tool bar along the
+// top (Panel_ToolBar with Panel_TopToolBar, ToolBar1 and the Bevel_Panel
+// line) whose buttons are flat, navy and bold with the picture above the
+// caption. Returns ToolBar1; its layout takes the buttons.
+QWidget* addToolBarFrame(QWidget& form, QVBoxLayout& formLayout);
+QToolButton* addToolBarButton(QWidget& toolBar, const QString& name, const QString& caption, const QString& hint,
+                              QStyle::StandardPixmap picture);
+void addToolBarDivider(QWidget& toolBar, const QString& name, int width);
+QHBoxLayout& toolBarLayout(QWidget& toolBar);
+
+// A form that sees keys before its controls do ("key preview").
+class KeyPreviewForm {
+public:
+    virtual ~KeyPreviewForm();
+    // True when the form consumed the key.
+    virtual bool previewKey(QKeyEvent& event) = 0;
+
+protected:
+    KeyPreviewForm();
+};
+
+// Enter moves on: in a grid to its next column (wrapping, the key goes on
+// to the grid), in a memo nowhere (the key starts a new line), elsewhere to
+// the next control in tab order (the key is consumed). True when consumed.
+bool moveOnEnter(QWidget& form, QKeyEvent& event);
+
+// Takes the focus off the form's focused control, so that its exit handling
+// runs now. False when that handling failed, aborted or kept the focus.
+bool takeFocusOff(QWidget& form);
+
+} // namespace pcp063

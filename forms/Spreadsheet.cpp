@@ -1,0 +1,113 @@
+#include "forms/Spreadsheet.h"
+
+#include <xlsxwriter.h>
+
+#include "db/Errors.h"
+
+namespace pcp063 {
+
+namespace {
+
+void check(lxw_error error, const QString& what)
+{
+    if (error != LXW_NO_ERROR)
+        throw Error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(error))));
+}
+
+constexpr double kDefaultColumnWidth = 8.43;
+
+} // namespace
+
+XlsxBook::XlsxBook(const QString& path, bool constantMemory) : m_path(path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_TRUE;
+    m_book = workbook_new_opt(path.toLocal8Bit().constData(), &options);
+    if (!m_book)
+        throw Error(QStringLiteral("Could not start the spreadsheet %1").arg(path));
+}
+
+XlsxBook::~XlsxBook()
+{
+    if (m_book)
+        workbook_close(m_book); // frees it; an error here has no one to go to
+}
+
+XlsxSheet XlsxBook::addSheet(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    check(workbook_validate_sheet_name(m_book, utf8.constData()), QStringLiteral("Sheet name \"%1\"").arg(name));
+    lxw_worksheet* sheet = workbook_add_worksheet(m_book, utf8.constData());
+    if (!sheet)
+        throw Error(QStringLiteral("Could not add sheet \"%1\"").arg(name));
+    return XlsxSheet(sheet, *this);
+}
+
+void XlsxBook::close()
+{
+    lxw_workbook* book = m_book;
+    m_book = nullptr;
+    check(workbook_close(book), QStringLiteral("Could not write %1").arg(m_path));
+}
+
+lxw_format* XlsxBook::bold()
+{
+    if (!m_bold) {
+        m_bold = workbook_add_format(m_book);
+        format_set_bold(m_bold);
+    }
+    return m_bold;
+}
+
+lxw_format* XlsxBook::numberFormat(const QString& excelFormat)
+{
+    lxw_format*& format = m_numberFormats[excelFormat];
+    if (!format) {
+        format = workbook_add_format(m_book);
+        format_set_num_format(format, excelFormat.toUtf8().constData());
+    }
+    return format;
+}
+
+void XlsxSheet::writeNumber(int row, int column, double value, lxw_format* format)
+{
+    check(worksheet_write_number(m_sheet, row, static_cast<lxw_col_t>(column), value, format),
+          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+}
+
+void XlsxSheet::writeText(int row, int column, const QString& text, lxw_format* format)
+{
+    if (text.isEmpty()) // an empty string cell is no cell
+        return;
+    check(worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), text.toUtf8().constData(), format),
+          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+}
+
+void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
+{
+    if (!value.isValid())
+        return;
+    const QDate d = value.date();
+    const QTime t = value.time();
+    lxw_datetime when{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+    const bool dateOnly = t == QTime(0, 0);
+    lxw_format* format = m_book->numberFormat(dateOnly ? QStringLiteral("dd/mm/yyyy")
+                                                       : QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    check(worksheet_write_datetime(m_sheet, row, static_cast<lxw_col_t>(column), &when, format),
+          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+}
+
+void XlsxSheet::setColumnWidth(int column, double width)
+{
+    const auto col = static_cast<lxw_col_t>(column);
+    check(worksheet_set_column(m_sheet, col, col, width > 0 ? width : kDefaultColumnWidth, nullptr),
+          QStringLiteral("Column %1").arg(column));
+}
+
+QString excelNumberFormat(const QString& displayFormat)
+{
+    return displayFormat.isEmpty() ? QStringLiteral("General") : displayFormat;
+}
+
+} // namespace pcp063

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QDateTime>
+#include <QString>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace pcp063 {
+
+class XlsxSheet;
+
+// An xlsx file being written (libxlsxwriter). In constant-memory mode each
+// sheet's rows must go out in order, and memory does not grow with them.
+// Nothing is on disk until close(); a book destroyed unclosed writes nothing
+// useful and reports nothing.
+class XlsxBook {
+public:
+    XlsxBook(const QString& path, bool constantMemory);
+    ~XlsxBook();
+    XlsxBook(const XlsxBook&) = delete;
+    XlsxBook& operator=(const XlsxBook&) = delete;
+
+    XlsxSheet addSheet(const QString& name);
+    // Writes the file; throws Error when it cannot.
+    void close();
+
+    // Cell formats, made once per book.
+    lxw_format* bold();
+    lxw_format* numberFormat(const QString& excelFormat);
+
+private:
+    QString m_path;
+    lxw_workbook* m_book;
+    lxw_format* m_bold = nullptr;
+    std::map<QString, lxw_format*> m_numberFormats;
+};
+
+// One sheet of an XlsxBook; rows and columns from 0.
+class XlsxSheet {
+public:
+    explicit XlsxSheet(lxw_worksheet* sheet, XlsxBook& book) : m_sheet(sheet), m_book(&book) {}
+
+    void writeNumber(int row, int column, double value, lxw_format* format = nullptr);
+    void writeText(int row, int column, const QString& text, lxw_format* format = nullptr);
+    // Midnight shows as a date, any other time as date and time.
+    void writeDateTime(int row, int column, const QDateTime& value);
+    // Width in characters of the default font.
+    void setColumnWidth(int column, double width);
+
+private:
+    lxw_worksheet* m_sheet;
+    XlsxBook* m_book;
+};
+
+// An Excel number format for a display format of the module's reports
+// ("#,0.000;-#,0.000" reads the same in both).
+QString excelNumberFormat(const QString& displayFormat);
+
+} // namespace pcp063
