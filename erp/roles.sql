@@ -13,7 +13,8 @@ GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA tavro, tavro_fis TO tavro_user;
 GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA tavro, tavro_fis TO tavro_user;
 -- The scratch tables are reached only through their session views.
 REVOKE ALL ON tavro.tavro_session_linhas, tavro.clausula_in_linhas,
-              tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas FROM tavro_user;
+              tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas,
+              tavro_fis.inconsistencia_contabilizacao_linhas FROM tavro_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON tavro.tavro_session, tavro.clausula_in,
       tavro_ven.mapa_sif_pcp063_tmp, tavro_fis.inconsistencia_pendente TO tavro_user;
-GRANT INSERT, DELETE ON tavro_fis.inconsistencia_contabilizacao TO tavro_user;
+GRANT SELECT, INSERT, DELETE ON tavro_fis.inconsistencia_contabilizacao TO tavro_user;

@@ -27,15 +27,6 @@ CREATE TABLE tavro_fis.pais (
     sigla      varchar(3)
 );
 
-CREATE TABLE tavro_fis.inconsistencia_contabilizacao (
-    codigo_empresa  numeric(4),
-    data            timestamp(0),
-    chave           numeric(12),
-    especie         varchar(10),
-    documento       varchar(30),
-    descricao_erro  varchar(4000)
-);
-
 -- ---------------------------------------------------------------- tavro_fin
 CREATE TABLE tavro_fin.cidade (
     id_cidade  numeric(7)  PRIMARY KEY,

@@ -120,6 +120,25 @@ CREATE VIEW tavro_fis.inconsistencia_pendente WITH (security_barrier) AS
       FROM tavro_fis.inconsistencia_pendente_linhas
      WHERE sessao = tavro.sessao_atual();
 
+-- The accounting inconsistencies recorded for the session's failed step,
+-- which the error handler lists and then deletes: one user's error must
+-- never list or delete another user's inconsistencies.
+CREATE UNLOGGED TABLE tavro_fis.inconsistencia_contabilizacao_linhas (
+    sessao          bigint NOT NULL DEFAULT tavro.sessao_atual(),
+    codigo_empresa  numeric(4),
+    data            timestamp(0),
+    chave           numeric(12),
+    especie         varchar(10),
+    documento       varchar(30),
+    descricao_erro  varchar(4000)
+);
+CREATE INDEX inconsistencia_contabilizacao_linhas_sessao ON tavro_fis.inconsistencia_contabilizacao_linhas (sessao);
+
+CREATE VIEW tavro_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+      FROM tavro_fis.inconsistencia_contabilizacao_linhas
+     WHERE sessao = tavro.sessao_atual();
+
 -- True while the session of that key holds the lock on its number.
 CREATE FUNCTION tavro.sessao_viva(p_chave bigint) RETURNS boolean
     LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
@@ -149,7 +168,8 @@ BEGIN
       FROM (SELECT sessao FROM tavro.tavro_session_linhas
             UNION SELECT sessao FROM tavro.clausula_in_linhas
             UNION SELECT sessao FROM tavro_ven.mapa_sif_pcp063_tmp_linhas
-            UNION SELECT sessao FROM tavro_fis.inconsistencia_pendente_linhas) s
+            UNION SELECT sessao FROM tavro_fis.inconsistencia_pendente_linhas
+            UNION SELECT sessao FROM tavro_fis.inconsistencia_contabilizacao_linhas) s
      WHERE s.sessao <> p_propria AND NOT tavro.sessao_viva(s.sessao);
     IF encerradas IS NULL THEN
         RETURN;
@@ -158,6 +178,7 @@ BEGIN
     DELETE FROM tavro.clausula_in_linhas WHERE sessao = ANY (encerradas);
     DELETE FROM tavro_ven.mapa_sif_pcp063_tmp_linhas WHERE sessao = ANY (encerradas);
     DELETE FROM tavro_fis.inconsistencia_pendente_linhas WHERE sessao = ANY (encerradas);
+    DELETE FROM tavro_fis.inconsistencia_contabilizacao_linhas WHERE sessao = ANY (encerradas);
 EXCEPTION WHEN serialization_failure OR deadlock_detected THEN
     -- Another session is clearing the same rows; what is left, the next
     -- first use clears. The caller's own work must not fail for it.

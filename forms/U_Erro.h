@@ -5,12 +5,17 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
 namespace pcp063 {
 
-// The error dialog, the module's exception handler once the host has handed
-// over its session. For now it shows the exception's own text in a message
-// box titled "Mensagem"; the wording from the database and the accounting
-// path come with the dialog's full form.
+// The error dialog and the module's exception handler once the host has
+// handed over its session: the database words the message the user reads;
+// accounting errors ("CTB_ONLINE") open the list of the inconsistencies
+// recorded instead.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -18,8 +23,23 @@ public:
 
     void Translate(QObject* Sender, const std::exception& E);
 
-    // The raw message of the last error shown.
+    QLabel* Image2;
+    QPlainTextEdit* Memo1;
+    QToolButton* SpeedButton1;
+    QMenu* PopupMenu1;
+
+    // The raw message of the last error shown, for the technical copy.
     QString sMensagemTecnica;
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showMessage(const QString& raw);
+    void accountingError();
 };
 
 } // namespace pcp063

@@ -112,7 +112,8 @@ protected:
         run(admin.get(),
             QStringLiteral("grant usage on schema tavro, tavro_ven, tavro_fis to %1; "
                            "grant select, delete on tavro.tavro_session_linhas, tavro.clausula_in_linhas, "
-                           "tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas to %1; "
+                           "tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas, "
+                           "tavro_fis.inconsistencia_contabilizacao_linhas to %1; "
                            "grant usage on sequence tavro.sessao_numero to %1")
                 .arg(owner()));
         setOwner(owner());
