@@ -145,7 +145,11 @@ static bool isWindowActivation(const QFocusEvent* event)
 
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
-    if (isWindowActivation(event)) {
+    // Back in a field the window's deactivation left: the user never left it.
+    // (A window shown or activated for the first time does enter its field.)
+    const bool returning = m_leftByDeactivation && isWindowActivation(event);
+    m_leftByDeactivation = false;
+    if (returning) {
         QLineEdit::focusInEvent(event);
         return;
     }
@@ -170,6 +174,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (isWindowActivation(event)) {
+        m_leftByDeactivation = true;
         update();
         return;
     }

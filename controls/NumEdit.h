@@ -71,6 +71,7 @@ private:
     double m_minValue = 0;
     bool m_showSeparator = true;
     bool m_focusedByMouse = false;
+    bool m_leftByDeactivation = false; // the window's deactivation took the focus away
 };
 
 } // namespace pcp063

@@ -53,7 +53,12 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
-        auto* form = dynamic_cast<KeyPreviewForm*>(static_cast<QWidget*>(watched)->window());
+        // A key a control ignores travels on to its parents: preview it once,
+        // on its way to the control that has the focus.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != widget->window()->focusWidget())
+            return false;
+        auto* form = dynamic_cast<KeyPreviewForm*>(widget->window());
         if (!form)
             return false;
         bool consumed = false;

@@ -1,0 +1,31 @@
+#include "tests/support/XlsxReader.h"
+
+#include <stdexcept>
+
+#include <QProcess>
+
+#include "tests/support/TestDatabase.h"
+
+namespace pcp063::test {
+
+std::vector<XlsxSheetContents> readXlsx(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {sourceDir() + QStringLiteral("/tests/support/read_xlsx.py"), path});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 reader.readAllStandardError().toStdString());
+    std::vector<XlsxSheetContents> sheets;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts[0] == QStringLiteral("SHEET"))
+            sheets.push_back({parts[1], {}, {}});
+        else if (parts[0] == QStringLiteral("WIDTH"))
+            sheets.back().widths[parts[1].toInt()] = parts[2].toDouble();
+        else
+            sheets.back().cells[parts[0]] = {parts[1], parts[2], parts[3], parts[4] == QStringLiteral("1")};
+    }
+    return sheets;
+}
+
+} // namespace pcp063::test
