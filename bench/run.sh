@@ -28,6 +28,16 @@ for n in 1000 10000; do
 done
 "$build/bench/bench_report" baseline 10000 "$out/baseline.pdf"
 rm -rf "$out"
+out=$(mktemp -d)
+
+echo "== spreadsheet export of a query: the module against libxlsxwriter straight, 200,000 and 20,000 rows"
+for i in 1 2 3; do
+  "$build/bench/bench_export" module 200000 "$out/module.xlsx"
+  "$build/bench/bench_export" direct 200000 "$out/direct.xlsx"
+done
+"$build/bench/bench_export" module 20000 "$out/module.xlsx"
+"$build/bench/bench_export" direct 20000 "$out/direct.xlsx"
+rm -rf "$out"
 
 echo "== demo data: $days days at volume $volume"
 start=$(date +%s.%N)

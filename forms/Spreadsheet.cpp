@@ -14,6 +14,13 @@ void check(lxw_error error, const QString& what)
         throw Error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(error))));
 }
 
+// Per cell: the message is made only when there is an error.
+void checkCell(lxw_error error, int row, int column)
+{
+    if (error != LXW_NO_ERROR)
+        check(error, QStringLiteral("Cell %1,%2").arg(row).arg(column));
+}
+
 constexpr double kDefaultColumnWidth = 8.43;
 
 } // namespace
@@ -60,6 +67,20 @@ lxw_format* XlsxBook::bold()
     return m_bold;
 }
 
+lxw_format* XlsxBook::dateFormat()
+{
+    if (!m_date)
+        m_date = numberFormat(QStringLiteral("dd/mm/yyyy"));
+    return m_date;
+}
+
+lxw_format* XlsxBook::dateTimeFormat()
+{
+    if (!m_dateTime)
+        m_dateTime = numberFormat(QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    return m_dateTime;
+}
+
 lxw_format* XlsxBook::numberFormat(const QString& excelFormat)
 {
     lxw_format*& format = m_numberFormats[excelFormat];
@@ -72,16 +93,15 @@ lxw_format* XlsxBook::numberFormat(const QString& excelFormat)
 
 void XlsxSheet::writeNumber(int row, int column, double value, lxw_format* format)
 {
-    check(worksheet_write_number(m_sheet, row, static_cast<lxw_col_t>(column), value, format),
-          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+    checkCell(worksheet_write_number(m_sheet, row, static_cast<lxw_col_t>(column), value, format), row, column);
 }
 
 void XlsxSheet::writeText(int row, int column, const QString& text, lxw_format* format)
 {
     if (text.isEmpty()) // an empty string cell is no cell
         return;
-    check(worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), text.toUtf8().constData(), format),
-          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+    checkCell(worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), text.toUtf8().constData(), format),
+              row, column);
 }
 
 void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
@@ -92,10 +112,8 @@ void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
     const QTime t = value.time();
     lxw_datetime when{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
     const bool dateOnly = t == QTime(0, 0);
-    lxw_format* format = m_book->numberFormat(dateOnly ? QStringLiteral("dd/mm/yyyy")
-                                                       : QStringLiteral("dd/mm/yyyy hh:mm:ss"));
-    check(worksheet_write_datetime(m_sheet, row, static_cast<lxw_col_t>(column), &when, format),
-          QStringLiteral("Cell %1,%2").arg(row).arg(column));
+    lxw_format* format = dateOnly ? m_book->dateFormat() : m_book->dateTimeFormat();
+    checkCell(worksheet_write_datetime(m_sheet, row, static_cast<lxw_col_t>(column), &when, format), row, column);
 }
 
 void XlsxSheet::setColumnWidth(int column, double width)

@@ -32,11 +32,15 @@ public:
     // Cell formats, made once per book.
     lxw_format* bold();
     lxw_format* numberFormat(const QString& excelFormat);
+    lxw_format* dateFormat();     // dd/mm/yyyy
+    lxw_format* dateTimeFormat(); // dd/mm/yyyy hh:mm:ss
 
 private:
     QString m_path;
     lxw_workbook* m_book;
     lxw_format* m_bold = nullptr;
+    lxw_format* m_date = nullptr;
+    lxw_format* m_dateTime = nullptr;
     std::map<QString, lxw_format*> m_numberFormats;
 };
 
