@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -226,11 +227,13 @@ TEST_F(LifecycleTest, ErrorsGoToAPlainBoxBeforeDBSyncAndToTheErrorDialogAfter)
     guarded([] { throw Error(QStringLiteral("falhou depois")); });
 
     const auto shown = dialogs.messages();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("falhou antes"));
     EXPECT_EQ(shown[0].messageKind, MessageKind::Error);
-    EXPECT_EQ(shown[1].title, QStringLiteral("Mensagem"));
-    EXPECT_EQ(shown[1].text, QStringLiteral("falhou depois"));
+    ASSERT_EQ(dialogs.requests.back().kind, QStringLiteral("modal"));
+    EXPECT_EQ(dialogs.requests.back().objectName, QStringLiteral("F_Erro"));
+    EXPECT_EQ(dialogs.requests.back().title, QStringLiteral("Mensagem"));
+    EXPECT_EQ(F_Erro->Memo1->toPlainText(), QStringLiteral("falhou depois")); // no wording of its own in the database
     EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("falhou depois"));
 }
 
