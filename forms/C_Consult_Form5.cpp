@@ -1,9 +1,13 @@
 #include "forms/C_Consult_Form5.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 
 #include "db/Query.h"
+#include "forms/QueryTableModel.h"
 #include "forms/Translation.h"
 #include "host/ExceptionGuard.h"
 
@@ -68,6 +72,18 @@ void TF_Consult_Form5::B_LocalizaClick()
 {
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
+}
+
+void TF_Consult_Form5::ligaCliqueTitulo(QTableView& grid, QueryTableModel& model, Query& query)
+{
+    grid.horizontalHeader()->setSectionsClickable(true);
+    connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this, [&model, &query](int section) {
+        guarded([&] {
+            // The query stays closed when it fails: the grid shows no rows then.
+            const auto reload = qScopeGuard([&] { model.reload(); });
+            CliqueTitulo(query, model.fieldAt(section));
+        });
+    });
 }
 
 void TF_Consult_Form5::CliqueTitulo(Query& query, const QString& fieldName)

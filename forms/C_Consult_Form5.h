@@ -7,6 +7,7 @@ class QTableView;
 namespace pcp063 {
 
 class Query;
+class QueryTableModel;
 
 // A consultation screen: a search button that first takes the focus off the
 // field being edited, and grids re-ordered by a click on a column title.
@@ -25,6 +26,9 @@ public:
     // the last "/* Clausula ORDER BY */" line on is replaced (a first click
     // adds the "/* Clausula WHERE */" marker), and the query is opened again.
     static void CliqueTitulo(Query& query, const QString& fieldName);
+    // Re-orders `grid` (showing `query` through `model`) by the column whose
+    // title the user clicks.
+    void ligaCliqueTitulo(QTableView& grid, QueryTableModel& model, Query& query);
 
 protected:
     // Takes the focus off the form's controls; derived forms search after it.

@@ -21,6 +21,7 @@ public:
 
     QueryTableModel(Query& query, std::vector<Column> columns, QObject* parent = nullptr);
 
+    QString fieldAt(int column) const { return m_columns.at(static_cast<std::size_t>(column)).field; }
     // Call after the query was opened again.
     void reload();
 

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "forms/C_Consult_Form5.h"
+#include "forms/QueryTableModel.h"
 #include "host/Library.h"
 #include "host/TDataModule_Library.h"
 #include "tests/support/ScriptedDialogService.h"
@@ -137,6 +139,25 @@ TEST_F(CliqueTituloTest, ANameThatIsNoColumnFailsAndLeavesTheQueryClosed)
     EXPECT_THROW(TF_Consult_Form5::CliqueTitulo(query, QStringLiteral("x\"y")), DatabaseError);
     EXPECT_FALSE(query.isOpen());
     EXPECT_EQ(query.sql().last(), QStringLiteral("ORDER BY \"x\"\"y\""));
+}
+
+TEST_F(CliqueTituloTest, AClickOnAGridsTitleReordersItsRows)
+{
+    test::ScriptedDialogService dialogs;
+    TF_Consult_Form5 form;
+    query.setSql({QStringLiteral("SELECT codigo_empresa, razao_social FROM tavro_fis.empresa")});
+    query.open();
+    QueryTableModel model(query, {{QStringLiteral("codigo_empresa"), QStringLiteral("Código")},
+                                  {QStringLiteral("razao_social"), QStringLiteral("Empresa")}});
+    QTableView grid(form.body());
+    grid.setModel(&model);
+    form.ligaCliqueTitulo(grid, model, query);
+    grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(query.sql().last(), QStringLiteral("ORDER BY \"razao_social\""));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Frigorífico Boa Vista Ltda"));
+    grid.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(model.index(2, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST(BaseFormsLanguage, CaptionsAndHintsFollowTheDispatcherAtRunTime)
