@@ -98,17 +98,21 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
     title.font.bold = true;
     title.alignment = Qt::AlignRight;
     header.add<Line>(QStringLiteral("ppLine1"), QRectF(0, 13, width, 1));
-    header.add<Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 16, 20, 4), QStringLiteral("Empresa:")).font.bold = true;
+    header.add<Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 16, 20, 4), QStringLiteral("Empresa:")).font.bold =
+        true;
     header.add<Label>(QStringLiteral("pplbEmpresa"), QRectF(21, 16, 150, 4), QStringLiteral("-"));
-    header.add<Label>(QStringLiteral("ppLabelPeriodo"), QRectF(0, 22, 20, 4), QStringLiteral("Período:")).font.bold = true;
+    header.add<Label>(QStringLiteral("ppLabelPeriodo"), QRectF(0, 22, 20, 4), QStringLiteral("Período:")).font.bold =
+        true;
     header.add<Label>(QStringLiteral("pplbPeriodo"), QRectF(21, 22, 150, 4), QStringLiteral("-"));
     header.add<Line>(QStringLiteral("ppLine2"), QRectF(0, 30, width, 1));
     const std::tuple<const char*, double, double, Qt::Alignment> titles[] = {
-        {"Empresa", 0, 16, Qt::AlignRight}, {"Data", 18, 20, Qt::AlignLeft},     {"Chave", 40, 20, Qt::AlignRight},
-        {"Espécie", 62, 16, Qt::AlignLeft}, {"Documento", 80, 26, Qt::AlignLeft}, {"Descrição", 108, 80, Qt::AlignLeft}};
+        {"Empresa", 0, 16, Qt::AlignRight},   {"Data", 18, 20, Qt::AlignLeft},
+        {"Chave", 40, 20, Qt::AlignRight},    {"Espécie", 62, 16, Qt::AlignLeft},
+        {"Documento", 80, 26, Qt::AlignLeft}, {"Descrição", 108, 80, Qt::AlignLeft}};
     int n = 0;
     for (const auto& [text, x, w, align] : titles) {
-        auto& label = header.add<Label>(QStringLiteral("ppTitulo%1").arg(++n), QRectF(x, 32, w, 4), QString::fromUtf8(text));
+        auto& label =
+            header.add<Label>(QStringLiteral("ppTitulo%1").arg(++n), QRectF(x, 32, w, 4), QString::fromUtf8(text));
         label.font.bold = true;
         label.alignment = align;
     }
@@ -116,9 +120,11 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
 
     Band& detail = Relatorio.detail;
     detail.height = 4.5;
-    const std::tuple<const char*, double, double, Qt::Alignment> fields[] = {
-        {"CODIGO_EMPRESA", 0, 16, Qt::AlignRight}, {"DATA", 18, 20, Qt::AlignLeft},     {"CHAVE", 40, 20, Qt::AlignRight},
-        {"ESPECIE", 62, 16, Qt::AlignLeft},        {"DOCUMENTO", 80, 26, Qt::AlignLeft}};
+    const std::tuple<const char*, double, double, Qt::Alignment> fields[] = {{"CODIGO_EMPRESA", 0, 16, Qt::AlignRight},
+                                                                             {"DATA", 18, 20, Qt::AlignLeft},
+                                                                             {"CHAVE", 40, 20, Qt::AlignRight},
+                                                                             {"ESPECIE", 62, 16, Qt::AlignLeft},
+                                                                             {"DOCUMENTO", 80, 26, Qt::AlignLeft}};
     for (const auto& [field, x, w, align] : fields) {
         auto& text = detail.add<DataText>(QStringLiteral("ppDB") + QString::fromLatin1(field), QRectF(x, 0, w, 4),
                                           QString::fromLatin1(field));
@@ -129,11 +135,14 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
 
     Band& footer = Relatorio.pageFooter;
     footer.height = 6;
-    footer.add<Label>(QStringLiteral("ppRodape"), QRectF(0, 0, 90, 4), QStringLiteral("Tavro - Sistemas Corporativos - RB"));
+    footer.add<Label>(QStringLiteral("ppRodape"), QRectF(0, 0, 90, 4),
+                      QStringLiteral("Tavro - Sistemas Corporativos - RB"));
     footer.add<Line>(QStringLiteral("ppLine4"), QRectF(0, 4.5, width, 1));
-    footer.add<Label>(QStringLiteral("ppLabelEmissao"), QRectF(0, 5, 15, 4), QStringLiteral("Emissão:")).font.bold = true;
+    footer.add<Label>(QStringLiteral("ppLabelEmissao"), QRectF(0, 5, 15, 4), QStringLiteral("Emissão:")).font.bold =
+        true;
     footer.add<SystemField>(QStringLiteral("ppEmissao"), QRectF(16, 5, 40, 4), SystemField::Kind::PrintDateTime);
-    auto& pageLabel = footer.add<Label>(QStringLiteral("ppLabelPag"), QRectF(width - 25, 5, 12, 4), QStringLiteral("Pag.:"));
+    auto& pageLabel =
+        footer.add<Label>(QStringLiteral("ppLabelPag"), QRectF(width - 25, 5, 12, 4), QStringLiteral("Pag.:"));
     pageLabel.alignment = Qt::AlignRight;
     auto& page = footer.add<SystemField>(QStringLiteral("ppPagina"), QRectF(width - 12, 5, 12, 4),
                                          SystemField::Kind::PageNumber);

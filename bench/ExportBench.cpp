@@ -24,12 +24,13 @@ namespace {
 
 QString rowsSql(int rows)
 {
-    return QStringLiteral(
-               "select CAST(n * 1.25 AS numeric(15,3)) as peso, CAST(n AS integer) as lote, "
-               "date '2026-01-01' + (n %% 365) as data, timestamp '2026-01-01 06:00' + n * interval '1 minute' as hora, "
-               "'Município ' || (n %% 500) as cidade, 'MS' as uf, CAST(n %% 40 AS integer) as categoria, "
-               "CAST(n * 0.5 AS numeric(15,3)) as tara, 'BOVINO ' || CASE WHEN n %% 2 = 0 THEN 'FÊMEA' ELSE 'MACHO' END as sexo, "
-               "CAST(n %% 7 + 1000 AS integer) as sif from generate_series(1, %1) n")
+    return QStringLiteral("select CAST(n * 1.25 AS numeric(15,3)) as peso, CAST(n AS integer) as lote, "
+                          "date '2026-01-01' + (n %% 365) as data, timestamp '2026-01-01 06:00' + n * interval '1 "
+                          "minute' as hora, "
+                          "'Município ' || (n %% 500) as cidade, 'MS' as uf, CAST(n %% 40 AS integer) as categoria, "
+                          "CAST(n * 0.5 AS numeric(15,3)) as tara, 'BOVINO ' || CASE WHEN n %% 2 = 0 THEN 'FÊMEA' ELSE "
+                          "'MACHO' END as sexo, "
+                          "CAST(n %% 7 + 1000 AS integer) as sif from generate_series(1, %1) n")
         .arg(rows)
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
@@ -70,8 +71,8 @@ void direct(Query& query, const char* file)
                 break;
             case FieldKind::DateTime: {
                 const QDateTime v = f.asDateTime();
-                lxw_datetime when{v.date().year(), v.date().month(), v.date().day(), v.time().hour(),
-                                  v.time().minute(), static_cast<double>(v.time().second())};
+                lxw_datetime when{v.date().year(), v.date().month(),  v.date().day(),
+                                  v.time().hour(), v.time().minute(), static_cast<double>(v.time().second())};
                 worksheet_write_datetime(sheet, row, c, &when, v.time() == QTime(0, 0) ? date : stamp);
                 break;
             }

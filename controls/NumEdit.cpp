@@ -24,8 +24,8 @@ QChar decimalSeparator()
 
 bool isClipboardKey(const QKeyEvent* event)
 {
-    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)
-           || event->matches(QKeySequence::Cut);
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) ||
+           event->matches(QKeySequence::Cut);
 }
 
 } // namespace
@@ -101,7 +101,7 @@ bool TNumEdit::inRange() const
 QString TNumEdit::fixedText(double value) const
 {
     if (value == 0)
-        value = 0;   // no "-0"
+        value = 0; // no "-0"
     QString text = QString::number(value, 'f', m_decimals);
     text.replace(u'.', decimalSeparator());
     return text;
@@ -219,15 +219,15 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
     // Ctrl with a letter (undo, redo, select all, ...) types a control
     // character, which a number field refuses like any other but copy, paste
     // and cut; the window's shortcuts have had their turn before.
-    const bool controlLetter = (event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A &&
-                               event->key() <= Qt::Key_Z;
+    const bool controlLetter =
+        (event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
     if (controlLetter && !isClipboardKey(event)) {
         beep();
         event->accept();
         return;
     }
-    if (isClipboardKey(event) || event->key() == Qt::Key_Backspace || typed.isEmpty() || !typed[0].isPrint()
-        || (event->modifiers() & Qt::ControlModifier)) {
+    if (isClipboardKey(event) || event->key() == Qt::Key_Backspace || typed.isEmpty() || !typed[0].isPrint() ||
+        (event->modifiers() & Qt::ControlModifier)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

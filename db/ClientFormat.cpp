@@ -45,18 +45,42 @@ QDate dateOf(const QStringList& parts, bool dayFirst)
 QByteArray converterNameOf(const QByteArray& postgresEncoding)
 {
     static const std::map<QByteArray, QByteArray> names = {
-        {"UTF8", "UTF-8"},          {"SQL_ASCII", "UTF-8"},   {"LATIN1", "ISO-8859-1"},
-        {"LATIN2", "ISO-8859-2"},   {"LATIN3", "ISO-8859-3"}, {"LATIN4", "ISO-8859-4"},
-        {"LATIN5", "ISO-8859-9"},   {"LATIN6", "ISO-8859-10"}, {"LATIN7", "ISO-8859-13"},
-        {"LATIN8", "ISO-8859-14"},  {"LATIN9", "ISO-8859-15"}, {"LATIN10", "ISO-8859-16"},
-        {"WIN1250", "windows-1250"}, {"WIN1251", "windows-1251"}, {"WIN1252", "windows-1252"},
-        {"WIN1253", "windows-1253"}, {"WIN1254", "windows-1254"}, {"WIN1255", "windows-1255"},
-        {"WIN1256", "windows-1256"}, {"WIN1257", "windows-1257"}, {"WIN1258", "windows-1258"},
-        {"WIN866", "IBM866"},       {"WIN874", "windows-874"}, {"KOI8R", "KOI8-R"},
-        {"KOI8U", "KOI8-U"},        {"ISO_8859_5", "ISO-8859-5"}, {"ISO_8859_6", "ISO-8859-6"},
-        {"ISO_8859_7", "ISO-8859-7"}, {"ISO_8859_8", "ISO-8859-8"}, {"EUC_JP", "EUC-JP"},
-        {"EUC_CN", "GB2312"},       {"EUC_KR", "EUC-KR"},     {"SJIS", "Shift_JIS"},
-        {"BIG5", "Big5"},           {"GBK", "GBK"},           {"UHC", "windows-949"},
+        {"UTF8", "UTF-8"},
+        {"SQL_ASCII", "UTF-8"},
+        {"LATIN1", "ISO-8859-1"},
+        {"LATIN2", "ISO-8859-2"},
+        {"LATIN3", "ISO-8859-3"},
+        {"LATIN4", "ISO-8859-4"},
+        {"LATIN5", "ISO-8859-9"},
+        {"LATIN6", "ISO-8859-10"},
+        {"LATIN7", "ISO-8859-13"},
+        {"LATIN8", "ISO-8859-14"},
+        {"LATIN9", "ISO-8859-15"},
+        {"LATIN10", "ISO-8859-16"},
+        {"WIN1250", "windows-1250"},
+        {"WIN1251", "windows-1251"},
+        {"WIN1252", "windows-1252"},
+        {"WIN1253", "windows-1253"},
+        {"WIN1254", "windows-1254"},
+        {"WIN1255", "windows-1255"},
+        {"WIN1256", "windows-1256"},
+        {"WIN1257", "windows-1257"},
+        {"WIN1258", "windows-1258"},
+        {"WIN866", "IBM866"},
+        {"WIN874", "windows-874"},
+        {"KOI8R", "KOI8-R"},
+        {"KOI8U", "KOI8-U"},
+        {"ISO_8859_5", "ISO-8859-5"},
+        {"ISO_8859_6", "ISO-8859-6"},
+        {"ISO_8859_7", "ISO-8859-7"},
+        {"ISO_8859_8", "ISO-8859-8"},
+        {"EUC_JP", "EUC-JP"},
+        {"EUC_CN", "GB2312"},
+        {"EUC_KR", "EUC-KR"},
+        {"SJIS", "Shift_JIS"},
+        {"BIG5", "Big5"},
+        {"GBK", "GBK"},
+        {"UHC", "windows-949"},
         {"GB18030", "GB18030"},
     };
     const auto found = names.find(postgresEncoding.toUpper());
@@ -80,8 +104,8 @@ ClientFormat::ClientFormat(const QByteArray& clientEncoding, const QByteArray& d
 {
     m_converterName = converterNameOf(m_encodingName);
     if (m_converterName.isEmpty() || !QStringDecoder(m_converterName.constData()).isValid())
-        throw DatabaseError(
-            QStringLiteral("The session's client encoding %1 is not supported").arg(QString::fromLatin1(m_encodingName)));
+        throw DatabaseError(QStringLiteral("The session's client encoding %1 is not supported")
+                                .arg(QString::fromLatin1(m_encodingName)));
     if (m_converterName == "UTF-8")
         m_codec = Codec::Utf8;
     else if (m_converterName == "ISO-8859-1")

@@ -1,3 +1,4 @@
+#include "forms/FormFrame.h"
 #include "forms/C_Consult_Form5.h"
 
 #include <QApplication>
@@ -27,23 +28,20 @@ std::vector<TranslatedText> consultFormTexts()
         {u"B_Localiza", P::Caption, {u"&Localizar", u"&Localizar", u"&Find"}},
         {u"B_Localiza", P::Hint, {u"Localiza um registro", u"Localiza un registro", u"Find a record"}},
         {u"b_detalhe", P::Caption, {u"&Detalhes", u"&Detalles", u"&Details"}},
-        {u"b_detalhe", P::Hint,
+        {u"b_detalhe",
+         P::Hint,
          {u"Exibir detalhes do item selecionado", u"Ver detalles del elemento seleccionado",
           u"Show details of the selected item"}},
         {u"b_imprime", P::Caption, {u"&Imprime", u"&Imprime", u"&Print"}},
-        {u"b_imprime", P::Hint,
+        {u"b_imprime",
+         P::Hint,
          {u"Imprimir os dados da consulta", u"Imprimir los datos de la consulta", u"Print the query's data"}},
         {u"b_grafico", P::Caption, {u"&Gráfico", u"&Gráfico", u"&Chart"}},
-        {u"b_grafico", P::Hint,
+        {u"b_grafico",
+         P::Hint,
          {u"Exibir o gráfico da consulta", u"Ver el gráfico de la consulta", u"Show the query's chart"}},
     };
 }
-
-// The hourglass for the whole screen while it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

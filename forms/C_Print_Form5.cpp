@@ -1,3 +1,4 @@
+#include "forms/FormFrame.h"
 #include "forms/C_Print_Form5.h"
 
 #include <QApplication>
@@ -32,7 +33,9 @@ std::vector<TranslatedText> printFormTexts()
         {u"B_Imprime", P::Caption, {u"&Imprime", u"&Imprime", u"&Print"}},
         {u"B_Envia", P::Caption, {u"&Envia", u"&Envia", u"&Send"}},
         {u"B_Sair", P::Caption, {u"&Sair", u"&Salir", u"E&xit"}},
-        {u"B_Visualiza", P::Hint, {u"Exibir o relatório em vídeo", u"Vea el informe en video", u"View the report on video"}},
+        {u"B_Visualiza",
+         P::Hint,
+         {u"Exibir o relatório em vídeo", u"Vea el informe en video", u"View the report on video"}},
         {u"B_Imprime", P::Hint, {u"Imprimir o relatório", u"Imprimir el informe", u"Print the report"}},
         {u"B_Envia", P::Hint, {u"Enviar E-mail", u"Enviar correo", u"Send E-mail"}},
         {u"B_Sair", P::Hint, {u"Fechar a janela", u"Cierre la ventana", u"Close the window"}},
@@ -45,19 +48,13 @@ MessageBoxTexts messageBoxTextsFor(int language)
 {
     if (language != LangDispatcher::kSpanish)
         return MessageBoxTexts{};
-    return MessageBoxTexts{QStringLiteral("Advertencia"), QStringLiteral("Error"), QStringLiteral("Información"),
-                           QStringLiteral("Confirmar"),   QStringLiteral("&Sí"),   QStringLiteral("&No"),
+    return MessageBoxTexts{QStringLiteral("Advertencia"), QStringLiteral("Error"),   QStringLiteral("Información"),
+                           QStringLiteral("Confirmar"),   QStringLiteral("&Sí"),     QStringLiteral("&No"),
                            QStringLiteral("OK"),          QStringLiteral("Cancelar")};
 }
 
-const QString kOverwrite =
-    QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
+const QString kOverwrite = QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
 const QString kExported = QStringLiteral("Relatório exportado com sucesso");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // A number as the module's settings write it ("1234,5", "-0,25"): nothing
 // but a sign, digits and one decimal separator.
@@ -143,11 +140,17 @@ void TF_Print_Form5::guardedClick(QObject* sender, const std::function<void(QObj
     BotaoClicado = false;
 }
 
-void TF_Print_Form5::B_VisualizaClick(QObject*) {}
+void TF_Print_Form5::B_VisualizaClick(QObject*)
+{
+}
 
-void TF_Print_Form5::B_ImprimeClick(QObject*) {}
+void TF_Print_Form5::B_ImprimeClick(QObject*)
+{
+}
 
-void TF_Print_Form5::FormShow() {}
+void TF_Print_Form5::FormShow()
+{
+}
 
 void TF_Print_Form5::showEvent(QShowEvent* event)
 {
@@ -193,7 +196,8 @@ void TF_Print_Form5::exportar_excel2(Query& Q_Registro, const QString& caminho)
         std::vector<lxw_format*> formats;
         for (int c = 0; c < names.size(); ++c) {
             sheet.writeText(0, c, names[c]);
-            sheet.setColumnWidth(c, std::clamp<int>(std::max<int>(names[c].size(), Q_Registro.fieldDisplayWidth(c)), 8, 60));
+            sheet.setColumnWidth(
+                c, std::clamp<int>(std::max<int>(names[c].size(), Q_Registro.fieldDisplayWidth(c)), 8, 60));
             kinds.push_back(Q_Registro.fieldKind(c));
             formats.push_back(kinds.back() == FieldKind::Integer32
                                   ? book.numberFormat(QStringLiteral("0"))
@@ -210,7 +214,8 @@ void TF_Print_Form5::exportar_excel2(Query& Q_Registro, const QString& caminho)
                     sheet.writeNumber(row, c, field.asFloat(), formats[static_cast<std::size_t>(c)]);
                     break;
                 case FieldKind::Integer32:
-                    sheet.writeNumber(row, c, static_cast<double>(field.asInteger()), formats[static_cast<std::size_t>(c)]);
+                    sheet.writeNumber(row, c, static_cast<double>(field.asInteger()),
+                                      formats[static_cast<std::size_t>(c)]);
                     break;
                 case FieldKind::DateTime:
                     sheet.writeDateTime(row, c, field.asDateTime());
@@ -236,8 +241,8 @@ void TF_Print_Form5::exportar_excel(Query& Q_Registro, const QString& caminho, i
 {
     if (!mayWrite(caminho))
         return;
-    const int columns = NumeroTotalColunas == 0 ? Q_Registro.fieldCount()
-                                                : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
+    const int columns =
+        NumeroTotalColunas == 0 ? Q_Registro.fieldCount() : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
     XlsxBook book(caminho, false); // the widths follow the widest value, known only at the end
     XlsxSheet sheet = book.addSheet(QStringLiteral("Plan1"));
     {

@@ -178,6 +178,16 @@ bool moveOnEnter(QWidget& form, QKeyEvent& event)
     return true;
 }
 
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 bool takeFocusOff(QWidget& form)
 {
     QWidget* focused = form.focusWidget();

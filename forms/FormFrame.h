@@ -37,6 +37,15 @@ protected:
 // the next control in tab order (the key is consumed). True when consumed.
 bool moveOnEnter(QWidget& form, QKeyEvent& event);
 
+// The hourglass for the whole screen while it lives (also when what it
+// covers fails).
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Takes the focus off the form's focused control, so that its exit handling
 // runs now. False when that handling failed, aborted or kept the focus.
 bool takeFocusOff(QWidget& form);

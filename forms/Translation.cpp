@@ -61,7 +61,7 @@ void FormTranslation::apply(int language)
     for (const TranslatedText& entry : m_table) {
         const QString name = QString::fromUtf16(entry.component);
         QObject* component = name == m_formClass ? (formIsExactly(m_form, m_formClass) ? &m_form : nullptr)
-                                                  : m_form.findChild<QObject*>(name);
+                                                 : m_form.findChild<QObject*>(name);
         if (!component)
             continue;
         const QString text = QString::fromUtf16(entry.texts[index]);

@@ -21,8 +21,10 @@ namespace pcp063 {
 namespace {
 
 const QString kSqlMensagemErro = QStringLiteral("select tavro.pkg_erro_mensagem_erro(:1) mensagem");
-const QString kSqlGravaInconsistencia = QStringLiteral("CALL tavro_fis.pkg_inconsistencia_contabil_grava_inconsistencia()");
-const QString kSqlZeraInconsistencia = QStringLiteral("CALL tavro_fis.pkg_inconsistencia_contabil_zera_inconsistencia()");
+const QString kSqlGravaInconsistencia =
+    QStringLiteral("CALL tavro_fis.pkg_inconsistencia_contabil_grava_inconsistencia()");
+const QString kSqlZeraInconsistencia =
+    QStringLiteral("CALL tavro_fis.pkg_inconsistencia_contabil_zera_inconsistencia()");
 const QString kSqlApagaInconsistencias = QStringLiteral("DELETE FROM TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO");
 const QColor kNavy(0, 0, 128);
 

@@ -1,3 +1,4 @@
+#include "forms/FormFrame.h"
 #include "forms/U_Export_Excel.h"
 
 #include <QApplication>
@@ -39,11 +40,6 @@ QToolButton* moveButton(QWidget* parent, const QString& name, const QString& cap
     button->setFixedSize(32, 26);
     return button;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Workbooks of this dialog go to a folder of their own under the system's
 // temporary folder and stay there: the spreadsheet program holds them open
@@ -90,11 +86,12 @@ TF_Export_Excel::TF_Export_Excel(QWidget* parent) : QDialog(parent)
         list->setFont(fixed);
         list->setMinimumSize(200, 220);
     }
-    SpeedButton1 = moveButton(this, QStringLiteral("SpeedButton1"), QStringLiteral(">"), QStringLiteral("Marca um Estado"));
+    SpeedButton1 =
+        moveButton(this, QStringLiteral("SpeedButton1"), QStringLiteral(">"), QStringLiteral("Marca um Estado"));
     SpeedButton2 = moveButton(this, QStringLiteral("SpeedButton2"), QStringLiteral(">>"),
                               QStringLiteral("Marca todos os Estados"));
-    SpeedButton3 = moveButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("<"),
-                              QStringLiteral("Desmarca um Estado"));
+    SpeedButton3 =
+        moveButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("<"), QStringLiteral("Desmarca um Estado"));
     SpeedButton4 = moveButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("<<"),
                               QStringLiteral("Desmarca todos os Estados"));
     SpeedButton3->setEnabled(false);
@@ -143,9 +140,11 @@ TF_Export_Excel::TF_Export_Excel(QWidget* parent) : QDialog(parent)
     auto on = [this](auto* sender, auto signal, auto action) {
         connect(sender, signal, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
     };
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { moveSelected(*lbOrigem, *lbDestino); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded([this] { moveSelected(*lbOrigem, *lbDestino); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { moveAll(*lbOrigem, *lbDestino); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { moveSelected(*lbDestino, *lbOrigem); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded([this] { moveSelected(*lbDestino, *lbOrigem); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { guarded([this] { moveAll(*lbDestino, *lbOrigem); }); });
     connect(lbOrigem, &QListWidget::itemDoubleClicked, this,
             [this] { guarded([this] { moveSelected(*lbOrigem, *lbDestino); }); });

@@ -167,7 +167,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     NumEdit1->OnEnter = [this] { NumEdit1Enter(); };
     NumEdit1->OnExit = [this] { NumEdit1Exit(); };
     NumEdit1->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(key, shift); };
-    connect(ppViewer1, &report::ReportViewer::pageChanged, this, [this] { guarded([this] { ppViewer1PageChange(); }); });
+    connect(ppViewer1, &report::ReportViewer::pageChanged, this,
+            [this] { guarded([this] { ppViewer1PageChange(); }); });
     connect(ppViewer1, &report::ReportViewer::statusChanged, this,
             [this] { guarded([this] { ppViewer1StatusChange(); }); });
     connect(AdrockComboBox1, &QComboBox::currentIndexChanged, this,
@@ -200,7 +201,7 @@ void TF_Preview::buildPopupMenu()
         a->setObjectName(name);
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);   // the shortcut works anywhere in the window
+        addAction(a); // the shortcut works anywhere in the window
         connect(a, &QAction::triggered, this, [action] { guarded(action); });
     };
     item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -239,7 +240,7 @@ void TF_Preview::showEvent(QShowEvent* event)
 void TF_Preview::FormShow()
 {
     Executed = false;
-    const QSignalBlocker quiet(AdrockComboBox1);   // the viewer already starts at page width
+    const QSignalBlocker quiet(AdrockComboBox1); // the viewer already starts at page width
     AdrockComboBox1->setCurrentIndex(0);
 }
 
@@ -303,14 +304,14 @@ void TF_Preview::NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     QScrollBar* vertical = ppViewer1->verticalScrollBar();
     QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
-    const int bottom = vertical->maximum();   // position = range - client height
-    const bool ctrlOnly = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                          == Qt::ControlModifier;
+    const int bottom = vertical->maximum(); // position = range - client height
+    const bool ctrlOnly =
+        (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         NumEdit1Exit();
-        return;   // the field itself then refuses the character
+        return; // the field itself then refuses the character
     case Qt::Key_Up:
         vertical->setValue(vertical->value() - vertical->singleStep());
         break;

@@ -68,7 +68,9 @@ void noteExitFailure() noexcept
     ++exitFailures();
 }
 
-ExitWatch::ExitWatch() : m_start(exitFailures()) {}
+ExitWatch::ExitWatch() : m_start(exitFailures())
+{
+}
 
 bool ExitWatch::failed() const
 {

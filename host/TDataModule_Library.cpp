@@ -10,8 +10,8 @@ namespace pcp063 {
 
 namespace {
 
-const QString kSqlErpSchema = QStringLiteral(
-    "select current_database() as banco, CAST(to_regnamespace('tavro') IS NOT NULL AS integer) as erp");
+const QString kSqlErpSchema =
+    QStringLiteral("select current_database() as banco, CAST(to_regnamespace('tavro') IS NOT NULL AS integer) as erp");
 const QString kSqlSetRole = QStringLiteral("SET ROLE tavro_user");
 const QString kSqlNlsParameters = QStringLiteral("CALL tavro.set_nls_parameters()");
 const QString kSqlSetEmpresa = QStringLiteral("CALL tavro.pkg_tavro_set_empresa(:empresa)");

@@ -27,7 +27,7 @@ int QueryDataSource::columnOf(const QString& field)
             column = i;
     }
     if (column < 0)
-        m_query.field(field);   // throws the layer's "not found" error
+        m_query.field(field); // throws the layer's "not found" error
     m_columns.insert(key, column);
     return column;
 }

@@ -36,7 +36,7 @@ public:
 private:
     int columnOf(const QString& field);
     Query& m_query;
-    QHash<QString, int> m_columns;   // field name, upper-cased, to column
+    QHash<QString, int> m_columns; // field name, upper-cased, to column
 };
 
 } // namespace pcp063::report

@@ -18,11 +18,11 @@ class SumField;
 // is how much of the band earlier pages showed.
 struct Placement {
     const Band* band;
-    int row;            // data row, or -1
+    int row; // data row, or -1
     float y;
-    float height;       // shown on this page
-    int sumsOffset;     // into PageModel::sums, or -1
-    float offset = 0;   // mm of the band above this slice
+    float height;         // shown on this page
+    int sumsOffset;       // into PageModel::sums, or -1
+    float offset = 0;     // mm of the band above this slice
     float bandHeight = 0; // the whole band, stretched
 
     bool isSlice() const { return offset > 0 || height < bandHeight - 1e-3f; }
@@ -82,14 +82,14 @@ private:
     const Report& m_report;
     DataSource* m_data;
     int m_rows = 0;
-    double m_bodyTop = 0;      // below the page header
-    double m_bodyBottom = 0;   // above the page footer
+    double m_bodyTop = 0;    // below the page header
+    double m_bodyBottom = 0; // above the page footer
     double m_y = 0;
     bool m_pageHasBody = false;
     int m_lastRow = -1;
     PageModel m_model;
-    std::vector<double> m_detailHeights;   // per row, once known (groups measure them ahead)
-    std::vector<std::vector<QVariant>> m_keys;   // per group level, the break value of every row
+    std::vector<double> m_detailHeights;       // per row, once known (groups measure them ahead)
+    std::vector<std::vector<QVariant>> m_keys; // per group level, the break value of every row
     std::vector<SumState> m_sums;
 };
 

@@ -19,7 +19,9 @@ const QSizeF kA4{210.0, 297.0};
 
 } // namespace
 
-Report::Report(const QString& objectName) : m_name(objectName) {}
+Report::Report(const QString& objectName) : m_name(objectName)
+{
+}
 
 Report::~Report()
 {
@@ -121,8 +123,8 @@ bool Report::print()
 
 void Report::setUpDevice(QPagedPaintDevice& device) const
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
 bool Report::printToPrinter()

@@ -28,12 +28,11 @@ public:
     Band(Kind kind, double heightMm) : kind(kind), height(heightMm) {}
 
     Kind kind;
-    double height;   // design height in mm
+    double height; // design height in mm
     bool visible = true;
     std::vector<std::unique_ptr<ReportItem>> items;
 
-    template <typename T, typename... Args>
-    T& add(Args&&... args)
+    template <typename T, typename... Args> T& add(Args&&... args)
     {
         auto item = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *item;
@@ -47,8 +46,7 @@ public:
 class Group {
 public:
     explicit Group(const QString& name, const QString& breakField)
-        : name(name), breakField(breakField), header(Band::Kind::GroupHeader, 0),
-          footer(Band::Kind::GroupFooter, 0)
+        : name(name), breakField(breakField), header(Band::Kind::GroupHeader, 0), footer(Band::Kind::GroupFooter, 0)
     {
     }
     QString name;
@@ -72,14 +70,14 @@ public:
     // Page set-up: A4 in either orientation, margins in mm.
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
-    QSizeF pageSize() const;       // mm, oriented
-    QRectF printableRect() const;  // mm, inside the margins
+    QSizeF pageSize() const;      // mm, oriented
+    QRectF printableRect() const; // mm, inside the margins
 
     Band pageHeader{Band::Kind::PageHeader, 0};
     Band detail{Band::Kind::Detail, 0};
     Band summary{Band::Kind::Summary, 0};
     Band pageFooter{Band::Kind::PageFooter, 0};
-    std::vector<std::unique_ptr<Group>> groups;   // outermost first
+    std::vector<std::unique_ptr<Group>> groups; // outermost first
     Group& addGroup(const QString& name, const QString& breakField);
 
     // The rows; the report does not own them.
@@ -89,17 +87,13 @@ public:
     std::function<void(Report&)> beforePrint;
 
     QString deviceType = QStringLiteral("Screen");
-    QString textFileName;            // the PDF the "PDFFile" device writes
-    bool allowPrintToFile = false;   // the print dialog offers printing to a file
+    QString textFileName;          // the PDF the "PDFFile" device writes
+    bool allowPrintToFile = false; // the print dialog offers printing to a file
     QString printerDocumentName;
 
     // The item of that object name anywhere in the report, or nullptr.
     ReportItem* findItem(const QString& objectName) const;
-    template <typename T>
-    T* find(const QString& objectName) const
-    {
-        return dynamic_cast<T*>(findItem(objectName));
-    }
+    template <typename T> T* find(const QString& objectName) const { return dynamic_cast<T*>(findItem(objectName)); }
 
     // Generates the pages (raising beforePrint) and sends them to the device
     // of `deviceType`: the attached viewer, the printer after its dialog, or

@@ -20,8 +20,8 @@ class DataSource;
 // What an item shows depends on the row, the running sums and the page it
 // is painted on; the painter gives it this context.
 struct PaintContext {
-    DataSource* data = nullptr;        // positioned on the band's row, or none
-    const double* sums = nullptr;      // this band's sums, in the order of its sum items
+    DataSource* data = nullptr;   // positioned on the band's row, or none
+    const double* sums = nullptr; // this band's sums, in the order of its sum items
     int pageNumber = 1;
     int pageCount = 1;
     QDateTime printedAt;
@@ -114,7 +114,7 @@ public:
     QString dataField;
     QString displayFormat;
     QString resetGroup;
-    int sumIndex = -1;   // this item's place among its band's sums, set by the engine
+    int sumIndex = -1; // this item's place among its band's sums, set by the engine
     QString text(const PaintContext& context) const override;
 };
 
@@ -162,10 +162,7 @@ public:
 // A check box that prints ticked or not, with its caption to the right.
 class CheckBox : public ReportItem {
 public:
-    CheckBox(const QString& name, const QRectF& mm, const QString& caption)
-        : ReportItem(name, mm), caption(caption)
-    {
-    }
+    CheckBox(const QString& name, const QRectF& mm, const QString& caption) : ReportItem(name, mm), caption(caption) {}
     QString caption;
     bool checked = false;
     FontSpec font;

@@ -172,9 +172,9 @@ void ReportViewer::paintEvent(QPaintEvent*)
     // scrolls, with a grey margin around it.
     const QSize area = viewport()->size();
     const double x = page.width() + 2 * deadSpace <= area.width() ? (area.width() - page.width()) / 2
-                                                                   : deadSpace - horizontalScrollBar()->value();
+                                                                  : deadSpace - horizontalScrollBar()->value();
     const double y = page.height() + 2 * deadSpace <= area.height() ? (area.height() - page.height()) / 2
-                                                                     : deadSpace - verticalScrollBar()->value();
+                                                                    : deadSpace - verticalScrollBar()->value();
     const QPointF origin(x, y);
     const QRectF pageRect(origin, page);
     painter.fillRect(pageRect.translated(3, 3), QColor(90, 90, 90));

@@ -113,9 +113,10 @@ TEST_F(CliqueTituloTest, TwoClicksLeaveOneOrderingAndOneWhereMarker)
     query.setSql({QStringLiteral("SELECT codigo_empresa, razao_social FROM tavro_fis.empresa")});
     TF_Consult_Form5::CliqueTitulo(query, QStringLiteral("razao_social"));
     TF_Consult_Form5::CliqueTitulo(query, QStringLiteral("codigo_empresa"));
-    EXPECT_EQ(query.sql(), (QStringList{QStringLiteral("SELECT codigo_empresa, razao_social FROM tavro_fis.empresa"),
-                                       QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
-                                       QStringLiteral("ORDER BY \"codigo_empresa\"")}));
+    EXPECT_EQ(query.sql(),
+              (QStringList{QStringLiteral("SELECT codigo_empresa, razao_social FROM tavro_fis.empresa"),
+                           QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                           QStringLiteral("ORDER BY \"codigo_empresa\"")}));
     EXPECT_TRUE(query.isOpen());
     EXPECT_EQ(firstColumn(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(linesWith(QStringLiteral("ORDER BY")), 2); // the marker and the clause
@@ -127,9 +128,9 @@ TEST_F(CliqueTituloTest, AnOrderingAlreadyInTheTextIsReplaced)
     query.setSql({QStringLiteral("SELECT codigo_empresa"), QStringLiteral("FROM tavro_fis.empresa"),
                   QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY 1 DESC")});
     TF_Consult_Form5::CliqueTitulo(query, QStringLiteral("codigo_empresa"));
-    EXPECT_EQ(query.sql(), (QStringList{QStringLiteral("SELECT codigo_empresa"), QStringLiteral("FROM tavro_fis.empresa"),
-                                       QStringLiteral("/* Clausula ORDER BY */"),
-                                       QStringLiteral("ORDER BY \"codigo_empresa\"")}));
+    EXPECT_EQ(query.sql(),
+              (QStringList{QStringLiteral("SELECT codigo_empresa"), QStringLiteral("FROM tavro_fis.empresa"),
+                           QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY \"codigo_empresa\"")}));
     EXPECT_EQ(firstColumn().first(), QStringLiteral("1"));
 }
 

@@ -132,7 +132,8 @@ TEST_F(ErrorDialogTest, TheInconsistencyReportPrintsWholeDescriptions)
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Inconsistências Contábeis"));
     list.Relatorio.generate();
     EXPECT_EQ(list.Relatorio.find<report::Label>(QStringLiteral("pplbEmpresa"))->caption(), QStringLiteral("<Todas>"));
-    EXPECT_TRUE(list.Relatorio.find<report::Label>(QStringLiteral("pplbPeriodo"))->caption().contains(QStringLiteral(" a ")));
+    EXPECT_TRUE(
+        list.Relatorio.find<report::Label>(QStringLiteral("pplbPeriodo"))->caption().contains(QStringLiteral(" a ")));
     const auto pages = list.Relatorio.pages()->page(1);
     const auto detail = std::find_if(pages.begin(), pages.end(),
                                      [&](const report::Placement& p) { return p.band == &list.Relatorio.detail; });

@@ -180,15 +180,16 @@ TEST_F(ExportTest, TheDatasetDialogMovesColumnsAndWritesTwoSheetsIntoOneWorkbook
             t.append(list->item(i)->text());
         return t;
     };
-    EXPECT_EQ(texts(dialog.lbDestino), (QStringList{QStringLiteral("nome"), QStringLiteral("dia"), QStringLiteral("peso")}));
+    EXPECT_EQ(texts(dialog.lbDestino),
+              (QStringList{QStringLiteral("nome"), QStringLiteral("dia"), QStringLiteral("peso")}));
     EXPECT_EQ(dialog.lbOrigem->currentRow(), 0);
     EXPECT_TRUE(dialog.B_OK->isEnabled());
 
     dialog.ckNovoDst->setChecked(false);
     dialog.B_OK->click();
     dialog.SpeedButton2->click();
-    EXPECT_EQ(texts(dialog.lbDestino).mid(3), (QStringList{QStringLiteral("lotes"), QStringLiteral("curto"),
-                                                           QStringLiteral("hora")}));
+    EXPECT_EQ(texts(dialog.lbDestino).mid(3),
+              (QStringList{QStringLiteral("lotes"), QStringLiteral("curto"), QStringLiteral("hora")}));
     EXPECT_FALSE(dialog.SpeedButton1->isEnabled());
     dialog.B_OK->click();
 

@@ -158,9 +158,9 @@ TEST_F(LifecycleTest, TheHostsSessionSurvivesDetachAndLibExit)
 // older ERP clients do: the module works in its session without changing it.
 TEST_F(LifecycleTest, TheHostsSessionSettingsAreLeftAsTheHostHadThem)
 {
-    const QString settings = QStringLiteral(
-        "select concat_ws('|', current_setting('client_encoding'), current_setting('DateStyle'), "
-        "current_setting('search_path'), current_user, session_user, current_setting('TimeZone'))");
+    const QString settings =
+        QStringLiteral("select concat_ws('|', current_setting('client_encoding'), current_setting('DateStyle'), "
+                       "current_setting('search_path'), current_user, session_user, current_setting('TimeZone'))");
     for (const char* encoding : {"LATIN1", "WIN1252"}) {
         SCOPED_TRACE(encoding);
         host = test::connectTestDatabase();

@@ -54,8 +54,15 @@ protected:
 TEST_F(NumEditTest, ReadsOnlyDigitsAndTheFirstDecimalSeparator)
 {
     const std::pair<const char*, double> cases[] = {
-        {"1.234.567,89", 1234567.89}, {"1,2,3", 1.23}, {"-12,5", -12.5}, {"- 3", -3},
-        {"12-", 12}, {"abc", 0}, {"", 0}, {"-", 0}, {"R$ 1.000", 1000},
+        {"1.234.567,89", 1234567.89},
+        {"1,2,3", 1.23},
+        {"-12,5", -12.5},
+        {"- 3", -3},
+        {"12-", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"R$ 1.000", 1000},
     };
     for (const auto& [text, expected] : cases) {
         edit->setText(QString::fromUtf8(text));
@@ -89,11 +96,11 @@ TEST_F(NumEditTest, MinusTogglesTheSignInPlace)
     edit->setDecimals(0);
     edit->setValue(0);
     typeAt(1, "-");
-    EXPECT_EQ(edit->text(), QStringLiteral("0"));   // zero stays as it is
+    EXPECT_EQ(edit->text(), QStringLiteral("0")); // zero stays as it is
 
     edit->setText(QString());
     typeAt(0, "-5");
-    EXPECT_EQ(edit->text(), QStringLiteral("-5"));   // an empty field starts a negative number
+    EXPECT_EQ(edit->text(), QStringLiteral("-5")); // an empty field starts a negative number
 
     edit->setText(QStringLiteral("123"));
     typeAt(1, "-");
@@ -111,15 +118,15 @@ TEST_F(NumEditTest, RefusesWhatWouldMakeABadNumber)
     edit->setText(QStringLiteral("12"));
     typeAt(2, ",x");
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
-    EXPECT_EQ(beeps, 2);   // no decimals here, and no letters anywhere
+    EXPECT_EQ(beeps, 2); // no decimals here, and no letters anywhere
 
     edit->setText(QStringLiteral("-5"));
     typeAt(0, "3");
-    EXPECT_EQ(edit->text(), QStringLiteral("-5"));   // nothing in front of the minus sign
+    EXPECT_EQ(edit->text(), QStringLiteral("-5")); // nothing in front of the minus sign
     EXPECT_EQ(beeps, 3);
 
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(edit->text(), QStringLiteral("-5"));   // Enter beeps and inserts nothing
+    EXPECT_EQ(edit->text(), QStringLiteral("-5")); // Enter beeps and inserts nothing
     EXPECT_EQ(beeps, 4);
 }
 
@@ -128,17 +135,17 @@ TEST_F(NumEditTest, KeepsTheDecimalPartToItsDecimals)
     edit->setDecimals(2);
     edit->setText(QStringLiteral("12,34"));
     typeAt(0, ".");
-    EXPECT_EQ(edit->cursorPosition(), 3);   // a second separator only moves the caret
+    EXPECT_EQ(edit->cursorPosition(), 3); // a second separator only moves the caret
 
     edit->setText(QStringLiteral("12345"));
     typeAt(1, ".");
     EXPECT_EQ(edit->text(), QStringLiteral("1,23"));
 
     typeAt(4, "5");
-    EXPECT_EQ(edit->text(), QStringLiteral("1,23"));   // full at the end: refused
+    EXPECT_EQ(edit->text(), QStringLiteral("1,23")); // full at the end: refused
     EXPECT_EQ(beeps, 1);
     typeAt(2, "9");
-    EXPECT_EQ(edit->text(), QStringLiteral("1,92"));   // full before the end: the last digit makes room
+    EXPECT_EQ(edit->text(), QStringLiteral("1,92")); // full before the end: the last digit makes room
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("1,2"));
 }

@@ -48,10 +48,7 @@ protected:
         preview.Execute(sample.report);
         EXPECT_TRUE(ran);
     }
-    void key(TF_Preview& p, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(p.NumEdit1, k, m);
-    }
+    void key(TF_Preview& p, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(p.NumEdit1, k, m); }
     static int scroll(TF_Preview& p) { return p.ppViewer1->verticalScrollBar()->value(); }
     static int bottom(TF_Preview& p) { return p.ppViewer1->verticalScrollBar()->maximum(); }
 
@@ -73,9 +70,9 @@ TEST_F(PreviewTest, OpensMaximisedAndGeneratesOnTheFirstFocusOfThePageField)
         EXPECT_EQ(p.L_Status->text(), QStringLiteral("Página 1 de 5"));
         EXPECT_EQ(p.NumEdit1->value(), 1);
         EXPECT_EQ(p.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
-        EXPECT_GT(bottom(p), 0);   // a page at page width is taller than the window
+        EXPECT_GT(bottom(p), 0); // a page at page width is taller than the window
         p.AdrockComboBox1->setFocus();
-        p.NumEdit1->setFocus();   // later entries generate nothing more
+        p.NumEdit1->setFocus(); // later entries generate nothing more
         QCoreApplication::processEvents();
     });
     EXPECT_EQ(generations, 1);
@@ -90,23 +87,23 @@ TEST_F(PreviewTest, PageDownAndUpCrossPagesOnlyAtTheEdges)
         EXPECT_GT(scroll(p), 0);
         key(p, Qt::Key_End);
         EXPECT_EQ(scroll(p), bottom(p));
-        key(p, Qt::Key_PageDown);   // at the bottom: the top of the next page
+        key(p, Qt::Key_PageDown); // at the bottom: the top of the next page
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 2);
         EXPECT_EQ(p.NumEdit1->value(), 2);
         EXPECT_EQ(scroll(p), 0);
-        key(p, Qt::Key_PageUp);     // at the top: the bottom of the page before
+        key(p, Qt::Key_PageUp); // at the top: the bottom of the page before
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 1);
         EXPECT_EQ(scroll(p), bottom(p));
 
         key(p, Qt::Key_Home);
-        key(p, Qt::Key_PageUp);     // top of the first page: its bottom
+        key(p, Qt::Key_PageUp); // top of the first page: its bottom
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 1);
         EXPECT_EQ(scroll(p), bottom(p));
 
         key(p, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 5);
         key(p, Qt::Key_End);
-        key(p, Qt::Key_PageDown);   // bottom of the last page: stays, back to its top
+        key(p, Qt::Key_PageDown); // bottom of the last page: stays, back to its top
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 5);
         EXPECT_EQ(scroll(p), 0);
         EXPECT_EQ(p.L_Status->text(), QStringLiteral("Página 5 de 5"));
@@ -141,7 +138,7 @@ TEST_F(PreviewTest, EnterGoesToTheTypedPageAndTheFieldBeeps)
         EXPECT_TRUE(p.NumEdit1->hasFocus());
         EXPECT_EQ(beeps, 1);
 
-        p.NumEdit1->setText(QStringLiteral("2,5"));   // pasted: not a page number
+        p.NumEdit1->setText(QStringLiteral("2,5")); // pasted: not a page number
         key(p, Qt::Key_Return);
         EXPECT_EQ(p.ppViewer1->absolutePageNo(), 4);
         ASSERT_FALSE(dialogs.messages().empty());
@@ -234,8 +231,9 @@ TEST_F(PreviewTest, ShortcutsAndButtons)
         QTest::keyClick(p.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(p.AdrockComboBox1->hasFocus());
         QTest::keyClick(p.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(p.NumEdit1->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
-        QTest::keyClick(p.NumEdit1, Qt::Key_P, Qt::ControlModifier);   // print: the dialog is cancelled
+        EXPECT_TRUE(p.NumEdit1->hasFocus())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        QTest::keyClick(p.NumEdit1, Qt::Key_P, Qt::ControlModifier); // print: the dialog is cancelled
         EXPECT_EQ(dialogs.requests.back().kind, QStringLiteral("print"));
         // For a look at the window: PCP063_SCREENSHOT=file.png, and under a
         // real display PCP063_HOLD_MS to keep it up for a screen grabber.

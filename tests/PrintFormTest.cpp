@@ -131,8 +131,8 @@ TEST_F(PrintFormTest, CaptionsHintsAndMessageBoxButtonsFollowTheLanguageAtRunTim
             int language;
             const char *title, *view, *viewHint, *print, *exit, *exitHint, *send, *yes, *warning;
         } cases[] = {
-            {2, "Reporte", "&Ver", "Vea el informe en video", "&Imprime", "&Salir", "Cierre la ventana", "&Envia", "&Sí",
-             "Advertencia"},
+            {2, "Reporte", "&Ver", "Vea el informe en video", "&Imprime", "&Salir", "Cierre la ventana", "&Envia",
+             "&Sí", "Advertencia"},
             {3, "Report", "&View", "View the report on video", "&Print", "E&xit", "Close the window", "&Send", "&Yes",
              "Warning"},
             {1, "Relatorio", "&Visualiza", "Exibir o relatório em vídeo", "&Imprime", "&Sair", "Fechar a janela",

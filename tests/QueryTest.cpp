@@ -63,15 +63,16 @@ TEST_F(QueryTest, BindsTypedValues)
 // The host decides its session's DateStyle; dates read the same under each.
 TEST_F(QueryTest, DatesReadTheSameUnderEveryDateStyle)
 {
-    const char* styles[] = {"ISO, DMY", "ISO, MDY", "SQL, DMY", "SQL, MDY", "SQL, YMD", "Postgres, DMY",
-                            "Postgres, MDY", "German, DMY", "German, MDY"};
+    const char* styles[] = {"ISO, DMY",      "ISO, MDY",      "SQL, DMY",    "SQL, MDY",   "SQL, YMD",
+                            "Postgres, DMY", "Postgres, MDY", "German, DMY", "German, MDY"};
     Query query;
     query.setSqlText(QStringLiteral("select timestamp '2026-02-13 04:05:06.5' as t, date '2026-11-03' as d, "
                                     "timestamptz '2026-02-13 04:05:06' as z, :p as p"));
     query.param(QStringLiteral("p")).setDateTime(QDateTime(QDate(2026, 12, 1), QTime(23, 59, 59)));
     for (const char* style : styles) {
         Query set;
-        set.setSqlText(QStringLiteral("select set_config('DateStyle', :s, false), set_config('TimeZone', 'UTC', false)"));
+        set.setSqlText(
+            QStringLiteral("select set_config('DateStyle', :s, false), set_config('TimeZone', 'UTC', false)"));
         set.param(QStringLiteral("s")).setText(QString::fromLatin1(style));
         set.open();
         query.open();

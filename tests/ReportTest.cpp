@@ -34,11 +34,11 @@ TEST(DisplayFormat, WritesNumbersTheWayTheMapsShowThem)
         {"#,0.000;-#,0.000", 0, "0,000"},
         {"#,0.000;-#,0.000", 1234567.891, "1.234.567,891"},
         {"#,0.000;-#,0.000", -1234.5, "-1.234,500"},
-        {"#,0.000;-#,0.000", 2.0005, "2,001"},          // half away from zero
+        {"#,0.000;-#,0.000", 2.0005, "2,001"}, // half away from zero
         {"#,0.000;-#,0.000", -2.0005, "-2,001"},
         {"#,0.000;-#,0.000", 0.0004, "0,000"},
-        {"#,0.000;-#,0.000", -0.0004, "0,000"},         // rounds to zero: no minus
-        {"#,0.000;-#,0.000", 999.9996, "1.000,000"},    // the carry runs through
+        {"#,0.000;-#,0.000", -0.0004, "0,000"},      // rounds to zero: no minus
+        {"#,0.000;-#,0.000", 999.9996, "1.000,000"}, // the carry runs through
         {"#,0.000;-#,0.000", 123456789012.5, "123.456.789.012,500"},
         {"#,0.000;-#,0.000", 0.1 + 0.2, "0,300"},
         {"0", 2.5, "3"},
@@ -150,10 +150,10 @@ TEST_F(ReportTest, GroupSumsRestartPerGroupAndTheSummaryHoldsTheTotal)
 
 TEST_F(ReportTest, AWrappingMemoStretchesItsBandAndPushesTheNextOneDown)
 {
-    SampleReport sample(QStringLiteral(
-        "select * from (values (date '2026-11-01', 1, 'Curto - MS', 'X', 1), "
-        "(date '2026-11-01', 2, repeat('Município muito comprido ', 12) || '- SP', 'X', 1), "
-        "(date '2026-11-01', 3, 'Curto - MS', 'X', 1)) t(data, sequencia, cidade, sexo, peso)"));
+    SampleReport sample(
+        QStringLiteral("select * from (values (date '2026-11-01', 1, 'Curto - MS', 'X', 1), "
+                       "(date '2026-11-01', 2, repeat('Município muito comprido ', 12) || '- SP', 'X', 1), "
+                       "(date '2026-11-01', 3, 'Curto - MS', 'X', 1)) t(data, sequencia, cidade, sexo, peso)"));
     sample.report.generate();
     std::vector<Placement> details;
     const auto all = pages(sample.report);
@@ -191,7 +191,7 @@ TEST_F(ReportTest, BeforePrintRunsOnEveryGenerationAndFindsItemsByName)
     sample.report.generate();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(sample.report.find<Label>(QStringLiteral("rlblEmpresa"))->caption(), QStringLiteral("01 - Frigorífico"));
-    EXPECT_EQ(sample.report.find<Label>(QStringLiteral("ppDBPeso")), nullptr);   // not a label
+    EXPECT_EQ(sample.report.find<Label>(QStringLiteral("ppDBPeso")), nullptr); // not a label
     EXPECT_NE(sample.report.find<DataText>(QStringLiteral("ppDBPeso")), nullptr);
 }
 
@@ -213,14 +213,15 @@ TEST_F(ReportTest, ThePdfDeviceWritesEveryPageWithItsTextsAndFonts)
     ASSERT_TRUE(sample.report.print());
 
     const QString info = run(QStringLiteral("pdfinfo"), {sample.report.textFileName});
-    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1").arg(sample.report.pageCount()))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1").arg(sample.report.pageCount())))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), sample.report.textFileName,
-                                                          QStringLiteral("-")});
-    for (const QString& expected : {QStringLiteral("Mapa de Abate"), QStringLiteral("Usuário: NÃO INFORMADO"),
-                                    QStringLiteral("Município 1 - MS"), QStringLiteral("Página:"),
-                                    QStringLiteral("BOVINO FÊMEA"), QStringLiteral("1.000,125"),
-                                    QStringLiteral("MORVELIN Software"), QStringLiteral("TOTAL")})
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), sample.report.textFileName, QStringLiteral("-")});
+    for (const QString& expected :
+         {QStringLiteral("Mapa de Abate"), QStringLiteral("Usuário: NÃO INFORMADO"), QStringLiteral("Município 1 - MS"),
+          QStringLiteral("Página:"), QStringLiteral("BOVINO FÊMEA"), QStringLiteral("1.000,125"),
+          QStringLiteral("MORVELIN Software"), QStringLiteral("TOTAL")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
     const QString fonts = run(QStringLiteral("pdffonts"), {sample.report.textFileName});
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
@@ -236,7 +237,7 @@ TEST_F(ReportTest, ThePrinterGoesThroughThePrintDialogWithItsPageRange)
     sample.report.allowPrintToFile = true;
     const QString file = dir.filePath(QStringLiteral("impresso.pdf"));
 
-    EXPECT_FALSE(sample.report.print());   // cancelled
+    EXPECT_FALSE(sample.report.print()); // cancelled
     EXPECT_FALSE(QFile::exists(file));
 
     dialogs.onPrint = [&](QPrinter& printer) {
@@ -307,7 +308,7 @@ TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
     PlainReport plain(QStringLiteral("select repeat('DESCRICAO MUITO LONGA ', 8) as descricao, 1234.5 as valor"));
     plain.report.detail.height = 5;
     auto& description = plain.report.detail.add<DataText>(QStringLiteral("ppDBDescricao"), QRectF(0, 0, 40, 4),
-                                                           QStringLiteral("DESCRICAO"));
+                                                          QStringLiteral("DESCRICAO"));
     description.font.pointSize = 10;
     auto& right = plain.report.detail.add<DataText>(QStringLiteral("ppDBLonga"), QRectF(100, 0, 20, 4),
                                                     QStringLiteral("DESCRICAO"));
@@ -318,8 +319,9 @@ TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
     plain.report.textFileName = dir.filePath(QStringLiteral("corte.pdf"));
     ASSERT_TRUE(plain.report.print());
     // 10 pixels a millimetre; the detail row starts 10 mm below the margin
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), plain.report.textFileName, dir.filePath(QStringLiteral("p"))});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         plain.report.textFileName, dir.filePath(QStringLiteral("p"))});
     const QImage page(dir.filePath(QStringLiteral("p.png")));
     ASSERT_FALSE(page.isNull());
     auto inkBetween = [&](double fromMm, double toMm) {
@@ -330,11 +332,11 @@ TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
                 ink += qGray(page.pixel(x, y)) < 128;
         return ink;
     };
-    EXPECT_GT(inkBetween(0, 40), 100);   // the description is there...
+    EXPECT_GT(inkBetween(0, 40), 100);    // the description is there...
     EXPECT_EQ(inkBetween(40.5, 99.5), 0); // ...and stops at its box
     EXPECT_GT(inkBetween(100, 120), 100); // a right-aligned one keeps its end
     EXPECT_EQ(inkBetween(120.5, 149.5), 0);
-    EXPECT_GT(inkBetween(150, 180), 20);  // the value beside it reads clean
+    EXPECT_GT(inkBetween(150, 180), 20); // the value beside it reads clean
 }
 
 // A memo of 150 lines in a detail row: taller than a page, it starts right
@@ -342,9 +344,9 @@ TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
 // pages; every line is printed once, whole, and never over the page footer.
 TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
 {
-    PlainReport plain(QStringLiteral(
-        "select 1 as grupo, string_agg('Linha ' || lpad(CAST(i AS text), 3, '0'), E'\n' order by i) as texto, 9.5 as peso "
-        "from generate_series(1, 150) i"));
+    PlainReport plain(QStringLiteral("select 1 as grupo, string_agg('Linha ' || lpad(CAST(i AS text), 3, '0'), E'\n' "
+                                     "order by i) as texto, 9.5 as peso "
+                                     "from generate_series(1, 150) i"));
     Group& group = plain.report.addGroup(QStringLiteral("ppGrupo"), QStringLiteral("GRUPO"));
     group.header.height = 6;
     group.header.add<Label>(QStringLiteral("ppCabecalhoGrupo"), QRectF(0, 1, 60, 4), QStringLiteral("GRUPO UM"));
@@ -370,9 +372,9 @@ TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
     QStringList printed;
     for (int p = 1; p <= plain.report.pageCount(); ++p) {
         const QString number = QString::number(p);
-        QStringList lines = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), number,
-                                                             QStringLiteral("-l"), number, plain.report.textFileName,
-                                                             QStringLiteral("-")})
+        QStringList lines = run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                 plain.report.textFileName, QStringLiteral("-")})
                                 .split(u'\n', Qt::SkipEmptyParts);
         lines.removeIf([](const QString& l) { return l.trimmed().isEmpty() || l.startsWith(u'\f'); });
         ASSERT_GE(lines.size(), 3) << p;
