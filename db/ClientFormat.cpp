@@ -140,9 +140,11 @@ QByteArray ClientFormat::encode(const QString& text) const
         return text.toLatin1();
     }
     case Codec::Other: {
-        QStringEncoder encoder(m_converterName.constData(), QStringConverter::Flag::Stateless);
-        QByteArray bytes = encoder(text);
-        if (encoder.hasError())
+        if (!m_encoder)
+            m_encoder.emplace(m_converterName.constData(), QStringConverter::Flag::Stateless);
+        m_encoder->resetState();
+        QByteArray bytes = (*m_encoder)(text);
+        if (m_encoder->hasError())
             throw unencodable(text);
         return bytes;
     }
@@ -164,8 +166,12 @@ QString ClientFormat::decode(const char* bytes, qsizetype size) const
     case Codec::Latin1:
         return QString::fromLatin1(bytes, size);
     case Codec::Other: {
-        QStringDecoder decoder(m_converterName.constData(), QStringConverter::Flag::Stateless);
-        return decoder(size < 0 ? QByteArrayView(bytes, qstrlen(bytes)) : QByteArrayView(bytes, size));
+        // One converter per format, reused: opening one costs more than
+        // converting a field.
+        if (!m_decoder)
+            m_decoder.emplace(m_converterName.constData(), QStringConverter::Flag::Stateless);
+        m_decoder->resetState();
+        return (*m_decoder)(size < 0 ? QByteArrayView(bytes, qstrlen(bytes)) : QByteArrayView(bytes, size));
     }
     }
     return QString::fromUtf8(bytes, size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,6 +51,9 @@ private:
     QByteArray m_converterName;
     DateStyle m_dateStyle = DateStyle::Iso;
     DateOrder m_dateOrder = DateOrder::Mdy;
+    // Made on first use; the module converts on one thread only.
+    mutable std::optional<QStringEncoder> m_encoder;
+    mutable std::optional<QStringDecoder> m_decoder;
 };
 
 // The ICU/IANA name of a PostgreSQL client encoding; empty when unknown.
