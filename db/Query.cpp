@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/SqlParameters.h"
+#include "db/StatementWait.h"
 #include "db/ValueText.h"
 
 namespace pcp063 {
@@ -355,7 +356,7 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
     }
 
     const QByteArray statement = format->encode(m_serverText);
-    Result result(PQexecParams(conn, statement.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
+    Result result(execWithWait(conn, statement.constData(), count, types.data(), values.data()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
         if (wantRows && status != PGRES_TUPLES_OK)

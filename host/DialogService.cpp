@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace pcp063 {
@@ -109,6 +110,44 @@ QString QtDialogService::saveFileName(const QString& initialPath, const QString&
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+} // namespace pcp063
+
+namespace pcp063 {
+
+namespace {
+
+// A statement shorter than this shows no window at all.
+constexpr qint64 kProgressDelayMs = 700;
+
+} // namespace
+
+QtDialogService::QtDialogService() = default;
+QtDialogService::~QtDialogService() = default;
+
+bool QtDialogService::statementRunning(qint64 elapsedMs)
+{
+    // A quick statement lets no event through: nothing of the window can
+    // run in the middle of it.
+    if (elapsedMs < kProgressDelayMs)
+        return true;
+    if (!m_progress) {
+        m_progress = std::make_unique<QProgressDialog>(QStringLiteral("Consultando o banco de dados..."),
+                                                       QStringLiteral("Cancelar"), 0, 0, QApplication::activeWindow());
+        m_progress->setObjectName(QStringLiteral("F_Aguarde"));
+        m_progress->setWindowTitle(QStringLiteral("Aguarde"));
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(0);
+        m_progress->show();
+    }
+    QApplication::processEvents();
+    return !(m_progress && m_progress->wasCanceled());
+}
+
+void QtDialogService::statementEnded()
+{
+    m_progress.reset();
 }
 
 } // namespace pcp063

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 namespace pcp063 {
@@ -35,6 +36,11 @@ public:
     // The save-file dialog; the chosen path (with `defaultSuffix` added when
     // the name has none), or empty when cancelled.
     virtual QString saveFileName(const QString& initialPath, const QString& defaultSuffix) = 0;
+    // A statement has been running for `elapsedMs`: a statement that runs
+    // longer than a moment shows a progress window with a Cancel button.
+    // False when the user cancelled it.
+    virtual bool statementRunning(qint64 elapsedMs) = 0;
+    virtual void statementEnded() = 0;
 };
 
 // Captions of the standard message boxes: titles for a box given none, and
@@ -59,11 +65,18 @@ void setDialogService(DialogService* service);
 // The real dialogs.
 class QtDialogService : public DialogService {
 public:
+    QtDialogService();
+    ~QtDialogService() override;
     int message(MessageKind kind, const QString& title, const QString& text, int buttons) override;
     int execModal(QDialog& dialog) override;
     bool openUrl(const QUrl& url) override;
     bool printSetup(QPrinter& printer, bool allowPrintToFile, int pageCount) override;
     QString saveFileName(const QString& initialPath, const QString& defaultSuffix) override;
+    bool statementRunning(qint64 elapsedMs) override;
+    void statementEnded() override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_progress;
 };
 
 } // namespace pcp063

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "db/Errors.h"
+#include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
 #include "forms/U_Erro.h"
@@ -29,6 +30,14 @@ TF_RMapa_SIGSIF_PCP063* F_RMapa_SIGSIF_PCP063 = nullptr;
 namespace {
 
 ModuleApplication* g_application = nullptr;
+
+// While a statement runs the window stays alive and offers to cancel it.
+class DialogStatementWait : public StatementWait {
+public:
+    bool keepWaiting(std::chrono::milliseconds elapsed) override { return dialogs().statementRunning(elapsed.count()); }
+    void finished() override { dialogs().statementEnded(); }
+};
+DialogStatementWait g_statementWait;
 
 // Server and local clocks may differ by at most 0.125 day.
 constexpr qint64 kClockToleranceMs = 3LL * 60 * 60 * 1000;
@@ -111,6 +120,7 @@ void ModuleApplication::startUp()
         throw;
     }
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    setStatementWait(&g_statementWait);
 }
 
 void ModuleApplication::startUpAtLoad() noexcept
@@ -123,6 +133,7 @@ void ModuleApplication::startUpAtLoad() noexcept
 void ModuleApplication::shutDown() noexcept
 {
     setExceptionHandler(nullptr);
+    setStatementWait(nullptr);
     F_RMapa_SIGSIF_PCP063 = nullptr;
     ModuleApplication* application = g_application;
     g_application = nullptr;

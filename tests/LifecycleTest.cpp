@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -202,6 +204,36 @@ TEST_F(LifecycleTest, ATextTheHostsEncodingCannotHoldIsRefusedNotMangled)
     ApagaClausulaIn(7);
     EXPECT_EQ(errorOf([] { InsereClausulaIn(7, QStringLiteral("Ração €")); }),
               QStringLiteral("The text \"Ração €\" cannot be written in the session's client encoding LATIN1"));
+}
+
+// A statement that runs long can be cancelled from its progress window: the
+// click that started it ends silently and the host's session stays usable.
+TEST_F(LifecycleTest, ALongStatementCanBeCancelledAndTheSessionStaysUsable)
+{
+    DBSync(host.get());
+    const int ended = dialogs.statementsEnded;
+    qint64 last = 0;
+    dialogs.onStatementRunning = [&](qint64 elapsedMs) {
+        last = elapsedMs;
+        return elapsedMs < 300;
+    };
+    Query query;
+    query.setSqlText(QStringLiteral("select pg_sleep(20) as dormiu"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(query.open(), Abort);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GE(last, 300);
+    EXPECT_GE(dialogs.statementTicks, 3);
+    EXPECT_EQ(dialogs.statementsEnded, ended + 1);
+    EXPECT_FALSE(query.isOpen());
+
+    // the same session goes on, for the module and for the host
+    dialogs.onStatementRunning = nullptr;
+    query.setSqlText(QStringLiteral("select 41 + 1 as resposta"));
+    query.open();
+    EXPECT_EQ(query.field(QStringLiteral("resposta")).asInteger(), 42);
+    EXPECT_EQ(scalar(host.get(), QStringLiteral("select 'ok'")), QStringLiteral("ok"));
+    EXPECT_EQ(dialogs.statementsEnded, ended + 2);
 }
 
 TEST_F(LifecycleTest, DBSyncRefusesABadHandleAndKeepsWhatWasDone)

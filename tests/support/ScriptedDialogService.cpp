@@ -61,3 +61,18 @@ QString ScriptedDialogService::saveFileName(const QString& initialPath, const QS
 }
 
 } // namespace pcp063::test
+
+namespace pcp063::test {
+
+bool ScriptedDialogService::statementRunning(qint64 elapsedMs)
+{
+    ++statementTicks;
+    return onStatementRunning ? onStatementRunning(elapsedMs) : true;
+}
+
+void ScriptedDialogService::statementEnded()
+{
+    ++statementsEnded;
+}
+
+} // namespace pcp063::test

@@ -47,6 +47,12 @@ public:
     // Answers the save-file dialog; without it the dialog is cancelled.
     std::function<QString(const QString& initialPath, const QString& defaultSuffix)> onSaveFile;
     QString saveFileName(const QString& initialPath, const QString& defaultSuffix) override;
+    // Answers each tick of a running statement; keeps waiting without it.
+    std::function<bool(qint64 elapsedMs)> onStatementRunning;
+    int statementTicks = 0;
+    int statementsEnded = 0;
+    bool statementRunning(qint64 elapsedMs) override;
+    void statementEnded() override;
 
     std::vector<Request> messages() const;
 };
