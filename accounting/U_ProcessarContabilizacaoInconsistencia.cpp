@@ -54,6 +54,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
     cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->setWordWrap(false); // one line a row; the report prints the whole text
     lbTotal = new QLabel(body());
     lbTotal->setObjectName(QStringLiteral("lbTotal"));
     auto* layout = new QVBoxLayout(body());
@@ -105,10 +106,11 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
         true;
     header.add<Label>(QStringLiteral("pplbPeriodo"), QRectF(21, 22, 150, 4), QStringLiteral("-"));
     header.add<Line>(QStringLiteral("ppLine2"), QRectF(0, 30, width, 1));
+    // The date column holds a date and a time.
     const std::tuple<const char*, double, double, Qt::Alignment> titles[] = {
-        {"Empresa", 0, 16, Qt::AlignRight},   {"Data", 18, 20, Qt::AlignLeft},
-        {"Chave", 40, 20, Qt::AlignRight},    {"Espécie", 62, 16, Qt::AlignLeft},
-        {"Documento", 80, 26, Qt::AlignLeft}, {"Descrição", 108, 80, Qt::AlignLeft}};
+        {"Empresa", 0, 16, Qt::AlignRight},   {"Data", 18, 28, Qt::AlignLeft},
+        {"Chave", 47, 18, Qt::AlignRight},    {"Espécie", 67, 15, Qt::AlignLeft},
+        {"Documento", 83, 26, Qt::AlignLeft}, {"Descrição", 110, 80, Qt::AlignLeft}};
     int n = 0;
     for (const auto& [text, x, w, align] : titles) {
         auto& label =
@@ -121,16 +123,16 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
     Band& detail = Relatorio.detail;
     detail.height = 4.5;
     const std::tuple<const char*, double, double, Qt::Alignment> fields[] = {{"CODIGO_EMPRESA", 0, 16, Qt::AlignRight},
-                                                                             {"DATA", 18, 20, Qt::AlignLeft},
-                                                                             {"CHAVE", 40, 20, Qt::AlignRight},
-                                                                             {"ESPECIE", 62, 16, Qt::AlignLeft},
-                                                                             {"DOCUMENTO", 80, 26, Qt::AlignLeft}};
+                                                                             {"DATA", 18, 28, Qt::AlignLeft},
+                                                                             {"CHAVE", 47, 18, Qt::AlignRight},
+                                                                             {"ESPECIE", 67, 15, Qt::AlignLeft},
+                                                                             {"DOCUMENTO", 83, 26, Qt::AlignLeft}};
     for (const auto& [field, x, w, align] : fields) {
         auto& text = detail.add<DataText>(QStringLiteral("ppDB") + QString::fromLatin1(field), QRectF(x, 0, w, 4),
                                           QString::fromLatin1(field));
         text.alignment = align;
     }
-    detail.add<DataMemo>(QStringLiteral("ppDBDESCRICAO_ERRO"), QRectF(108, 0, width - 108, 4),
+    detail.add<DataMemo>(QStringLiteral("ppDBDESCRICAO_ERRO"), QRectF(110, 0, width - 110, 4),
                          QStringLiteral("DESCRICAO_ERRO"));
 
     Band& footer = Relatorio.pageFooter;
