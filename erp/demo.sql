@@ -146,7 +146,8 @@ BEGIN
           FROM generate_series(1, 12) g;
 
     INSERT INTO tavro_ven.linha (sequencial_linha, codigo_linha, descricao)
-        SELECT l, lpad(l::text, 2, '0'),
+        -- plain numbers, as the form's line field writes a code
+        SELECT l, l::text,
                (ARRAY['CORTES BOVINOS', 'CORTES SUÍNOS', 'MIÚDOS', 'EMBUTIDOS', 'TEMPERADOS',
                       'CONGELADOS EXPORTAÇÃO', 'GRAXARIA', 'TRIPARIA', 'COUROS', 'DIVERSOS'])[l]
           FROM generate_series(1, 10) l;
@@ -259,10 +260,16 @@ BEGIN
     INSERT INTO tavro_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_classificacao_pesagem,
                                            sequencia_carcaca, peso1, peso2)
         SELECT o.id * 100 + n, o.id,
+               -- A lot is of females only (45 %), of males only (40 %) or
+               -- mixed, as a plant buys them; now and then a buffalo.
                CASE WHEN o.linha = 1 THEN
                         CASE WHEN tavro_demo.h(o.id * 100 + n, 1) < 0.003 THEN 7
+                             WHEN tavro_demo.h(o.id, 9) < 0.45 THEN 3 + floor(tavro_demo.h(o.id * 100 + n, 1) * 2)::int
+                             WHEN tavro_demo.h(o.id, 9) < 0.85 THEN 1 + floor(tavro_demo.h(o.id * 100 + n, 1) * 2)::int
                              ELSE 1 + floor(tavro_demo.h(o.id * 100 + n, 1) * 4)::int END
-                    ELSE 5 + floor(tavro_demo.h(o.id * 100 + n, 1) * 2)::int END,
+                    ELSE CASE WHEN tavro_demo.h(o.id, 9) < 0.45 THEN 6
+                              WHEN tavro_demo.h(o.id, 9) < 0.85 THEN 5
+                              ELSE 5 + floor(tavro_demo.h(o.id * 100 + n, 1) * 2)::int END END,
                n,
                round(CAST(CASE WHEN o.linha = 1 THEN 115 + 35 * tavro_demo.h(o.id * 100 + n, 2)
                                ELSE 40 + 12 * tavro_demo.h(o.id * 100 + n, 2) END AS numeric), 3),
