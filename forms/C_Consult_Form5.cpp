@@ -68,8 +68,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent)
 
 void TF_Consult_Form5::B_LocalizaClick()
 {
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    takeFocusOff(*this);
 }
 
 void TF_Consult_Form5::ligaCliqueTitulo(QTableView& grid, QueryTableModel& model, Query& query)

@@ -263,10 +263,12 @@ void TF_Print_Form5::exportar_excel(Query& Q_Registro, const QString& caminho, i
                 if (!field.isNull() && width < text.size())
                     width = text.size() + 10;
                 double number = 0;
-                const QDateTime date = localeDateTime(text);
-                if (localeNumber(text, number))
+                if (localeNumber(text, number)) {
                     sheet.writeNumber(row, i, number);
-                else if (date.isValid())
+                    continue;
+                }
+                const QDateTime date = localeDateTime(text);
+                if (date.isValid())
                     sheet.writeDateTime(row, i, date);
                 else
                     sheet.writeText(row, i, text);

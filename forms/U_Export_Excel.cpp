@@ -137,9 +137,6 @@ TF_Export_Excel::TF_Export_Excel(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     onMascarar = [](const QString& text, bool) { return text; };
-    auto on = [this](auto* sender, auto signal, auto action) {
-        connect(sender, signal, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
-    };
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { moveSelected(*lbOrigem, *lbDestino); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { moveAll(*lbOrigem, *lbDestino); }); });
@@ -150,7 +147,7 @@ TF_Export_Excel::TF_Export_Excel(QWidget* parent) : QDialog(parent)
             [this] { guarded([this] { moveSelected(*lbOrigem, *lbDestino); }); });
     connect(lbDestino, &QListWidget::itemDoubleClicked, this,
             [this] { guarded([this] { moveSelected(*lbDestino, *lbOrigem); }); });
-    on(B_OK, &QPushButton::clicked, &TF_Export_Excel::B_OKClick);
+    connect(B_OK, &QPushButton::clicked, this, [this] { guarded([this] { B_OKClick(); }); });
     connect(B_Sair, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -259,9 +256,18 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
     ++ContPlan;
     Sheet sheet;
     sheet.name = NomPlan + QString::number(ContPlan);
+    // What each column writes is the field's, the same for every row.
+    struct Kind {
+        int tag;
+        QString numberFormat;
+    };
+    std::vector<Kind> kinds;
+    const QStringList names = DataSet1.fieldNames();
     for (const Column& column : Campos) {
         sheet.headers.push_back(column.name);
         sheet.widths.push_back(std::max<double>(DataSet1.fieldDisplayWidth(column.field), column.name.size()));
+        const QString& name = names.at(column.field);
+        kinds.push_back({DataSet1.fieldTag(name), excelNumberFormat(DataSet1.fieldDisplayFormat(name))});
     }
     Gauge1->setRange(1, std::max(1, DataSet1.recordCount()));
     Gauge1->setValue(1);
@@ -269,15 +275,15 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
     for (DataSet1.first(); !DataSet1.eof(); DataSet1.next()) {
         ++counter;
         std::vector<Cell> row;
-        for (const Column& column : Campos) {
-            const Field field = DataSet1.field(column.field);
-            const QString name = DataSet1.fieldNames().at(column.field);
+        for (std::size_t c = 0; c < Campos.size(); ++c) {
+            const Field field = DataSet1.field(Campos[c].field);
+            const Kind& kind = kinds[c];
             Cell cell;
-            switch (DataSet1.fieldTag(name)) {
+            switch (kind.tag) {
             case kTagNumber:
                 cell.kind = Cell::Kind::Number;
                 cell.number = field.asFloat();
-                cell.text = excelNumberFormat(DataSet1.fieldDisplayFormat(name));
+                cell.text = kind.numberFormat;
                 break;
             case kTagDate:
                 cell.kind = field.isNull() ? Cell::Kind::Empty : Cell::Kind::DateTime;
@@ -285,7 +291,7 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
                 break;
             default:
                 cell.kind = Cell::Kind::Text;
-                cell.text = onMascarar(field.displayText(), DataSet1.fieldTag(name) == kTagMasked);
+                cell.text = onMascarar(field.displayText(), kind.tag == kTagMasked);
             }
             row.push_back(std::move(cell));
         }
