@@ -189,43 +189,7 @@ void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
 void TF_Print_Form5::exportar_excel2(Query& Q_Registro, const QString& caminho)
 {
     try {
-        XlsxBook book(caminho, true); // rows go out in order: memory stays flat
-        XlsxSheet sheet = book.addSheet(QStringLiteral("Relatório"));
-        const QStringList names = Q_Registro.fieldNames();
-        std::vector<FieldKind> kinds;
-        std::vector<lxw_format*> formats;
-        for (int c = 0; c < names.size(); ++c) {
-            sheet.writeText(0, c, names[c]);
-            sheet.setColumnWidth(
-                c, std::clamp<int>(std::max<int>(names[c].size(), Q_Registro.fieldDisplayWidth(c)), 8, 60));
-            kinds.push_back(Q_Registro.fieldKind(c));
-            formats.push_back(kinds.back() == FieldKind::Integer32
-                                  ? book.numberFormat(QStringLiteral("0"))
-                                  : book.numberFormat(excelNumberFormat(Q_Registro.fieldDisplayFormat(names[c]))));
-        }
-        int row = 1;
-        for (Q_Registro.first(); !Q_Registro.eof(); Q_Registro.next(), ++row) {
-            for (int c = 0; c < names.size(); ++c) {
-                const Field field = Q_Registro.field(c);
-                if (field.isNull())
-                    continue;
-                switch (kinds[static_cast<std::size_t>(c)]) {
-                case FieldKind::Float:
-                    sheet.writeNumber(row, c, field.asFloat(), formats[static_cast<std::size_t>(c)]);
-                    break;
-                case FieldKind::Integer32:
-                    sheet.writeNumber(row, c, static_cast<double>(field.asInteger()),
-                                      formats[static_cast<std::size_t>(c)]);
-                    break;
-                case FieldKind::DateTime:
-                    sheet.writeDateTime(row, c, field.asDateTime());
-                    break;
-                default:
-                    sheet.writeText(row, c, field.displayText());
-                }
-            }
-        }
-        book.close();
+        writeQueryWorkbook(Q_Registro, caminho, QStringLiteral("Relatório"));
         if (dialogs().message(MessageKind::Confirmation, QStringLiteral(".:: Processo Concluído ::."),
                               QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"), Yes | No) == Yes)
             AbrePlanilha(caminho);

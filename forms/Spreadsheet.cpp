@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include "db/Errors.h"
+#include "db/Query.h"
 
 namespace pcp063 {
 
@@ -126,6 +127,47 @@ void XlsxSheet::setColumnWidth(int column, double width)
 QString excelNumberFormat(const QString& displayFormat)
 {
     return displayFormat.isEmpty() ? QStringLiteral("General") : displayFormat;
+}
+
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName)
+{
+    XlsxBook book(path, true); // rows go out in order: memory stays flat
+    XlsxSheet sheet = book.addSheet(sheetName);
+    const QStringList names = query.fieldNames();
+    std::vector<FieldKind> kinds;
+    std::vector<lxw_format*> formats;
+    for (int c = 0; c < names.size(); ++c) {
+        sheet.writeText(0, c, names[c]);
+        sheet.setColumnWidth(
+            c, std::clamp<int>(std::max<int>(names[c].size(), query.fieldDisplayWidth(c)), 8, 60));
+        kinds.push_back(query.fieldKind(c));
+        formats.push_back(kinds.back() == FieldKind::Integer32
+                              ? book.numberFormat(QStringLiteral("0"))
+                              : book.numberFormat(excelNumberFormat(query.fieldDisplayFormat(names[c]))));
+    }
+    int row = 1;
+    for (query.first(); !query.eof(); query.next(), ++row) {
+        for (int c = 0; c < names.size(); ++c) {
+            const Field field = query.field(c);
+            if (field.isNull())
+                continue;
+            switch (kinds[static_cast<std::size_t>(c)]) {
+            case FieldKind::Float:
+                sheet.writeNumber(row, c, field.asFloat(), formats[static_cast<std::size_t>(c)]);
+                break;
+            case FieldKind::Integer32:
+                sheet.writeNumber(row, c, static_cast<double>(field.asInteger()),
+                                  formats[static_cast<std::size_t>(c)]);
+                break;
+            case FieldKind::DateTime:
+                sheet.writeDateTime(row, c, field.asDateTime());
+                break;
+            default:
+                sheet.writeText(row, c, field.displayText());
+            }
+        }
+    }
+    book.close();
 }
 
 } // namespace pcp063

@@ -12,6 +12,7 @@ struct lxw_format;
 
 namespace pcp063 {
 
+class Query;
 class XlsxSheet;
 
 // An xlsx file being written (libxlsxwriter). In constant-memory mode each
@@ -64,5 +65,12 @@ private:
 // An Excel number format for a display format of the module's reports
 // ("#,0.000;-#,0.000" reads the same in both).
 QString excelNumberFormat(const QString& displayFormat);
+
+// Writes every row of `query` to a new workbook of one sheet, rows in order
+// (constant memory): a title row of column names, then floating-point
+// columns as numbers in the field's display format, 32-bit integers as
+// numbers, dates as dates, everything else as its display text; a null is
+// an empty cell.
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName);
 
 } // namespace pcp063

@@ -25,6 +25,8 @@
 
 namespace pcp063 {
 
+TF_Export_Excel* F_Export_Excel = nullptr;
+
 namespace {
 
 // Field tags a caller marks its query's fields with.

@@ -92,4 +92,7 @@ private:
     QString m_workbookPath;
 };
 
+// The export dialog being shown, while it is shown.
+extern TF_Export_Excel* F_Export_Excel;
+
 } // namespace pcp063

@@ -23,6 +23,8 @@
 
 namespace pcp063 {
 
+TF_Preview* F_Preview = nullptr;
+
 namespace {
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,

@@ -61,4 +61,7 @@ private:
     void buildPopupMenu();
 };
 
+// The preview window of the report being shown, while it is shown.
+extern TF_Preview* F_Preview;
+
 } // namespace pcp063

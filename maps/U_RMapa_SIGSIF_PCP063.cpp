@@ -1,12 +1,986 @@
 #include "maps/U_RMapa_SIGSIF_PCP063.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "controls/NumEdit.h"
+#include "db/Errors.h"
+#include "db/U_TAVRO.h"
+#include "db/ValueText.h"
+#include "forms/U_Export_Excel.h"
+#include "forms/U_Preview.h"
+#include "host/DialogService.h"
+#include "host/ExceptionGuard.h"
+#include "host/Library.h"
+#include "maps/MapLookups.h"
+#include "maps/MapSteps.h"
+#include "maps/MapaAbate.h"
+#include "report/Report.h"
+
 namespace pcp063 {
 
-TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(QWidget* parent) : QDialog(parent)
+namespace {
+
+const QString kAllF = QStringLiteral("<Todas>");
+const QString kAllM = QStringLiteral("<Todos>");
+const QString kAllFSpaced = QStringLiteral("< Todas >");
+const QString kAllMSpaced = QStringLiteral("< Todos >");
+
+constexpr int kRow = 26;    // distance between two rows of fields
+constexpr int kField = 22;  // height of a field
+constexpr int kCaptionWidth = 110;
+
+QLabel* addCaption(QWidget* parent, const QString& text, int x, int y, int width = kCaptionWidth)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, kField);
+    return label;
+}
+
+// The navy bold label beside a code field that names what the code names.
+QLabel* addNameLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(x, y, width, kField);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    return label;
+}
+
+TNumEdit* addNumField(QWidget* parent, const QString& name, int x, int y, int width, double initial)
+{
+    auto* field = new TNumEdit(parent);
+    field->setObjectName(name);
+    field->setDecimals(0);
+    field->setShowSeparator(false);
+    field->setAlignment(Qt::AlignRight);
+    field->setGeometry(x, y, width, kField);
+    field->setValue(initial);
+    return field;
+}
+
+QToolButton* addSearchButton(QWidget* parent, const QString& name, int x, int y)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    button->setGeometry(x, y, kField, kField);
+    return button;
+}
+
+QCheckBox* addCheck(QWidget* parent, const QString& name, const QString& text, int x, int y, bool checked,
+                    int width = 170)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    box->setGeometry(x, y, width, kField);
+    return box;
+}
+
+// A frame without a caption of its own whose check box sits on its top edge.
+QGroupBox* addFrame(QWidget* parent, const QString& name, const QRect& rect)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(rect);
+    return frame;
+}
+
+QCheckBox* addEdgeCheck(QWidget* parent, QGroupBox* frame, const QString& name, const QString& text, int width)
+{
+    QCheckBox* box = addCheck(parent, name, text, frame->x() + 8, frame->y() - 9, false, width);
+    box->setAutoFillBackground(true);
+    box->raise();
+    return box;
+}
+
+QPlainTextEdit* addMemo(QWidget* parent, const QString& name, const QRect& rect)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setGeometry(rect);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+void enable(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
+
+void untick(std::initializer_list<QCheckBox*> boxes)
+{
+    for (QCheckBox* box : boxes)
+        box->setChecked(false);
+}
+
+// A found name: a non-blank text.
+bool found(const QVariant& name)
+{
+    return !name.isNull() && !name.toString().trimmed().isEmpty();
+}
+
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    QStringList lines;
+    for (const QString& line : memo->toPlainText().split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(QWidget* parent) : TF_Print_Form5(parent), m_steps(makeMapSteps())
 {
     setObjectName(QStringLiteral("F_RMapa_SIGSIF_PCP063"));
     setWindowTitle(QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
     resize(731, 634);
+    for (const auto& step : m_steps)
+        if (auto* abate = dynamic_cast<MapaAbate*>(step.get()))
+            m_mapaAbate = abate;
+
+    Q_Empresa.setSqlText(QString::fromUtf8(kEmpresaSql));
+    Q_Linha.setSqlText(QString::fromUtf8(kLinhaSql));
+
+    buildControls();
+    setTabOrder();
+    connectHandlers();
+
+    // Users want a map's rows in a spreadsheet: the export button runs the
+    // driver too.
+    B_Exportar->show();
+    connect(B_Exportar, &QToolButton::clicked, this,
+            [this] { guarded([this] { EventoVisualizaFilho(B_Exportar); }); });
+}
+
+TF_RMapa_SIGSIF_PCP063::~TF_RMapa_SIGSIF_PCP063() = default;
+
+void TF_RMapa_SIGSIF_PCP063::buildControls()
+{
+    QWidget* b = body();
+
+    addCaption(b, QStringLiteral("Empresa"), 10, 10);
+    dbLookEmpresa = new QComboBox(b);
+    dbLookEmpresa->setObjectName(QStringLiteral("dbLookEmpresa"));
+    dbLookEmpresa->setGeometry(100, 10, 380, kField);
+
+    addCaption(b, QStringLiteral("Período"), 10, 10 + kRow);
+    auto dateEdit = [&](const QString& name, int x) {
+        auto* edit = new QDateEdit(b);
+        edit->setObjectName(name);
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setCalendarPopup(true);
+        edit->setGeometry(x, 10 + kRow, 110, kField);
+        return edit;
+    };
+    cxDataInicial = dateEdit(QStringLiteral("cxDataInicial"), 100);
+    addCaption(b, QStringLiteral("à"), 214, 10 + kRow, 12);
+    cxDataFinal = dateEdit(QStringLiteral("cxDataFinal"), 228);
+
+    const int categoryY = 10 + 2 * kRow;
+    addCaption(b, QStringLiteral("Categoria SIF"), 10, categoryY);
+    NumCategoria = addNumField(b, QStringLiteral("NumCategoria"), 100, categoryY, 70, 0);
+    b_Categoria = addSearchButton(b, QStringLiteral("b_Categoria"), 172, categoryY);
+    lbCategoria = addNameLabel(b, QStringLiteral("lbCategoria"), kAllFSpaced, 198, categoryY, 270);
+    const int sifY = 10 + 3 * kRow;
+    addCaption(b, QStringLiteral("Grupo SIF"), 10, sifY);
+    NumSIF = addNumField(b, QStringLiteral("NumSIF"), 100, sifY, 70, 0);
+    b_GrupoSif = addSearchButton(b, QStringLiteral("b_GrupoSif"), 172, sifY);
+    lbGrupoSIF = addNameLabel(b, QStringLiteral("lbGrupoSIF"), kAllMSpaced, 198, sifY, 270);
+
+    // Product verification, to the right.
+    QGroupBox* verification = addFrame(b, QStringLiteral("gbVerificaProdutos"), QRect(500, 14, 220, 100));
+    ckProdutos = addEdgeCheck(b, verification, QStringLiteral("ckProdutos"), QStringLiteral("Verificar Produtos"), 130);
+    addCaption(verification, QStringLiteral("Categoria SIF"), 10, 12, 90);
+    NumCategoriaProd = addNumField(verification, QStringLiteral("NumCategoriaProd"), 100, 12, 80, 99999);
+    addCaption(verification, QStringLiteral("Grupo SIF"), 10, 12 + kRow, 90);
+    NumSIFProd = addNumField(verification, QStringLiteral("NumSIFProd"), 100, 12 + kRow, 80, 0);
+    ckSifBr = addCheck(verification, QStringLiteral("ckSifBr"), QStringLiteral("SIF em Branco"), 10, 12 + 2 * kRow,
+                       false);
+
+    // Slaughter map.
+    QGroupBox* slaughter = addFrame(b, QStringLiteral("gbMapaAbate"), QRect(6, 128, 719, 44));
+    ckMapaAbate = addEdgeCheck(b, slaughter, QStringLiteral("ckMapaAbate"), QStringLiteral("Imprimir Mapa de Abate"), 175);
+    addCaption(slaughter, QStringLiteral("Linha de Produção"), 10, 14);
+    DBLookLinha = new QComboBox(slaughter);
+    DBLookLinha->setObjectName(QStringLiteral("DBLookLinha"));
+    DBLookLinha->setGeometry(124, 14, 340, kField);
+    ckOrdMunicipio = addCheck(slaughter, QStringLiteral("ckOrdMunicipio"), QStringLiteral("Ordenar Por Município"),
+                              490, 14, false, 200);
+
+    // Reception maps.
+    QGroupBox* reception = addFrame(b, QStringLiteral("gbMapaRecebimento"), QRect(6, 184, 719, 92));
+    CkMapaRecebimento = addEdgeCheck(b, reception, QStringLiteral("CkMapaRecebimento"),
+                                     QStringLiteral("Imprimir Mapa de Recebimento e Matéria-Prima"), 320);
+    addCaption(reception, QStringLiteral("Tipo: "), 10, 14, 60);
+    chkRetEst = addCheck(reception, QStringLiteral("chkRetEst"), QStringLiteral("Retorno Estoque"), 80, 14, true);
+    chkComp = addCheck(reception, QStringLiteral("chkComp"), QStringLiteral("Compra de Produtos"), 270, 14, true);
+    chkRetArm = addCheck(reception, QStringLiteral("chkRetArm"), QStringLiteral("Retorno de Armazenagem"), 460, 14,
+                         true, 200);
+    chkTransP = addCheck(reception, QStringLiteral("chkTransP"), QStringLiteral("Transferência Produto"), 80, 38, true);
+    chkTransTri = addCheck(reception, QStringLiteral("chkTransTri"), QStringLiteral("Transferência Triangular"), 270,
+                           38, true, 185);
+    chkProdRast = addCheck(reception, QStringLiteral("chkProdRast"), QStringLiteral("Produto Rastreado"), 460, 38, true);
+    addCaption(reception, QStringLiteral("Situação: "), 10, 62, 70);
+    chkAbertos = addCheck(reception, QStringLiteral("chkAbertos"), QStringLiteral("Abertos"), 80, 62, false, 90);
+    ChkEncerrados = addCheck(reception, QStringLiteral("ChkEncerrados"), QStringLiteral("Encerrados"), 170, 62, true, 95);
+    addCaption(reception, QStringLiteral("Imprimir: "), 380, 62, 70);
+    ckInterMapRec = addCheck(reception, QStringLiteral("ckInterMapRec"), QStringLiteral("Interestadual"), 460, 62,
+                             false, 110);
+    ckImpMapRec = addCheck(reception, QStringLiteral("ckImpMapRec"), QStringLiteral("Importações"), 580, 62, true, 110);
+
+    // Sales maps.
+    QGroupBox* sales = addFrame(b, QStringLiteral("gbMapaVendas"), QRect(6, 288, 719, 44));
+    ckMapaVendas = addEdgeCheck(b, sales, QStringLiteral("ckMapaVendas"), QStringLiteral("Imprimir Mapa de Vendas"), 180);
+    addCaption(sales, QStringLiteral("Destino"), 10, 14, 60);
+    edDestino = new QLineEdit(sales);
+    edDestino->setObjectName(QStringLiteral("edDestino"));
+    edDestino->setGeometry(80, 14, 70, kField);
+    edDestino->setToolTip(QStringLiteral("Venda Internacional - Código do País\nVenda Interestadual - Sigla do Estado"));
+    b_Destino = addSearchButton(sales, QStringLiteral("b_Destino"), 152, 14);
+    lbDestino = addNameLabel(sales, QStringLiteral("lbDestino"), kAllMSpaced, 178, 14, 200);
+    addCaption(sales, QStringLiteral("Imprimir: "), 380, 14, 70);
+    ckEstadualMapaVendas = addCheck(sales, QStringLiteral("ckEstadualMapaVendas"), QStringLiteral("Interestadual"), 460,
+                                    14, false, 110);
+    ckInternacionalMapaVendas = addCheck(sales, QStringLiteral("ckInternacionalMapaVendas"),
+                                         QStringLiteral("Internacional"), 580, 14, true, 110);
+
+    // Production map.
+    QGroupBox* production = addFrame(b, QStringLiteral("gbMapaProducao"), QRect(6, 344, 719, 212));
+    ckMapaProducao = addEdgeCheck(b, production, QStringLiteral("ckMapaProducao"),
+                                  QStringLiteral("Imprimir Mapa de Produção   "), 190);
+    QWidget* p = production;
+    addCaption(p, QStringLiteral("Linha Produção: "), 10, 14);
+    memoLinhaProd = addMemo(p, QStringLiteral("memoLinhaProd"), QRect(124, 14, 120, 40));
+    b_LinhaProducao = addSearchButton(p, QStringLiteral("b_LinhaProducao"), 246, 14);
+    lbLinhaProducao = addNameLabel(p, QStringLiteral("lbLinhaProducao"), kAllFSpaced, 272, 14, 100);
+    struct CodeRow {
+        TNumEdit*& field;
+        QToolButton*& button;
+        QLabel*& label;
+        const char* fieldName;
+        const char* buttonName;
+        const char* labelName;
+        const char* caption;
+        const char* all;
+    };
+    const CodeRow rows[] = {
+        {NumLote, b_Lote, lbLote, "NumLote", "b_Lote", "lbLote", "Lote: ", "< Todos >"},
+        {NumFamilia, b_Familia, lbFamilia, "NumFamilia", "b_Familia", "lbFamilia", "Família: ", "< Todas >"},
+        {NumFamiliaREND, b_familiaRend, lbFamiliaRend, "NumFamiliaREND", "b_familiaRend", "lbFamiliaRend",
+         "Família Rendimento: ", "< Todas >"},
+        {NumGrupo, b_Grupo, lbGrupo, "NumGrupo", "b_Grupo", "lbGrupo", "Grupo: ", "< Todos >"},
+        {NumLinha, b_Linha, lbLinha, "NumLinha", "b_Linha", "lbLinha", "Linha: ", "< Todas >"},
+        {NumOrdem, b_Ordem, lbOrdem, "NumOrdem", "b_Ordem", "lbOrdem", "Ordem Produção: ", "< Todas >"},
+    };
+    int y = 60;
+    for (const CodeRow& row : rows) {
+        addCaption(p, QString::fromUtf8(row.caption), 10, y);
+        row.field = addNumField(p, QString::fromLatin1(row.fieldName), 124, y, 90, 0);
+        row.button = addSearchButton(p, QString::fromLatin1(row.buttonName), 216, y);
+        row.label = addNameLabel(p, QString::fromLatin1(row.labelName), QString::fromUtf8(row.all), 242, y, 200);
+        y += kRow;
+    }
+    ckvisualizaSobras = addCheck(p, QStringLiteral("ckvisualizaSobras"), QStringLiteral("Visualizar Sobras"), 10, y,
+                                 false);
+    auto* kindCaption = addCaption(p, QStringLiteral("Produção \n(Mucosa/Envoltório, etc..): "), 450, 10, 150);
+    kindCaption->setFixedHeight(34);
+    cbTipoProd = new QComboBox(p);
+    cbTipoProd->setObjectName(QStringLiteral("cbTipoProd"));
+    cbTipoProd->setEditable(true);
+    cbTipoProd->addItems({QStringLiteral("Automática"), QStringLiteral("Manual")});
+    cbTipoProd->setGeometry(600, 16, 110, kField);
+    QGroupBox* excluded = addFrame(p, QStringLiteral("gbNaoListar"), QRect(450, 56, 262, 146));
+    excluded->setTitle(QStringLiteral("Não Listar:"));
+    addCaption(excluded, QStringLiteral("Linha Produção: "), 8, 22);
+    MemoLinhaProdNao = addMemo(excluded, QStringLiteral("MemoLinhaProdNao"), QRect(118, 22, 110, 56));
+    b_LinhaProducaoNao = addSearchButton(excluded, QStringLiteral("b_LinhaProducaoNao"), 232, 22);
+    addCaption(excluded, QStringLiteral("Grupo SIF:"), 8, 84);
+    MemoGrupoSIFNao = addMemo(excluded, QStringLiteral("MemoGrupoSIFNao"), QRect(118, 84, 110, 56));
+    b_grupoSifNao = addSearchButton(excluded, QStringLiteral("b_grupoSifNao"), 232, 84);
+
+    ckMapaEstoque = addCheck(b, QStringLiteral("ckMapaEstoque"), QStringLiteral("Imprimir Mapa de Estoque"), 14, 562,
+                             false, 200);
+
+    // Every option waits for its map to be chosen.
+    ckMapaAbateClick();
+    CkMapaRecebimentoClick();
+    ckMapaVendasClick();
+    ckMapaProducaoClick();
+}
+
+void TF_RMapa_SIGSIF_PCP063::setTabOrder()
+{
+    const std::vector<QWidget*> order = {
+        dbLookEmpresa, cxDataInicial, cxDataFinal, NumCategoria, b_Categoria, NumSIF, b_GrupoSif, ckMapaAbate,
+        DBLookLinha, ckOrdMunicipio, CkMapaRecebimento, chkRetEst, chkComp, chkRetArm, chkTransP, chkTransTri,
+        chkProdRast, chkAbertos, ChkEncerrados, ckInterMapRec, ckImpMapRec, ckMapaVendas, edDestino, b_Destino,
+        ckEstadualMapaVendas, ckInternacionalMapaVendas, ckMapaProducao, memoLinhaProd, b_LinhaProducao, NumLote,
+        b_Lote, NumFamilia, b_Familia, NumFamiliaREND, b_familiaRend, NumGrupo, b_Grupo, NumLinha, b_Linha, NumOrdem,
+        b_Ordem, ckvisualizaSobras, MemoLinhaProdNao, b_LinhaProducaoNao, MemoGrupoSIFNao, b_grupoSifNao, cbTipoProd,
+        ckMapaEstoque, ckProdutos, NumCategoriaProd, NumSIFProd, ckSifBr};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TF_RMapa_SIGSIF_PCP063::connectHandlers()
+{
+    const std::pair<QCheckBox*, void (TF_RMapa_SIGSIF_PCP063::*)()> clicks[] = {
+        {ckMapaAbate, &TF_RMapa_SIGSIF_PCP063::ckMapaAbateClick},
+        {CkMapaRecebimento, &TF_RMapa_SIGSIF_PCP063::CkMapaRecebimentoClick},
+        {ckMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckMapaVendasClick},
+        {ckMapaProducao, &TF_RMapa_SIGSIF_PCP063::ckMapaProducaoClick},
+        {ckMapaEstoque, &TF_RMapa_SIGSIF_PCP063::ckMapaEstoqueClick},
+        {ckProdutos, &TF_RMapa_SIGSIF_PCP063::ckProdutosClick},
+        {ckInterMapRec, &TF_RMapa_SIGSIF_PCP063::ckInterMapRecClick},
+        {ckImpMapRec, &TF_RMapa_SIGSIF_PCP063::ckImpMapRecClick},
+        {ckEstadualMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckEstadualMapaVendasClick},
+        {ckInternacionalMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick},
+        {ckOrdMunicipio, &TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick},
+    };
+    // A state changed by code raises the handler just as a click does, and
+    // only when the state really changes: the rules below cascade on that.
+    for (const auto& [box, handler] : clicks)
+        connect(box, &QCheckBox::toggled, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+
+    const std::pair<TNumEdit*, void (TF_RMapa_SIGSIF_PCP063::*)()> exits[] = {
+        {NumCategoria, &TF_RMapa_SIGSIF_PCP063::NumCategoriaExit},
+        {NumSIF, &TF_RMapa_SIGSIF_PCP063::NumSIFExit},
+        {NumLote, &TF_RMapa_SIGSIF_PCP063::NumLoteExit},
+        {NumFamilia, &TF_RMapa_SIGSIF_PCP063::NumFamiliaExit},
+        {NumFamiliaREND, &TF_RMapa_SIGSIF_PCP063::NumFamiliaRENDExit},
+        {NumGrupo, &TF_RMapa_SIGSIF_PCP063::NumGrupoExit},
+        {NumLinha, &TF_RMapa_SIGSIF_PCP063::NumLinhaExit},
+        {NumOrdem, &TF_RMapa_SIGSIF_PCP063::NumOrdemExit},
+        {NumCategoriaProd, &TF_RMapa_SIGSIF_PCP063::NumCategoriaProdExit},
+    };
+    for (const auto& [field, handler] : exits)
+        field->OnExit = [this, handler = handler] { (this->*handler)(); };
+
+    watchFocus(dbLookEmpresa, nullptr, [this] { dbLookEmpresaExit(); });
+    watchFocus(cxDataFinal, nullptr, [this] { cxDataFinalExit(); });
+    watchFocus(edDestino, nullptr, [this] { edDestinoExit(); });
+    for (QPlainTextEdit* memo : {memoLinhaProd, MemoLinhaProdNao, MemoGrupoSIFNao})
+        watchFocus(memo, [this] { memoLinhaProdEnter(); }, [this] { memoLinhaProdExit(); });
+
+    // Choosing a company in the combo moves Q_Empresa to its row.
+    connect(dbLookEmpresa, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Q_Empresa.isOpen() && index >= 0)
+            Q_Empresa.moveTo(index);
+    });
+    connect(DBLookLinha, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Q_Linha.isOpen() && index >= 0)
+            Q_Linha.moveTo(index);
+    });
+    connect(edDestino, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text != text.toUpper()) {
+            const int cursor = edDestino->cursorPosition();
+            edDestino->setText(text.toUpper());
+            edDestino->setCursorPosition(cursor);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- focus
+
+void TF_RMapa_SIGSIF_PCP063::watchFocus(QWidget* control, std::function<void()> onEnter, std::function<void()> onExit)
+{
+    m_focusWatches.push_back({control, std::move(onEnter), std::move(onExit)});
+    control->installEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool TF_RMapa_SIGSIF_PCP063::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return TF_Print_Form5::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // The window's (de)activation and pop-ups (a combo's list, a calendar)
+    // are no moves between the form's controls.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    for (FocusWatch& watch : m_focusWatches) {
+        if (watched != watch.control && !watch.control->isAncestorOf(static_cast<QWidget*>(watched)))
+            continue;
+        if (event->type() == QEvent::FocusIn && !watch.inside) {
+            watch.inside = true;
+            if (watch.onEnter)
+                guarded(watch.onEnter);
+        } else if (event->type() == QEvent::FocusOut && watch.inside) {
+            QWidget* next = QApplication::focusWidget();
+            if (next && (next == watch.control || watch.control->isAncestorOf(next)))
+                return false;
+            watch.inside = false;
+            if (watch.onExit && !guarded(watch.onExit))
+                noteExitFailure();
+        }
+        return false;
+    }
+    return false;
+}
+
+void TF_RMapa_SIGSIF_PCP063::focusBack(QWidget* control)
+{
+    noteExitFailure();
+    focusTo(control);
+}
+
+void TF_RMapa_SIGSIF_PCP063::focusTo(QWidget* control)
+{
+    QTimer::singleShot(0, control, [control] { control->setFocus(Qt::OtherFocusReason); });
+}
+
+bool TF_RMapa_SIGSIF_PCP063::previewKey(QKeyEvent& event)
+{
+    return KeyPreview && TF_Print_Form5::previewKey(event);
+}
+
+void TF_RMapa_SIGSIF_PCP063::titleBox(const QString& text)
+{
+    dialogs().message(MessageKind::Information, windowTitle(), text, Ok);
+}
+
+void TF_RMapa_SIGSIF_PCP063::error(const QString& text)
+{
+    dialogs().message(MessageKind::Error, windowTitle(), text, Ok);
+}
+
+void TF_RMapa_SIGSIF_PCP063::warning(const QString& text)
+{
+    dialogs().message(MessageKind::Warning, windowTitle(), text, Ok);
+}
+
+// ---------------------------------------------------------------- show and exits
+
+void TF_RMapa_SIGSIF_PCP063::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    Q_Empresa.close();
+    Q_Empresa.open();
+    Q_Empresa.first();
+    {
+        const QSignalBlocker block(dbLookEmpresa);
+        dbLookEmpresa->clear();
+        for (int row = 0; row < Q_Empresa.recordCount(); ++row) {
+            Q_Empresa.moveTo(row);
+            dbLookEmpresa->addItem(Q_Empresa.field(QStringLiteral("razao_social")).asString(),
+                                   Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat());
+        }
+        Q_Empresa.first();
+        dbLookEmpresa->setCurrentIndex(Q_Empresa.recordCount() > 0 ? 0 : -1);
+    }
+    cxDataInicial->setDate(QDate::currentDate());
+    cxDataFinal->setDate(QDate::currentDate());
+    openLinhas();
+}
+
+void TF_RMapa_SIGSIF_PCP063::openLinhas()
+{
+    Q_Linha.close();
+    const bool hasCompany = Q_Empresa.isOpen() && !Q_Empresa.eof();
+    Q_Linha.param(QStringLiteral("codigo_empresa"))
+        .setFloat(hasCompany ? Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat() : 0);
+    Q_Linha.open();
+    const QSignalBlocker block(DBLookLinha);
+    DBLookLinha->clear();
+    for (int row = 0; row < Q_Linha.recordCount(); ++row) {
+        Q_Linha.moveTo(row);
+        DBLookLinha->addItem(Q_Linha.field(QStringLiteral("descricao")).asString(),
+                             Q_Linha.field(QStringLiteral("id_linha_producao")).asFloat());
+    }
+    Q_Linha.first();
+    DBLookLinha->setCurrentIndex(0);
+}
+
+void TF_RMapa_SIGSIF_PCP063::dbLookEmpresaExit()
+{
+    openLinhas();
+}
+
+void TF_RMapa_SIGSIF_PCP063::cxDataFinalExit()
+{
+    if (cxDataInicial->date() > cxDataFinal->date()) {
+        error(QStringLiteral("Data Final menor que a Data Inicial! "));
+        focusTo(cxDataInicial);
+    }
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumCategoriaExit()
+{
+    if (NumCategoria->value() == 0) {
+        lbCategoria->setText(kAllM);
+        return;
+    }
+    const QVariant name = nomeCategoriaSif(NumCategoria->value());
+    if (!name.isNull()) {
+        lbCategoria->setText(name.toString());
+        return;
+    }
+    titleBox(QStringLiteral("Categoria SIF não encontrada!"));
+    lbCategoria->setText(kAllFSpaced);
+    focusBack(NumCategoria);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumSIFExit()
+{
+    if (NumSIF->value() == 0) {
+        lbGrupoSIF->setText(kAllM);
+        return;
+    }
+    const QVariant name = nomeGrupoSif(NumSIF->value());
+    if (!name.isNull()) {
+        lbGrupoSIF->setText(name.toString());
+        return;
+    }
+    titleBox(QStringLiteral("O Grupo SIF não foi encontrado!"));
+    lbGrupoSIF->setText(kAllMSpaced);
+    focusBack(NumSIF);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumLoteExit()
+{
+    if (NumLote->value() == 0) {
+        lbLote->setText(kAllM);
+        return;
+    }
+    const double company = Q_Empresa.isOpen() && !Q_Empresa.eof()
+                               ? Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat()
+                               : 0;
+    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
+                                     QStringLiteral("NUMERO_LOTE"), QStringLiteral(" codigo_empresa = ") + shortestNumber(company),
+                                     shortestNumber(NumLote->value()));
+    if (found(name))
+        lbLote->setText(name.toString());
+    else
+        focusBack(NumLote);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumFamiliaExit()
+{
+    if (NumFamilia->value() == 0) {
+        lbFamilia->setText(kAllF);
+        NumGrupo->setValue(0);
+        lbGrupo->setText(kAllM);
+        return;
+    }
+    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.FAMILIA"), QStringLiteral("Nome"),
+                                     QStringLiteral("codigo_familia"), QString(), NumFamilia->value());
+    if (!found(name)) {
+        focusBack(NumFamilia);
+        return;
+    }
+    lbFamilia->setText(name.toString());
+    enable({NumGrupo, b_Grupo}, true);
+    focusTo(NumFamiliaREND);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumFamiliaRENDExit()
+{
+    if (NumFamiliaREND->value() == 0) {
+        lbFamiliaRend->setText(kAllF);
+        return;
+    }
+    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
+                                     QStringLiteral("CODIGO_FAMILIA"), QString(), NumFamiliaREND->value());
+    if (found(name))
+        lbFamiliaRend->setText(name.toString());
+    else
+        focusBack(NumFamiliaREND);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumGrupoExit()
+{
+    if (NumGrupo->value() != 0 && NumFamilia->value() == 0) {
+        warning(QStringLiteral("É necessário informar a família! "));
+        focusTo(NumFamilia);
+        throw Abort();
+    }
+    if (NumGrupo->value() == 0) {
+        lbGrupo->setText(kAllM);
+        return;
+    }
+    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.GRUPO"), QStringLiteral("Nome"),
+                                     QStringLiteral("codigo_grupo"),
+                                     QStringLiteral("codigo_familia = ") + shortestNumber(NumFamilia->value()),
+                                     NumGrupo->value());
+    if (found(name))
+        lbGrupo->setText(name.toString());
+    else
+        focusBack(NumGrupo);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumLinhaExit()
+{
+    const QString text = NumLinha->text().trimmed();
+    if (text.isEmpty()) {
+        NumLinha->setValue(0);
+        lbLinha->setText(kAllF);
+        return;
+    }
+    if (text == QStringLiteral("0")) {
+        lbLinha->setText(kAllF);
+        return;
+    }
+    const QVariant sequencial = BuscaValor(QStringLiteral("TAVRO_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
+                                           QStringLiteral("CODIGO_LINHA"), QString(), text);
+    if (found(sequencial)) {
+        lbLinha->setText(BuscaValor(QStringLiteral("TAVRO_VEN.LINHA"), QStringLiteral("DESCRICAO"),
+                                    QStringLiteral("SEQUENCIAL_LINHA"), QString(), sequencial)
+                             .toString());
+        return;
+    }
+    lbLinha->setText(kAllFSpaced);
+    focusBack(NumLinha);
+}
+
+void TF_RMapa_SIGSIF_PCP063::NumOrdemExit()
+{
+    if (NumOrdem->value() == 0) {
+        lbOrdem->setText(kAllF);
+        return;
+    }
+    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.TABELA_PCP"), QStringLiteral("DESCRICAO"),
+                                     QStringLiteral("ID_TABELA_PCP"), QString(), shortestNumber(NumOrdem->value()));
+    if (found(name))
+        lbOrdem->setText(name.toString());
+    else
+        focusBack(NumOrdem);
+}
+
+// The verification's own category is what this field checks.
+void TF_RMapa_SIGSIF_PCP063::NumCategoriaProdExit()
+{
+    if (NumCategoriaProd->value() == 0 || !nomeCategoriaSif(NumCategoriaProd->value()).isNull())
+        return;
+    titleBox(QStringLiteral("Categoria SIF não encontrada!"));
+    focusBack(NumCategoriaProd);
+}
+
+void TF_RMapa_SIGSIF_PCP063::edDestinoExit()
+{
+    const QString text = edDestino->text();
+    if (text.isEmpty()) {
+        lbDestino->setText(kAllMSpaced);
+        return;
+    }
+    if (ckEstadualMapaVendas->isChecked() && ckInternacionalMapaVendas->isChecked()) {
+        titleBox(QStringLiteral("Para Selecionar o Destino, Escolha Imprimir Interestadual ou Internacional!"));
+        return;
+    }
+    const bool international = ckInternacionalMapaVendas->isChecked();
+    const QVariant name =
+        international
+            ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
+                         QString(), text)
+            : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), QString(),
+                         text);
+    if (!name.isNull()) {
+        lbDestino->setText(name.toString());
+        return;
+    }
+    titleBox(international ? QStringLiteral("País não encontrado!") : QStringLiteral("Estado não encontrado!"));
+    lbDestino->setText(kAllMSpaced);
+    focusBack(edDestino);
+}
+
+void TF_RMapa_SIGSIF_PCP063::memoLinhaProdEnter()
+{
+    KeyPreview = false;
+}
+
+void TF_RMapa_SIGSIF_PCP063::memoLinhaProdExit()
+{
+    KeyPreview = true;
+    lbLinhaProducao->setText(memoLinhaProd->toPlainText().trimmed().isEmpty() ? kAllM : QString());
+}
+
+// ---------------------------------------------------------------- map choice rules
+
+void TF_RMapa_SIGSIF_PCP063::ckMapaAbateClick()
+{
+    const bool on = ckMapaAbate->isChecked();
+    enable({DBLookLinha, ckOrdMunicipio}, on);
+    if (on && !ckMapaEstoque->isChecked())
+        untick({CkMapaRecebimento, ckMapaVendas, ckMapaProducao, ckProdutos});
+}
+
+void TF_RMapa_SIGSIF_PCP063::CkMapaRecebimentoClick()
+{
+    const bool on = CkMapaRecebimento->isChecked();
+    enable({chkRetEst, chkComp, chkRetArm, chkTransP, chkTransTri, chkProdRast, chkAbertos, ChkEncerrados,
+                ckInterMapRec, ckImpMapRec},
+               on);
+    if (!on)
+        return;
+    if (!ckInterMapRec->isChecked() && !ckImpMapRec->isChecked())
+        ckImpMapRec->setChecked(true);
+    if (!ckMapaEstoque->isChecked())
+        untick({ckMapaAbate, ckMapaVendas, ckMapaProducao, ckProdutos});
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckMapaVendasClick()
+{
+    const bool on = ckMapaVendas->isChecked();
+    enable({edDestino, b_Destino, ckEstadualMapaVendas, ckInternacionalMapaVendas}, on);
+    if (!on)
+        return;
+    if (!ckEstadualMapaVendas->isChecked() && !ckInternacionalMapaVendas->isChecked())
+        ckInternacionalMapaVendas->setChecked(true);
+    if (!ckMapaEstoque->isChecked())
+        untick({ckMapaAbate, CkMapaRecebimento, ckMapaProducao, ckProdutos});
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckMapaProducaoClick()
+{
+    const bool on = ckMapaProducao->isChecked();
+    enable({memoLinhaProd, NumLote, NumFamilia, NumFamiliaREND, NumGrupo, NumLinha, NumOrdem, b_LinhaProducao,
+                b_Lote, b_Familia, b_familiaRend, b_Grupo, b_Linha, b_Ordem, MemoLinhaProdNao, MemoGrupoSIFNao,
+                b_LinhaProducaoNao, b_grupoSifNao, ckvisualizaSobras},
+               on);
+    if (on && !ckMapaEstoque->isChecked())
+        untick({ckMapaAbate, CkMapaRecebimento, ckMapaVendas, ckProdutos});
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckMapaEstoqueClick()
+{
+    const bool on = ckMapaEstoque->isChecked();
+    for (QCheckBox* box : {CkMapaRecebimento, ckInterMapRec, ckImpMapRec, ckMapaVendas, ckEstadualMapaVendas,
+                           ckInternacionalMapaVendas, ckMapaProducao})
+        box->setChecked(on);
+    ckProdutos->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckProdutosClick()
+{
+    if (ckProdutos->isChecked())
+        untick({CkMapaRecebimento, ckMapaVendas, ckMapaProducao, ckMapaEstoque, ckMapaAbate});
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckInterMapRecClick()
+{
+    if (ckInterMapRec->isChecked() && ckImpMapRec->isChecked() && !ckMapaEstoque->isChecked())
+        ckImpMapRec->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckImpMapRecClick()
+{
+    if (ckImpMapRec->isChecked() && ckInterMapRec->isChecked() && !ckMapaEstoque->isChecked())
+        ckInterMapRec->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckEstadualMapaVendasClick()
+{
+    edDestino->clear();
+    lbDestino->setText(kAllMSpaced);
+    if (ckEstadualMapaVendas->isChecked() && ckInternacionalMapaVendas->isChecked() && !ckMapaEstoque->isChecked())
+        ckInternacionalMapaVendas->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick()
+{
+    edDestino->clear();
+    lbDestino->setText(kAllMSpaced);
+    if (ckInternacionalMapaVendas->isChecked() && ckEstadualMapaVendas->isChecked() && !ckMapaEstoque->isChecked())
+        ckEstadualMapaVendas->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick()
+{
+    m_mapaAbate->setOrderByMunicipio(ckOrdMunicipio->isChecked());
+}
+
+// ---------------------------------------------------------------- the driver
+
+MapFilters TF_RMapa_SIGSIF_PCP063::filters() const
+{
+    MapFilters f;
+    if (Q_Empresa.isOpen() && !Q_Empresa.eof()) {
+        f.codigoEmpresa = Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat();
+        f.razaoSocial = Q_Empresa.field(QStringLiteral("razao_social")).asString();
+    }
+    f.dataInicial = cxDataInicial->date();
+    f.dataFinal = cxDataFinal->date();
+    f.numCategoria = NumCategoria->value();
+    f.lbCategoria = lbCategoria->text();
+    f.numSIF = NumSIF->value();
+    f.lbGrupoSIF = lbGrupoSIF->text();
+    if (Q_Linha.isOpen() && !Q_Linha.eof()) {
+        f.idLinhaProducao = Q_Linha.field(QStringLiteral("id_linha_producao")).asFloat();
+        f.linhaProducao = Q_Linha.field(QStringLiteral("descricao")).asString();
+    }
+    f.ordMunicipio = ckOrdMunicipio->isChecked();
+    f.chkRetEst = chkRetEst->isChecked();
+    f.chkComp = chkComp->isChecked();
+    f.chkRetArm = chkRetArm->isChecked();
+    f.chkTransP = chkTransP->isChecked();
+    f.chkTransTri = chkTransTri->isChecked();
+    f.chkProdRast = chkProdRast->isChecked();
+    f.chkAbertos = chkAbertos->isChecked();
+    f.chkEncerrados = ChkEncerrados->isChecked();
+    f.destino = edDestino->text();
+    f.lbDestino = lbDestino->text();
+    f.linhasProducao = memoLines(memoLinhaProd);
+    f.linhasProducaoNao = memoLines(MemoLinhaProdNao);
+    f.gruposSIFNao = memoLines(MemoGrupoSIFNao);
+    f.tipoProducao = cbTipoProd->currentText();
+    f.numLote = NumLote->value();
+    f.numFamilia = NumFamilia->value();
+    f.numFamiliaRend = NumFamiliaREND->value();
+    f.numGrupo = NumGrupo->value();
+    f.numLinha = NumLinha->text().trimmed();
+    f.numOrdem = NumOrdem->value();
+    f.visualizaSobras = ckvisualizaSobras->isChecked();
+    f.numCategoriaProd = NumCategoriaProd->value();
+    f.numSIFProd = NumSIFProd->value();
+    f.sifEmBranco = ckSifBr->isChecked();
+    return f;
+}
+
+bool TF_RMapa_SIGSIF_PCP063::validate()
+{
+    if (cxDataInicial->text() == QStringLiteral(" ") || cxDataFinal->text() == QStringLiteral(" ")) {
+        error(QStringLiteral("Data Inicial ou Data Final Inválida!"));
+        cxDataInicial->setFocus();
+        return false;
+    }
+    const bool anyMap = CkMapaRecebimento->isChecked() || ckMapaAbate->isChecked() || ckMapaProducao->isChecked() ||
+                        ckMapaVendas->isChecked() || ckMapaEstoque->isChecked() || ckProdutos->isChecked();
+    if (!anyMap) {
+        error(QStringLiteral("Favor Selecionar um Mapa, para geração do relatório!"));
+        return false;
+    }
+    if (CkMapaRecebimento->isChecked() && !ckInterMapRec->isChecked() && !ckImpMapRec->isChecked()) {
+        error(QStringLiteral("Favor Selecionar o Relatório, Interestadual ou Importações!"));
+        cxDataInicial->setFocus();
+        return false;
+    }
+    if (ckMapaEstoque->isChecked()) {
+        const std::pair<QCheckBox*, const char*> required[] = {
+            {CkMapaRecebimento, "É Necessário Selecionar o Mapa de Recebimentos! "},
+            {ckMapaVendas, "É Necessário Selecionar o Mapa de Vendas! "},
+            {ckMapaProducao, "É Necessário Selecionar o Mapa de Produção! "},
+            {ckInterMapRec, "É Necessário Selecionar Recebimentos Interestadual! "},
+            {ckImpMapRec, "É Necessário Selecionar Recebimentos Importações! "},
+            {ckEstadualMapaVendas, "É Necessário Selecionar Vendas Interestadual! "},
+            {ckInternacionalMapaVendas, "É Necessário Selecionar Vendas Internacional! "},
+        };
+        bool missing = false;
+        for (const auto& [box, text] : required) {
+            if (!box->isChecked()) {
+                warning(QString::fromUtf8(text));
+                missing = true;
+            }
+        }
+        if (missing)
+            return false;
+    }
+    // Without a company the user may see, a map would read every company's
+    // rows (0 means all): refuse instead.
+    if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
+        error(QStringLiteral("Nenhuma empresa disponível para o usuário!"));
+        return false;
+    }
+    return true;
+}
+
+bool TF_RMapa_SIGSIF_PCP063::isSelected(const MapStep& step) const
+{
+    for (const QString& name : step.selectedBy()) {
+        const auto* box = findChild<QCheckBox*>(name);
+        if (!box || !box->isChecked())
+            return false;
+    }
+    return true;
+}
+
+void TF_RMapa_SIGSIF_PCP063::B_ImprimeClick(QObject* Sender)
+{
+    B_VisualizaClick(Sender);
+}
+
+void TF_RMapa_SIGSIF_PCP063::B_VisualizaClick(QObject* Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    if (!validate())
+        throw Abort();
+    const Output mode = Sender == B_Imprime ? Output::Print : Sender == B_Exportar ? Output::Export : Output::View;
+    const MapFilters current = filters();
+    const bool stockMap = ckMapaEstoque->isChecked();
+    for (const auto& step : m_steps) {
+        if (!isSelected(*step))
+            continue;
+        {
+            const WaitCursor wait;
+            step->prepare(current);
+        }
+        if (step->feedsStockMap() && stockMap)
+            continue;
+        if (step->query().recordCount() == 0) {
+            warning(step->emptyMessage());
+            continue;
+        }
+        produce(*step, mode);
+        return;
+    }
+}
+
+void TF_RMapa_SIGSIF_PCP063::produce(MapStep& step, Output mode)
+{
+    report::Report& report = step.report();
+    switch (mode) {
+    case Output::Print:
+        report.allowPrintToFile = true;
+        report.deviceType = QStringLiteral("Printer");
+        report.print();
+        return;
+    case Output::Export: {
+        auto dialog = std::make_unique<TF_Export_Excel>();
+        F_Export_Excel = dialog.get();
+        dialog->DataSet1 = &step.exportDataSet();
+        try {
+            if (dialog->DataSet1->recordCount() > 0)
+                dialogs().execModal(*dialog);
+        } catch (...) {
+            F_Export_Excel = nullptr;
+            throw;
+        }
+        F_Export_Excel = nullptr;
+        return;
+    }
+    case Output::View: {
+        report.deviceType = QStringLiteral("Screen");
+        auto preview = std::make_unique<TF_Preview>(this);
+        F_Preview = preview.get();
+        try {
+            preview->Execute(report);
+        } catch (...) {
+            F_Preview = nullptr;
+            throw;
+        }
+        F_Preview = nullptr;
+        return;
+    }
+    }
 }
 
 } // namespace pcp063

@@ -1,16 +1,184 @@
 #pragma once
 
-#include <QDialog>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "db/Query.h"
+#include "forms/C_Print_Form5.h"
+#include "maps/MapFilters.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 
 namespace pcp063 {
 
-// The map form "PCP063 - Relatório Mapa SIGSIF". Its filters and maps come
-// with the map form itself; for now it is the bare window that the entry
-// point opens.
-class TF_RMapa_SIGSIF_PCP063 : public QDialog {
+class MapStep;
+class MapaAbate;
+class TNumEdit;
+
+// The map form "PCP063 - Relatório Mapa SIGSIF": company, period and the
+// filters of each map; view, print and export produce the first chosen map
+// that has rows.
+class TF_RMapa_SIGSIF_PCP063 : public TF_Print_Form5 {
     Q_OBJECT
 public:
     explicit TF_RMapa_SIGSIF_PCP063(QWidget* parent = nullptr);
+    ~TF_RMapa_SIGSIF_PCP063() override;
+
+    // The filters as the controls hold them now.
+    MapFilters filters() const;
+    const std::vector<std::unique_ptr<MapStep>>& steps() const { return m_steps; }
+    MapaAbate& mapaAbate() const { return *m_mapaAbate; }
+
+    Query Q_Empresa;
+    Query Q_Linha;
+
+    QComboBox* dbLookEmpresa;
+    QDateEdit* cxDataInicial;
+    QDateEdit* cxDataFinal;
+    TNumEdit* NumCategoria;
+    QLabel* lbCategoria;
+    QToolButton* b_Categoria;
+    TNumEdit* NumSIF;
+    QLabel* lbGrupoSIF;
+    QToolButton* b_GrupoSif;
+
+    QCheckBox* ckProdutos;
+    TNumEdit* NumCategoriaProd;
+    TNumEdit* NumSIFProd;
+    QCheckBox* ckSifBr;
+
+    QCheckBox* ckMapaAbate;
+    QComboBox* DBLookLinha;
+    QCheckBox* ckOrdMunicipio;
+
+    QCheckBox* CkMapaRecebimento;
+    QCheckBox* chkRetEst;
+    QCheckBox* chkComp;
+    QCheckBox* chkRetArm;
+    QCheckBox* chkTransP;
+    QCheckBox* chkTransTri;
+    QCheckBox* chkProdRast;
+    QCheckBox* chkAbertos;
+    QCheckBox* ChkEncerrados;
+    QCheckBox* ckInterMapRec;
+    QCheckBox* ckImpMapRec;
+
+    QCheckBox* ckMapaVendas;
+    QLineEdit* edDestino;
+    QLabel* lbDestino;
+    QToolButton* b_Destino;
+    QCheckBox* ckEstadualMapaVendas;
+    QCheckBox* ckInternacionalMapaVendas;
+
+    QCheckBox* ckMapaProducao;
+    QPlainTextEdit* memoLinhaProd;
+    QToolButton* b_LinhaProducao;
+    QLabel* lbLinhaProducao;
+    QComboBox* cbTipoProd;
+    TNumEdit* NumLote;
+    QLabel* lbLote;
+    QToolButton* b_Lote;
+    TNumEdit* NumFamilia;
+    QLabel* lbFamilia;
+    QToolButton* b_Familia;
+    TNumEdit* NumFamiliaREND;
+    QLabel* lbFamiliaRend;
+    QToolButton* b_familiaRend;
+    TNumEdit* NumGrupo;
+    QLabel* lbGrupo;
+    QToolButton* b_Grupo;
+    TNumEdit* NumLinha;
+    QLabel* lbLinha;
+    QToolButton* b_Linha;
+    TNumEdit* NumOrdem;
+    QLabel* lbOrdem;
+    QToolButton* b_Ordem;
+    QCheckBox* ckvisualizaSobras;
+    QPlainTextEdit* MemoLinhaProdNao;
+    QToolButton* b_LinhaProducaoNao;
+    QPlainTextEdit* MemoGrupoSIFNao;
+    QToolButton* b_grupoSifNao;
+
+    QCheckBox* ckMapaEstoque;
+
+    // Off while a memo has the focus, so that Enter starts a new line.
+    bool KeyPreview = true;
+    bool previewKey(QKeyEvent& event) override;
+
+    void FormShow() override;
+    void B_VisualizaClick(QObject* Sender) override;
+    void B_ImprimeClick(QObject* Sender) override;
+
+    void dbLookEmpresaExit();
+    void cxDataFinalExit();
+    void edDestinoExit();
+    void NumCategoriaExit();
+    void NumSIFExit();
+    void NumLoteExit();
+    void NumFamiliaExit();
+    void NumFamiliaRENDExit();
+    void NumGrupoExit();
+    void NumLinhaExit();
+    void NumOrdemExit();
+    void NumCategoriaProdExit();
+    void memoLinhaProdEnter();
+    void memoLinhaProdExit();
+
+    void ckMapaAbateClick();
+    void CkMapaRecebimentoClick();
+    void ckMapaVendasClick();
+    void ckMapaProducaoClick();
+    void ckMapaEstoqueClick();
+    void ckProdutosClick();
+    void ckInterMapRecClick();
+    void ckImpMapRecClick();
+    void ckEstadualMapaVendasClick();
+    void ckInternacionalMapaVendasClick();
+    void ckOrdMunicipioClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Output { View, Print, Export };
+
+    void buildControls();
+    void setTabOrder();
+    void connectHandlers();
+    void openLinhas();
+    bool validate();
+    void produce(MapStep& step, Output mode);
+    bool isSelected(const MapStep& step) const;
+
+    // Message boxes of the form carry its caption.
+    void titleBox(const QString& text);
+    void error(const QString& text);
+    void warning(const QString& text);
+    // Gives the focus to `control` once Qt has finished moving it; when it
+    // goes back to the field being left, that field's check has failed.
+    void focusBack(QWidget* control);
+    void focusTo(QWidget* control);
+
+    // Enter and exit handling of controls other than numeric fields.
+    void watchFocus(QWidget* control, std::function<void()> onEnter, std::function<void()> onExit);
+    struct FocusWatch {
+        QWidget* control;
+        std::function<void()> onEnter;
+        std::function<void()> onExit;
+        bool inside = false;
+    };
+    std::vector<FocusWatch> m_focusWatches;
+
+    std::vector<std::unique_ptr<MapStep>> m_steps;
+    MapaAbate* m_mapaAbate = nullptr;
 };
 
 } // namespace pcp063

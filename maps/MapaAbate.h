@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/Query.h"
+#include "maps/MapStep.h"
+#include "maps/PageFrame.h"
+#include "report/DataSource.h"
+#include "report/Report.h"
+
+namespace pcp063 {
+
+// The slaughter map ("Mapa de Abate"): every slaughter lot of each day of the
+// period with its GTA, municipality of origin, category, heads, carcass
+// weight and animals found dead, with totals per day and for the period.
+class MapaAbate : public MapStep {
+public:
+    MapaAbate();
+
+    QString name() const override { return QStringLiteral("abate"); }
+    QStringList selectedBy() const override { return {QStringLiteral("ckMapaAbate")}; }
+    QString emptyMessage() const override;
+    void prepare(const MapFilters& filters) override;
+    Query& query() override { return Q_RelMapaAbate; }
+    report::Report& report() override { return ppRelAbate; }
+
+    // Replaces the statement's order clause (the lines from its marker on):
+    // town first, or date and sequence first.
+    void setOrderByMunicipio(bool byMunicipio);
+
+    Query Q_RelMapaAbate;
+    report::QueryDataSource ppDBRelAbate{Q_RelMapaAbate};
+    report::Report ppRelAbate{QStringLiteral("ppRelAbate")};
+
+private:
+    void buildLayout();
+    void ppRelAbateBeforePrint(report::Report& report);
+
+    PageFrameLayout m_frame;
+    double m_codigoEmpresa = 0; // the company of the last preparation
+};
+
+} // namespace pcp063

@@ -1,0 +1,249 @@
+#include "tools/cli/CliOptions.h"
+
+#include <QRegularExpression>
+
+namespace pcp063::cli {
+
+namespace {
+
+QDate isoDate(const QString& option, const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!shape.match(text).hasMatch() || !date.isValid())
+        throw UsageError{QStringLiteral("%1: '%2' is not a date (YYYY-MM-DD)").arg(option, text)};
+    return date;
+}
+
+double code(const QString& option, const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+    if (!digits.match(text).hasMatch())
+        throw UsageError{QStringLiteral("%1: '%2' is not a code (a whole number, 0 for all)").arg(option, text)};
+    return text.toDouble();
+}
+
+QStringList list(const QString& text)
+{
+    QStringList items;
+    for (const QString& item : text.split(u',', Qt::SkipEmptyParts))
+        items << item.trimmed();
+    return items;
+}
+
+// Which of `names` the comma-separated list ticks.
+std::vector<bool> ticks(const QString& option, const QString& text, const QStringList& names)
+{
+    std::vector<bool> ticked(static_cast<std::size_t>(names.size()), false);
+    for (const QString& item : list(text)) {
+        const qsizetype index = names.indexOf(item);
+        if (index < 0)
+            throw UsageError{QStringLiteral("%1: unknown value '%2' (one of %3)").arg(option, item, names.join(u','))};
+        ticked[static_cast<std::size_t>(index)] = true;
+    }
+    return ticked;
+}
+
+} // namespace
+
+CliOptions parseOptions(const QStringList& arguments)
+{
+    CliOptions o;
+    MapFilters& f = o.filters;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString option = arguments[i];
+        QString value;
+        bool hasInlineValue = false;
+        if (option.startsWith(QStringLiteral("--")) && option.contains(u'=')) {
+            value = option.section(u'=', 1);
+            option = option.section(u'=', 0, 0);
+            hasInlineValue = true;
+        }
+        auto next = [&]() -> QString {
+            if (hasInlineValue)
+                return value;
+            if (i + 1 >= arguments.size())
+                throw UsageError{QStringLiteral("option %1 needs a value").arg(option)};
+            return arguments[++i];
+        };
+        auto flag = [&] {
+            if (hasInlineValue)
+                throw UsageError{QStringLiteral("option %1 takes no value").arg(option)};
+        };
+
+        if (option == QStringLiteral("-h") || option == QStringLiteral("--help")) {
+            o.help = true;
+        } else if (option == QStringLiteral("--version")) {
+            o.version = true;
+        } else if (option == QStringLiteral("-q") || option == QStringLiteral("--quiet")) {
+            flag();
+            o.quiet = true;
+        } else if (option == QStringLiteral("--map")) {
+            o.maps << list(next());
+        } else if (option == QStringLiteral("--company")) {
+            o.company = static_cast<int>(code(option, next()));
+        } else if (option == QStringLiteral("--from")) {
+            o.from = isoDate(option, next());
+        } else if (option == QStringLiteral("--to")) {
+            o.to = isoDate(option, next());
+        } else if (option == QStringLiteral("--pdf")) {
+            o.pdf = next();
+        } else if (option == QStringLiteral("--xlsx")) {
+            o.xlsx = next();
+        } else if (option == QStringLiteral("--csv")) {
+            o.csv = next();
+        } else if (option == QStringLiteral("--db")) {
+            o.database = next();
+        } else if (option == QStringLiteral("--category")) {
+            o.category = code(option, next());
+        } else if (option == QStringLiteral("--sif-group")) {
+            o.sifGroup = code(option, next());
+        } else if (option == QStringLiteral("--line")) {
+            o.line = code(option, next());
+        } else if (option == QStringLiteral("--order-by-town")) {
+            flag();
+            f.ordMunicipio = true;
+        } else if (option == QStringLiteral("--reception-types")) {
+            const auto t = ticks(option, next(),
+                                 {QStringLiteral("retorno-estoque"), QStringLiteral("compra"),
+                                  QStringLiteral("retorno-armazenagem"), QStringLiteral("transferencia"),
+                                  QStringLiteral("transferencia-triangular"), QStringLiteral("produto-rastreado")});
+            f.chkRetEst = t[0];
+            f.chkComp = t[1];
+            f.chkRetArm = t[2];
+            f.chkTransP = t[3];
+            f.chkTransTri = t[4];
+            f.chkProdRast = t[5];
+        } else if (option == QStringLiteral("--situations")) {
+            const auto t = ticks(option, next(), {QStringLiteral("abertos"), QStringLiteral("encerrados")});
+            f.chkAbertos = t[0];
+            f.chkEncerrados = t[1];
+        } else if (option == QStringLiteral("--destination")) {
+            f.destino = next().toUpper();
+        } else if (option == QStringLiteral("--production-lines")) {
+            f.linhasProducao = list(next());
+        } else if (option == QStringLiteral("--exclude-production-lines")) {
+            f.linhasProducaoNao = list(next());
+        } else if (option == QStringLiteral("--exclude-sif-groups")) {
+            f.gruposSIFNao = list(next());
+        } else if (option == QStringLiteral("--production-source")) {
+            const QString source = next();
+            if (source == QStringLiteral("automatica"))
+                f.tipoProducao = QStringLiteral("Automática");
+            else if (source == QStringLiteral("manual"))
+                f.tipoProducao = QStringLiteral("Manual");
+            else
+                throw UsageError{QStringLiteral("%1: '%2' is neither automatica nor manual").arg(option, source)};
+        } else if (option == QStringLiteral("--lot")) {
+            f.numLote = code(option, next());
+        } else if (option == QStringLiteral("--family")) {
+            f.numFamilia = code(option, next());
+        } else if (option == QStringLiteral("--yield-family")) {
+            f.numFamiliaRend = code(option, next());
+        } else if (option == QStringLiteral("--group")) {
+            f.numGrupo = code(option, next());
+        } else if (option == QStringLiteral("--product-line")) {
+            f.numLinha = QString::number(code(option, next()), 'f', 0);
+        } else if (option == QStringLiteral("--pcp-order")) {
+            f.numOrdem = code(option, next());
+        } else if (option == QStringLiteral("--show-leftovers")) {
+            flag();
+            f.visualizaSobras = true;
+        } else if (option == QStringLiteral("--verify-category")) {
+            f.numCategoriaProd = code(option, next());
+        } else if (option == QStringLiteral("--verify-sif-group")) {
+            f.numSIFProd = code(option, next());
+        } else if (option == QStringLiteral("--blank-sif")) {
+            flag();
+            f.sifEmBranco = true;
+        } else {
+            throw UsageError{QStringLiteral("unknown option '%1'").arg(arguments[i])};
+        }
+    }
+    if (o.help || o.version)
+        return o;
+    if (o.maps.isEmpty())
+        throw UsageError{QStringLiteral("no map chosen (--map NAME)")};
+    if (o.company < 0)
+        throw UsageError{QStringLiteral("no company chosen (--company N)")};
+    if (o.company == 0)
+        throw UsageError{QStringLiteral("--company: 0 is no company; name one")};
+    if (!o.from.isValid() || !o.to.isValid())
+        throw UsageError{QStringLiteral("the period needs both --from and --to")};
+    if (o.from > o.to)
+        throw UsageError{QStringLiteral("--from %1 is after --to %2")
+                             .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
+    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty())
+        throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
+    if (f.numGrupo != 0 && f.numFamilia == 0)
+        throw UsageError{QStringLiteral("--group needs --family")};
+    return o;
+}
+
+QString helpText()
+{
+    return QStringLiteral(R"(Usage: pcp063 --map NAME [--map NAME ...] --company N --from YYYY-MM-DD --to YYYY-MM-DD
+              [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
+
+Produce the SIGSIF maps of a plant under federal inspection (SIF) without a
+window: the same statements, filters and layouts as the map form.
+
+Maps (NAME; several with repeated --map or a comma-separated list):
+  abate                     slaughter map
+  all                       every map above
+
+Required:
+  --map NAME                the map(s) to produce
+  --company N               the company's code; only companies you may see
+  --from YYYY-MM-DD         first day of the period
+  --to YYYY-MM-DD           last day of the period
+
+Outputs (at least one; with one map PATH is a file, with several a folder
+that receives one file per map, named after the map):
+  --pdf PATH                the paginated map as PDF
+  --xlsx PATH               the map's rows as a spreadsheet
+  --csv PATH                the map's rows as CSV: ';'-separated, UTF-8, a
+                            header line, '.' decimals, ISO 8601 dates
+
+Filters (each defaults to what the form shows when it opens; 0 means all):
+  --category N              SIF category
+  --sif-group N             SIF group (inspection code)
+  --line ID                 slaughter line (production line of process M)
+  --order-by-town           slaughter map ordered by municipality first
+  --reception-types LIST    retorno-estoque,compra,retorno-armazenagem,
+                            transferencia,transferencia-triangular,
+                            produto-rastreado (default: all)
+  --situations LIST         abertos,encerrados (default: encerrados)
+  --destination TEXT        sales destination: country id or state abbreviation
+  --production-lines LIST   production lines to include
+  --exclude-production-lines LIST
+                            production lines to leave out
+  --exclude-sif-groups LIST SIF groups to leave out
+  --production-source automatica|manual
+                            source of the supplementary production rows
+  --lot N, --family N, --yield-family N, --group N, --product-line CODE,
+  --pcp-order N             production filters
+  --show-leftovers          print the leftovers column
+  --verify-category N       category of the product verification (default 99999)
+  --verify-sif-group N      SIF group of the product verification
+  --blank-sif               widen the verification to blank SIF groups
+
+Other options:
+  --db CONNINFO             libpq connection string or "service=NAME";
+                            default: libpq's own (PG* environment,
+                            pg_service.conf, ~/.pgpass)
+  -q, --quiet               no progress lines
+  -h, --help                show this help and exit
+      --version             show the version and exit
+
+Exit status:
+  0  every map was written
+  1  a database or file error
+  2  a bad command line (option, date, value)
+  3  the database could not be reached
+  4  a company, line, category or SIF group that is unknown or not yours
+  5  a map had no rows (its message is on standard error; the others were written)
+)");
+}
+
+} // namespace pcp063::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "maps/MapFilters.h"
+
+namespace pcp063::cli {
+
+// The command line of `pcp063`, parsed.
+struct CliOptions {
+    QStringList maps; // as given; "all" stands for every map
+    int company = -1;
+    QDate from;
+    QDate to;
+    // Codes whose names the captions show; checked against the database.
+    double category = 0;
+    double sifGroup = 0;
+    double line = 0;
+    MapFilters filters; // every other filter, with the form's show defaults
+    QString pdf;
+    QString xlsx;
+    QString csv;
+    QString database; // a libpq connection string or service; empty: libpq's defaults
+    bool help = false;
+    bool version = false;
+    bool quiet = false;
+};
+
+// A command line the tool refuses; what() is the line it prints.
+struct UsageError {
+    QString message;
+};
+
+// Throws UsageError.
+CliOptions parseOptions(const QStringList& arguments);
+
+QString helpText();
+
+} // namespace pcp063::cli

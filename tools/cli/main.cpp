@@ -1,0 +1,251 @@
+// pcp063: the SIGSIF maps without a window. It runs the map steps of the
+// form (statements, filters, layouts) and writes PDF, xlsx or CSV files.
+#include <cstdio>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "db/Errors.h"
+#include "db/Query.h"
+#include "db/StatementWait.h"
+#include "forms/Spreadsheet.h"
+#include "host/TDataModule_Library.h"
+#include "maps/MapLookups.h"
+#include "maps/MapStep.h"
+#include "maps/MapSteps.h"
+#include "report/Report.h"
+#include "tools/cli/CliOptions.h"
+#include "tools/cli/CsvWriter.h"
+
+using namespace pcp063;
+using namespace pcp063::cli;
+
+namespace {
+
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kNoDatabase = 3, kRefused = 4, kEmptyMap = 5 };
+
+// A choice the database refuses: an unknown company, line or code.
+struct Refusal {
+    QString message;
+};
+
+bool g_quiet = false;
+
+void say(const QString& line)
+{
+    std::fprintf(stderr, "pcp063: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void progress(const QString& line)
+{
+    if (!g_quiet)
+        say(line);
+}
+
+// A progress line while a long statement runs.
+class ProgressWait : public StatementWait {
+public:
+    QString what;
+    bool keepWaiting(std::chrono::milliseconds elapsed) override
+    {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+        if (seconds >= 2 && seconds >= m_nextReport) {
+            progress(QStringLiteral("%1: waiting for the database (%2 s)").arg(what).arg(seconds));
+            m_nextReport = seconds + 5;
+        }
+        return true;
+    }
+    void finished() override { m_nextReport = 0; }
+
+private:
+    long long m_nextReport = 0;
+};
+
+void connect(TDataModule_Library& module, const CliOptions& options)
+{
+    QStringList params = TDataModule_Library::designParams();
+    for (QString& param : params) {
+        if (param.startsWith(QStringLiteral("SERVER NAME=")) && !options.database.isEmpty())
+            param = QStringLiteral("SERVER NAME=") + options.database;
+        // The session's company is the map's, so the logo is the map's.
+        if (param.startsWith(QStringLiteral("DEFAULT COMPANY=")))
+            param = QStringLiteral("DEFAULT COMPANY=%1").arg(options.company);
+    }
+    module.Database1.setParams(params);
+    module.Database1.open();
+}
+
+// The filters as the form would hold them after the user typed the codes:
+// the company and line from the lists the form offers, the captions from
+// the same look-ups.
+MapFilters resolveFilters(const CliOptions& options)
+{
+    MapFilters f = options.filters;
+    f.dataInicial = options.from;
+    f.dataFinal = options.to;
+
+    Query empresas;
+    empresas.setSqlText(QString::fromUtf8(kEmpresaSql));
+    empresas.open();
+    for (empresas.first(); !empresas.eof(); empresas.next()) {
+        if (empresas.field(QStringLiteral("codigo_empresa")).asFloat() == options.company) {
+            f.codigoEmpresa = options.company;
+            f.razaoSocial = empresas.field(QStringLiteral("razao_social")).asString();
+        }
+    }
+    if (f.codigoEmpresa == 0)
+        throw Refusal{QStringLiteral("company %1 is unknown or not one you may see").arg(options.company)};
+
+    Query linhas;
+    linhas.setSqlText(QString::fromUtf8(kLinhaSql));
+    linhas.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
+    linhas.open();
+    bool lineFound = false;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        if (linhas.field(QStringLiteral("id_linha_producao")).asFloat() == options.line) {
+            f.idLinhaProducao = options.line;
+            f.linhaProducao = linhas.field(QStringLiteral("descricao")).asString();
+            lineFound = true;
+        }
+    }
+    if (!lineFound)
+        throw Refusal{QStringLiteral("line %1 is not a slaughter line of company %2 that you work on")
+                          .arg(options.line)
+                          .arg(options.company)};
+
+    f.numCategoria = options.category;
+    if (options.category != 0) {
+        const QVariant name = nomeCategoriaSif(options.category);
+        if (name.isNull())
+            throw Refusal{QStringLiteral("SIF category %1 is unknown").arg(options.category)};
+        f.lbCategoria = name.toString();
+    }
+    f.numSIF = options.sifGroup;
+    if (options.sifGroup != 0) {
+        const QVariant name = nomeGrupoSif(options.sifGroup);
+        if (name.isNull())
+            throw Refusal{QStringLiteral("SIF group %1 is unknown").arg(options.sifGroup)};
+        f.lbGrupoSIF = name.toString();
+    }
+    return f;
+}
+
+// Where one map's file goes: PATH itself for a single map, else a file
+// named after the map in the folder PATH.
+QString outputPath(const QString& path, bool folder, const QString& map, const QString& suffix)
+{
+    const QString file = folder ? QDir(path).filePath(map + u'.' + suffix) : path;
+    const QString parent = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw Error(QStringLiteral("cannot create folder %1").arg(parent));
+    return file;
+}
+
+void writeMap(MapStep& step, const CliOptions& options, bool folder)
+{
+    if (!options.pdf.isEmpty()) {
+        const QString path = outputPath(options.pdf, folder, step.name(), QStringLiteral("pdf"));
+        report::Report& report = step.report();
+        report.deviceType = QStringLiteral("PDFFile");
+        report.textFileName = path;
+        report.print();
+        progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(path));
+    }
+    if (!options.xlsx.isEmpty()) {
+        const QString path = outputPath(options.xlsx, folder, step.name(), QStringLiteral("xlsx"));
+        writeQueryWorkbook(step.exportDataSet(), path, step.name());
+        progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
+    }
+    if (!options.csv.isEmpty()) {
+        const QString path = outputPath(options.csv, folder, step.name(), QStringLiteral("csv"));
+        writeQueryCsv(step.exportDataSet(), path);
+        progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
+    }
+}
+
+int run(const CliOptions& options)
+{
+    auto steps = makeMapSteps();
+    QStringList known;
+    for (const auto& step : steps)
+        known << step->name();
+    const bool all = options.maps.contains(QStringLiteral("all"));
+    for (const QString& name : options.maps)
+        if (name != QStringLiteral("all") && !known.contains(name))
+            throw UsageError{QStringLiteral("unknown map '%1' (one of %2, all)").arg(name, known.join(QStringLiteral(", ")))};
+    auto requested = [&](const MapStep& step) { return all || options.maps.contains(step.name()); };
+    QStringList distinct = options.maps;
+    distinct.removeDuplicates();
+    const bool folder = all || distinct.size() > 1;
+
+    TDataModule_Library module(QString{});
+    try {
+        connect(module, options);
+    } catch (const Error& e) {
+        say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
+        return kNoDatabase;
+    }
+    ProgressWait wait;
+    setStatementWait(&wait);
+    const MapFilters filters = resolveFilters(options);
+
+    bool anyEmpty = false;
+    for (const auto& step : steps) {
+        if (!requested(*step))
+            continue;
+        wait.what = step->name();
+        QElapsedTimer timer;
+        timer.start();
+        step->prepare(filters);
+        const int rows = step->query().recordCount();
+        progress(QStringLiteral("%1: %2 rows in %3 s").arg(step->name()).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+        if (rows == 0) {
+            say(step->emptyMessage());
+            anyEmpty = true;
+            continue;
+        }
+        writeMap(*step, options, folder);
+    }
+    setStatementWait(nullptr);
+    return anyEmpty ? kEmptyMap : kOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Reports are drawn with fonts, which need a GUI application, but the
+    // tool never opens a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("pcp063"));
+    try {
+        const CliOptions options = parseOptions(QGuiApplication::arguments().mid(1));
+        if (options.help) {
+            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            return kOk;
+        }
+        if (options.version) {
+            std::puts("pcp063 " PCP063_VERSION);
+            return kOk;
+        }
+        g_quiet = options.quiet;
+        return run(options);
+    } catch (const UsageError& e) {
+        say(e.message);
+        std::fputs("Try 'pcp063 --help' for more information.\n", stderr);
+        return kUsage;
+    } catch (const Refusal& e) {
+        say(e.message);
+        return kRefused;
+    } catch (const Abort&) {
+        return kFailed;
+    } catch (const std::exception& e) {
+        say(QString::fromUtf8(e.what()));
+        return kFailed;
+    }
+}
