@@ -163,6 +163,11 @@ void DBSync(PGconn* hostHandle)
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : LangDispatcher::kPortuguese);
 }
 
+bool clocksAgree(const QDateTime& server, const QDateTime& local)
+{
+    return std::abs(server.msecsTo(local)) <= kClockToleranceMs;
+}
+
 void Ex_F_RMapa_SIGSIF_PCP063(bool modal)
 {
     ModuleApplication::startUp();
@@ -181,8 +186,7 @@ void Ex_F_RMapa_SIGSIF_PCP063(bool modal)
         form.release()->show();
         return;
     }
-    const qint64 difference = std::abs(server.msecsTo(local));
-    if (difference > kClockToleranceMs) {
+    if (!clocksAgree(server, local)) {
         dialogs().message(MessageKind::Warning, QApplication::applicationDisplayName(),
                           QStringLiteral("Data/hora do servidor é muito diferente do computador local."), Ok);
     } else {

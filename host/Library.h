@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -62,6 +63,9 @@ private:
 // The three exports' work, callable without the loaded library.
 void DBSync(PGconn* hostHandle);
 void Ex_F_RMapa_SIGSIF_PCP063(bool modal);
+// The modal map form opens only while the server's clock and the local one
+// are at most three hours apart (exactly three hours passes).
+bool clocksAgree(const QDateTime& server, const QDateTime& local);
 void LibExit() noexcept;
 
 } // namespace pcp063

@@ -149,7 +149,12 @@ QStringList memoLines(const QPlainTextEdit* memo)
 
 } // namespace
 
-TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(QWidget* parent) : TF_Print_Form5(parent), m_steps(makeMapSteps())
+TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(QWidget* parent) : TF_RMapa_SIGSIF_PCP063(makeMapSteps(), parent)
+{
+}
+
+TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapStep>> steps, QWidget* parent)
+    : TF_Print_Form5(parent), m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("F_RMapa_SIGSIF_PCP063"));
     setWindowTitle(QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
@@ -806,7 +811,8 @@ void TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick()
 
 void TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick()
 {
-    m_mapaAbate->setOrderByMunicipio(ckOrdMunicipio->isChecked());
+    if (m_mapaAbate)
+        m_mapaAbate->setOrderByMunicipio(ckOrdMunicipio->isChecked());
 }
 
 // ---------------------------------------------------------------- the driver

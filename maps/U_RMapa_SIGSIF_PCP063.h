@@ -30,12 +30,14 @@ class TF_RMapa_SIGSIF_PCP063 : public TF_Print_Form5 {
     Q_OBJECT
 public:
     explicit TF_RMapa_SIGSIF_PCP063(QWidget* parent = nullptr);
+    // A form that runs `steps` in place of every map (tests give it maps of
+    // their own).
+    TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapStep>> steps, QWidget* parent = nullptr);
     ~TF_RMapa_SIGSIF_PCP063() override;
 
     // The filters as the controls hold them now.
     MapFilters filters() const;
     const std::vector<std::unique_ptr<MapStep>>& steps() const { return m_steps; }
-    MapaAbate& mapaAbate() const { return *m_mapaAbate; }
 
     Query Q_Empresa;
     Query Q_Linha;
