@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -420,9 +421,11 @@ bool TF_RMapa_SIGSIF_PCP063::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return TF_Print_Form5::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    // The window's (de)activation and pop-ups (a combo's list, a calendar)
-    // are no moves between the form's controls.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Losing the focus to another window or to a pop-up (a combo's list, a
+    // calendar) is no move between the form's controls, nor is getting it
+    // back.
+    if (event->type() == QEvent::FocusOut &&
+        (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
         return false;
     for (FocusWatch& watch : m_focusWatches) {
         if (watched != watch.control && !watch.control->isAncestorOf(static_cast<QWidget*>(watched)))
@@ -693,8 +696,13 @@ void TF_RMapa_SIGSIF_PCP063::edDestinoExit()
         return;
     }
     const bool international = ckInternacionalMapaVendas->isChecked();
+    // A country is named by its number: letters name none (rather than an
+    // error from the database about a text that is not a number).
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    const bool lookUp = !international || number.match(text).hasMatch();
     const QVariant name =
-        international
+        !lookUp ? QVariant()
+        : international
             ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
                          QString(), text)
             : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), QString(),

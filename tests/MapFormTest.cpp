@@ -1,0 +1,388 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "controls/NumEdit.h"
+#include "db/Database.h"
+#include "forms/U_Export_Excel.h"
+#include "host/Library.h"
+#include "host/TDataModule_Library.h"
+#include "maps/MapFilters.h"
+#include "maps/MapStep.h"
+#include "maps/MapaAbate.h"
+#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "report/DataSource.h"
+#include "report/Report.h"
+#include "tests/support/ScriptedDialogService.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using test::ScriptedDialogService;
+
+namespace {
+
+const QString kCaption = QStringLiteral("PCP063 - Relatório Mapa SIGSIF");
+
+// A map of the test's own: a statement, selected by the slaughter map's box.
+class TestMap : public MapStep {
+public:
+    explicit TestMap(const QString& sql)
+    {
+        q.setSqlText(sql);
+        r.dataPipeline = &data;
+        r.detail.height = 4;
+        r.detail.add<report::DataText>(QStringLiteral("ppText"), QRectF(0, 0, 40, 4), QStringLiteral("x"));
+    }
+    QString name() const override { return QStringLiteral("teste"); }
+    QStringList selectedBy() const override { return {QStringLiteral("ckMapaAbate")}; }
+    QString emptyMessage() const override { return QStringLiteral("Teste vazio"); }
+    void prepare(const MapFilters&) override
+    {
+        q.close();
+        q.open();
+    }
+    Query& query() override { return q; }
+    report::Report& report() override { return r; }
+
+    Query q;
+    report::QueryDataSource data{q};
+    report::Report r{QStringLiteral("ppTeste")};
+};
+
+bool focusedIn(const QWidget* control)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == control || control->isAncestorOf(focused));
+}
+
+class MapFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = test::connectTestDatabase();
+        ModuleApplication::startUp();
+        DataModule_Library->Database1.close();
+        DataModule_Library->Database1.adoptHandle(host.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DataModule_Library->Database1.detachHandle();
+        ModuleApplication::shutDown();
+    }
+    void open(std::vector<std::unique_ptr<MapStep>> steps = {})
+    {
+        form = steps.empty() ? std::make_unique<TF_RMapa_SIGSIF_PCP063>()
+                             : std::make_unique<TF_RMapa_SIGSIF_PCP063>(std::move(steps));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Types `text` into `field` and leaves it for `next`, as a user does.
+    void typeAndLeave(QWidget* field, const QString& text, QWidget* next)
+    {
+        field->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        next->setFocus();
+        QTest::qWait(20); // a focus given back arrives queued
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& request : dialogs.messages())
+            texts << request.text;
+        return texts;
+    }
+
+    ScriptedDialogService dialogs;
+    test::Connection host;
+    std::unique_ptr<TF_RMapa_SIGSIF_PCP063> form;
+};
+
+TEST_F(MapFormTest, OpensOnTheFirstCompanyTodayAndEveryLineWithEveryOptionWaiting)
+{
+    open();
+    EXPECT_EQ(form->dbLookEmpresa->currentText(), QStringLiteral(" 01 - Frigorífico Boa Vista Ltda"));
+    EXPECT_EQ(form->cxDataInicial->date(), QDate::currentDate());
+    EXPECT_EQ(form->cxDataFinal->date(), QDate::currentDate());
+    EXPECT_EQ(form->DBLookLinha->currentText(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(form->NumCategoriaProd->value(), 99999);
+    for (QWidget* option : std::initializer_list<QWidget*>{
+             form->DBLookLinha, form->ckOrdMunicipio, form->chkRetEst, form->ChkEncerrados, form->ckImpMapRec,
+             form->edDestino, form->b_Destino, form->ckInternacionalMapaVendas, form->memoLinhaProd, form->NumLote,
+             form->NumGrupo, form->b_grupoSifNao, form->ckvisualizaSobras})
+        EXPECT_FALSE(option->isEnabled()) << option->objectName().toStdString();
+    for (QWidget* always : std::initializer_list<QWidget*>{form->NumCategoria, form->NumSIF, form->cbTipoProd,
+                                                           form->NumCategoriaProd, form->ckSifBr})
+        EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
+
+    // the slaughter lines follow the company chosen
+    form->dbLookEmpresa->setFocus();
+    form->dbLookEmpresa->setCurrentIndex(1);
+    form->DBLookLinha->setCurrentIndex(form->DBLookLinha->count() - 1);
+    form->NumCategoria->setFocus();
+    EXPECT_EQ(form->DBLookLinha->currentText(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(form->filters().codigoEmpresa, 2);
+}
+
+TEST_F(MapFormTest, CodeFieldsNameWhatTheyNameOrSendTheUserBack)
+{
+    open();
+    form->ckMapaProducao->setChecked(true);
+    struct Case {
+        TNumEdit* field;
+        QString typed;
+        QLabel* label;
+        QString labelText; // empty: the label is not checked
+        QString message;   // empty: no message
+        bool focusBack;
+    };
+    const Case cases[] = {
+        {form->NumCategoria, QStringLiteral("1"), form->lbCategoria, QStringLiteral("CARNES IN NATURA"), {}, false},
+        {form->NumCategoria, QStringLiteral("77"), form->lbCategoria, QStringLiteral("< Todas >"),
+         QStringLiteral("Categoria SIF não encontrada!"), true},
+        {form->NumCategoria, QStringLiteral("0"), form->lbCategoria, QStringLiteral("<Todos>"), {}, false},
+        {form->NumSIF, QStringLiteral("777"), form->lbGrupoSIF, QStringLiteral("< Todos >"),
+         QStringLiteral("O Grupo SIF não foi encontrado!"), true},
+        {form->NumFamiliaREND, QStringLiteral("100"), form->lbFamiliaRend, QStringLiteral("RENDIMENTO DESOSSA BOVINA"),
+         {}, false},
+        {form->NumFamiliaREND, QStringLiteral("999"), form->lbFamiliaRend, {}, {}, true},
+        {form->NumLote, QStringLiteral("99999"), form->lbLote, {}, {}, true},
+        {form->NumLinha, QStringLiteral("1"), form->lbLinha, QStringLiteral("CORTES BOVINOS"), {}, false},
+        {form->NumLinha, QStringLiteral("77"), form->lbLinha, QStringLiteral("< Todas >"), {}, true},
+        // the verification's category checks its own field
+        {form->NumCategoriaProd, QStringLiteral("77"), nullptr, {}, QStringLiteral("Categoria SIF não encontrada!"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.typed.toStdString());
+        dialogs.requests.clear();
+        typeAndLeave(c.field, c.typed, form->cbTipoProd);
+        if (!c.labelText.isEmpty()) {
+            EXPECT_EQ(c.label->text(), c.labelText);
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs.requests.empty()) << dialogs.requests[0].text.toStdString();
+        } else {
+            ASSERT_EQ(dialogs.requests.size(), 1u);
+            EXPECT_EQ(dialogs.requests[0].text, c.message);
+            EXPECT_EQ(dialogs.requests[0].title, kCaption);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), c.focusBack ? static_cast<QWidget*>(c.field) : form->cbTipoProd);
+        c.field->setValue(0); // what the user puts right before leaving again
+    }
+}
+
+TEST_F(MapFormTest, AFamilyOpensItsGroupsAndAGroupNeedsAFamily)
+{
+    open();
+    form->ckMapaProducao->setChecked(true);
+    form->NumGrupo->setEnabled(false);
+    typeAndLeave(form->NumFamilia, QStringLiteral("12"), form->cbTipoProd);
+    EXPECT_EQ(form->lbFamilia->text(), QStringLiteral("MIÚDOS"));
+    EXPECT_TRUE(form->NumGrupo->isEnabled());
+    EXPECT_TRUE(form->b_Grupo->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->NumFamiliaREND);
+
+    form->NumGrupo->setValue(3);
+    typeAndLeave(form->NumFamilia, QString(), form->cbTipoProd);
+    EXPECT_EQ(form->NumGrupo->value(), 0);
+    EXPECT_EQ(form->lbGrupo->text(), QStringLiteral("<Todos>"));
+
+    typeAndLeave(form->NumGrupo, QStringLiteral("2"), form->cbTipoProd);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("É necessário informar a família! "));
+    EXPECT_EQ(dialogs.messages()[0].messageKind, MessageKind::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), form->NumFamilia);
+}
+
+TEST_F(MapFormTest, DatesDestinationAndMemos)
+{
+    open();
+    form->cxDataInicial->setDate(QDate(2026, 11, 20));
+    form->cxDataFinal->setFocus();
+    form->cxDataFinal->setDate(QDate(2026, 11, 10));
+    form->NumCategoria->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Data Final menor que a Data Inicial! ")});
+    EXPECT_TRUE(focusedIn(form->cxDataInicial));
+
+    dialogs.requests.clear();
+    form->ckMapaVendas->setChecked(true); // international
+    typeAndLeave(form->edDestino, QStringLiteral("xx"), form->NumCategoria);
+    EXPECT_EQ(form->edDestino->text(), QStringLiteral("XX"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("País não encontrado!")});
+    EXPECT_EQ(QApplication::focusWidget(), form->edDestino);
+    form->ckEstadualMapaVendas->setChecked(true);
+    dialogs.requests.clear();
+    typeAndLeave(form->edDestino, QStringLiteral("AC"), form->NumCategoria);
+    EXPECT_EQ(form->lbDestino->text(), QStringLiteral("Acre"));
+    typeAndLeave(form->edDestino, QStringLiteral("ZZ"), form->NumCategoria);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Estado não encontrado!")});
+    EXPECT_EQ(form->lbDestino->text(), QStringLiteral("< Todos >"));
+
+    form->ckMapaProducao->setChecked(true);
+    form->memoLinhaProd->setFocus();
+    EXPECT_FALSE(form->KeyPreview);
+    QTest::keyClicks(form->memoLinhaProd, QStringLiteral("11"));
+    QTest::keyClick(form->memoLinhaProd, Qt::Key_Return); // a new line, not the next field
+    QTest::keyClicks(form->memoLinhaProd, QStringLiteral("12"));
+    EXPECT_EQ(QApplication::focusWidget(), form->memoLinhaProd);
+    form->NumLote->setFocus();
+    EXPECT_TRUE(form->KeyPreview);
+    EXPECT_EQ(form->lbLinhaProducao->text(), QString());
+    EXPECT_EQ(form->filters().linhasProducao, (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+}
+
+TEST_F(MapFormTest, MapChoicesCascade)
+{
+    open();
+    // stock ticks all three source maps with both variants
+    form->ckMapaEstoque->setChecked(true);
+    for (QCheckBox* box : {form->CkMapaRecebimento, form->ckInterMapRec, form->ckImpMapRec, form->ckMapaVendas,
+                           form->ckEstadualMapaVendas, form->ckInternacionalMapaVendas, form->ckMapaProducao})
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    // products while stock is ticked: every map box ends unticked
+    form->ckProdutos->setChecked(true);
+    for (QCheckBox* box : {form->ckProdutos, form->ckMapaEstoque, form->CkMapaRecebimento, form->ckMapaVendas,
+                           form->ckMapaProducao, form->ckMapaAbate})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+
+    // outside the stock map, one map and one variant at a time
+    form->ckMapaVendas->setChecked(true);
+    EXPECT_TRUE(form->ckInternacionalMapaVendas->isChecked());
+    form->edDestino->setText(QStringLiteral("105"));
+    form->ckEstadualMapaVendas->setChecked(true);
+    EXPECT_FALSE(form->ckInternacionalMapaVendas->isChecked());
+    EXPECT_EQ(form->edDestino->text(), QString());
+    EXPECT_EQ(form->lbDestino->text(), QStringLiteral("< Todos >"));
+    form->ckMapaAbate->setChecked(true);
+    EXPECT_FALSE(form->ckMapaVendas->isChecked());
+    EXPECT_TRUE(form->DBLookLinha->isEnabled());
+    form->CkMapaRecebimento->setChecked(true);
+    EXPECT_FALSE(form->ckMapaAbate->isChecked());
+    EXPECT_FALSE(form->DBLookLinha->isEnabled());
+    form->ckInterMapRec->setChecked(true);
+    EXPECT_FALSE(form->ckImpMapRec->isChecked());
+}
+
+TEST(MapFormClock, TheServerClockMayBeThreeHoursOffAndNoMore)
+{
+    const QDateTime local(QDate(2026, 12, 14), QTime(10, 0));
+    EXPECT_TRUE(clocksAgree(local.addSecs(3 * 3600), local));
+    EXPECT_TRUE(clocksAgree(local.addSecs(-3 * 3600), local));
+    EXPECT_FALSE(clocksAgree(local.addSecs(3 * 3600 + 60), local));
+    EXPECT_FALSE(clocksAgree(local.addSecs(-(3 * 3600 + 60)), local));
+}
+
+TEST_F(MapFormTest, TheDriverRefusesIncompleteChoicesWithItsMessages)
+{
+    open();
+    form->B_Visualiza->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Favor Selecionar um Mapa, para geração do relatório!")});
+    EXPECT_EQ(dialogs.messages()[0].messageKind, MessageKind::Error);
+
+    dialogs.requests.clear();
+    form->CkMapaRecebimento->setChecked(true);
+    form->ckImpMapRec->setChecked(false);
+    form->NumCategoria->setFocus();
+    form->B_Visualiza->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Favor Selecionar o Relatório, Interestadual ou Importações!")});
+    EXPECT_TRUE(focusedIn(form->cxDataInicial));
+
+    dialogs.requests.clear();
+    form->ckMapaEstoque->setChecked(true);
+    form->CkMapaRecebimento->setChecked(false);
+    form->ckEstadualMapaVendas->setChecked(false);
+    form->B_Imprime->click();
+    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("É Necessário Selecionar o Mapa de Recebimentos! "),
+                                           QStringLiteral("É Necessário Selecionar Vendas Interestadual! ")}));
+    EXPECT_EQ(dialogs.messages()[1].messageKind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.requests.size(), 2u); // nothing produced
+}
+
+TEST_F(MapFormTest, AnEmptyMapWarnsAndTheNextChosenMapRuns)
+{
+    std::vector<std::unique_ptr<MapStep>> steps;
+    steps.push_back(std::make_unique<MapaAbate>());
+    steps.push_back(std::make_unique<TestMap>(QStringLiteral("select 'linha' as x")));
+    open(std::move(steps));
+    form->cxDataInicial->setDate(QDate(2025, 1, 1)); // no slaughter then
+    form->cxDataFinal->setDate(QDate(2025, 1, 2));
+    form->ckMapaAbate->setChecked(true);
+    form->B_Visualiza->click();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[0].text, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!"));
+    EXPECT_EQ(dialogs.requests[0].messageKind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.requests[1].kind, QStringLiteral("modal"));
+    EXPECT_EQ(dialogs.requests[1].objectName, QStringLiteral("F_Preview"));
+}
+
+TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDialog)
+{
+    open();
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    form->ckMapaAbate->setChecked(true);
+    QString printed;
+    dialogs.onPrint = [&](QPrinter& printer) {
+        printed = QDir::temp().filePath(QStringLiteral("pcp063-maptest.pdf"));
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    form->B_Imprime->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, QStringLiteral("print"));
+    EXPECT_TRUE(dialogs.requests[0].allowPrintToFile);
+    EXPECT_GT(QFileInfo(printed).size(), 0);
+    QFile::remove(printed);
+
+    form->B_Visualiza->click();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(dialogs.requests[1].objectName, QStringLiteral("F_Preview"));
+
+    EXPECT_TRUE(form->B_Exportar->isVisible());
+    int rows = -1;
+    dialogs.onModal = [&](QDialog&) {
+        rows = F_Export_Excel->DataSet1->recordCount();
+        return QDialog::Rejected;
+    };
+    form->B_Exportar->click();
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].objectName, QStringLiteral("F_Export_Excel"));
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(F_Export_Excel, nullptr);
+}
+
+TEST_F(MapFormTest, ACancelledLongMapEndsSilentlyAndTheSessionStaysUsable)
+{
+    std::vector<std::unique_ptr<MapStep>> steps;
+    steps.push_back(std::make_unique<TestMap>(QStringLiteral("select pg_sleep(20) as x")));
+    open(std::move(steps));
+    form->ckMapaAbate->setChecked(true);
+    dialogs.onStatementRunning = [](qint64 elapsedMs) { return elapsedMs < 300; };
+    QElapsedTimer timer;
+    timer.start();
+    form->B_Visualiza->click();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(dialogs.requests.empty()); // no message, no preview
+    EXPECT_FALSE(form->BotaoClicado);
+    EXPECT_EQ(test::scalar(host.get(), QStringLiteral("select 1")), QStringLiteral("1"));
+}
+
+} // namespace
