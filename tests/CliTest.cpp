@@ -1,0 +1,159 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "db/ValueText.h"
+#include "report/DisplayFormat.h"
+#include "tests/support/XlsxReader.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The command as a user runs it, on the test database (PG* environment).
+Outcome pcp063(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList november(const QString& company = QStringLiteral("1"))
+{
+    return {QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"), company,
+            QStringLiteral("--from"), QStringLiteral("2026-11-01"), QStringLiteral("--to"), QStringLiteral("2026-11-30")};
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("sub/abate.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("abate.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("abate.pdf"));
+    const Outcome run = pcp063(november() + QStringList{QStringLiteral("--csv"), csv, QStringLiteral("--xlsx"), xlsx,
+                                                   QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("abate: "))); // progress lines
+
+    // CSV: a header, ';' between fields, '.' decimals, ISO dates
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("data;sequencia;cidade;sexo;quantidade;peso_total;qt_morto;numero_gta;serie"));
+    double weight = 0;
+    double heads = 0;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(u';');
+        ASSERT_EQ(fields.size(), 9) << line.toStdString();
+        EXPECT_TRUE(QDate::fromString(fields[0], Qt::ISODate).isValid()) << line.toStdString();
+        bool ok = false;
+        weight += fields[5].toDouble(&ok);
+        EXPECT_TRUE(ok) << line.toStdString();
+        heads += fields[4].toDouble();
+    }
+
+    // xlsx, read by a reader that is not the writer: the same rows, numbers as numbers
+    const auto sheets = pcp063::test::readXlsx(xlsx);
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& cells = sheets[0].cells;
+    EXPECT_EQ(cells.at(QStringLiteral("A1")).value, QStringLiteral("data"));
+    EXPECT_EQ(cells.count(QStringLiteral("F%1").arg(lines.size())), 1u);
+    EXPECT_EQ(cells.count(QStringLiteral("F%1").arg(lines.size() + 1)), 0u);
+    EXPECT_EQ(cells.at(QStringLiteral("F2")).type, QStringLiteral("n"));
+    EXPECT_EQ(cells.at(QStringLiteral("F2")).value.toDouble(), lines[1].split(u';')[5].toDouble());
+
+    // PDF: the frame, and the report's total is the rows' total
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Mapa de Abate")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01 - Frigorífico Boa Vista Ltda")));
+    EXPECT_TRUE(text.contains(QStringLiteral("01/11/2026 à 30/11/2026")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SIF: 1234")));
+    const QString total = pcp063::formatFloat(QStringLiteral("#,0.000;-#,0.000"), weight);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+%1\\s+%2").arg(heads).arg(QRegularExpression::escape(total)))))
+        << total.toStdString();
+}
+
+TEST(CliTest, SeveralMapsGoToAFolderOneFilePerMap)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("maps")),
+                                                   QStringLiteral("--quiet")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("maps/abate.csv"))));
+}
+
+TEST(CliTest, EachFailureHasItsLineAndExitCode)
+{
+    QTemporaryDir dir;
+    const QStringList out{QStringLiteral("--csv"), dir.filePath(QStringLiteral("x.csv"))};
+    QProcessEnvironment nowhere = QProcessEnvironment::systemEnvironment();
+    nowhere.insert(QStringLiteral("PGHOST"), QStringLiteral("/nonexistent-folder"));
+    QStringList badDate = november();
+    badDate[5] = QStringLiteral("2026-13-01");
+    QStringList unknownMap = november();
+    unknownMap[1] = QStringLiteral("abates");
+    QStringList empty = november();
+    empty[5] = empty[7] = QStringLiteral("2020-01-01");
+    struct Case {
+        QStringList arguments;
+        QProcessEnvironment environment;
+        int exitCode;
+        QString message;
+    };
+    const auto env = QProcessEnvironment::systemEnvironment();
+    const Case cases[] = {
+        {november() + out + QStringList{QStringLiteral("--frobnicate")}, env, 2, QStringLiteral("unknown option '--frobnicate'")},
+        {badDate + out, env, 2, QStringLiteral("--from: '2026-13-01' is not a date (YYYY-MM-DD)")},
+        {unknownMap + out, env, 2, QStringLiteral("unknown map 'abates'")},
+        {november(), env, 2, QStringLiteral("no output chosen")},
+        {november() + out, nowhere, 3, QStringLiteral("cannot reach the database")},
+        {november(QStringLiteral("7")) + out, env, 4, QStringLiteral("company 7 is unknown or not one you may see")},
+        // company 3 exists, but this user may not see it
+        {november(QStringLiteral("3")) + out, env, 4, QStringLiteral("company 3 is unknown or not one you may see")},
+        {november() + out + QStringList{QStringLiteral("--line"), QStringLiteral("21")}, env, 4,
+         QStringLiteral("line 21 is not a slaughter line of company 1")},
+        {november() + out + QStringList{QStringLiteral("--category"), QStringLiteral("77")}, env, 4,
+         QStringLiteral("SIF category 77 is unknown")},
+        {empty + out, env, 5, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!")},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = pcp063(c.arguments, c.environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString() << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("pcp063: ") + c.message)) << run.err.toStdString();
+    }
+}
+
+TEST(CliTest, HelpDescribesTheCommand)
+{
+    const Outcome run = pcp063({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: pcp063 --map NAME")));
+    for (const char* part : {"--company N", "--pdf PATH", "--csv PATH", "--line ID", "Exit status:", "abate"})
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(part))) << part;
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+} // namespace
