@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and runs of PCP063 on Debian 12 (as root, or a user with sudo).
 #   ./make.sh demo    install what is missing, build, start the private
-#                     PostgreSQL, load the demo ERP database, run the host
+#                     PostgreSQL, load the demo ERP database, render every
+#                     map to PDF (build/demo-maps) and run the host
 #   ./make.sh test    the same set-up, then every test through ctest
 #   ./make.sh sanitize  the tests again in a build with the address and
 #                     undefined-behaviour sanitizers (build-sanitize/)
@@ -76,6 +77,12 @@ demo)
   install_packages; headless_env; compile; start_db
   echo "== loading the demo ERP database pcp063_demo (60 days, 3 companies)"
   "$top/scripts/load-erp.sh" pcp063_demo 60 1 "" postgres
+  from=$(date -d '60 days ago' +%F); to=$(date -d yesterday +%F)
+  for company in 1 2; do
+    echo "== every map of company $company, $from to $to, as PDF in $build/demo-maps/empresa-$company"
+    PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company "$company" --from "$from" --to "$to" \
+      --pdf "$build/demo-maps/empresa-$company"
+  done
   form=modal
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then form=modeless; export QT_QPA_PLATFORM=offscreen; fi
   PGDATABASE=pcp063_demo "$build/tools/pcp063-host" --form "$form"

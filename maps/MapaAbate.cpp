@@ -50,9 +50,8 @@ const char* const kMapaAbateSql = R"SQL(WITH lote AS (
 ), origem AS (
     SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
       FROM lote l
-      JOIN (SELECT DISTINCT rg.id_propriedade_rural, rg.id_ordem_compra_gado, rg.id_entidade
-              FROM tavro_pec.recebimento_gado rg) r ON r.id_ordem_compra_gado = l.id_ordem_compra_gado
-      JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = r.id_propriedade_rural
+      JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
+      JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
       JOIN tavro_fin.cep ce ON ce.cep = pr.cep
       JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
 )

@@ -224,7 +224,7 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
                        false);
 
     // Slaughter map.
-    QGroupBox* slaughter = addFrame(b, QStringLiteral("gbMapaAbate"), QRect(6, 128, 719, 44));
+    QGroupBox* slaughter = addFrame(b, QStringLiteral("gbMapaAbate"), QRect(6, 120, 719, 44));
     ckMapaAbate = addEdgeCheck(b, slaughter, QStringLiteral("ckMapaAbate"), QStringLiteral("Imprimir Mapa de Abate"), 175);
     addCaption(slaughter, QStringLiteral("Linha de Produção"), 10, 14);
     DBLookLinha = new QComboBox(slaughter);
@@ -234,7 +234,7 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
                               490, 14, false, 200);
 
     // Reception maps.
-    QGroupBox* reception = addFrame(b, QStringLiteral("gbMapaRecebimento"), QRect(6, 184, 719, 92));
+    QGroupBox* reception = addFrame(b, QStringLiteral("gbMapaRecebimento"), QRect(6, 176, 719, 88));
     CkMapaRecebimento = addEdgeCheck(b, reception, QStringLiteral("CkMapaRecebimento"),
                                      QStringLiteral("Imprimir Mapa de Recebimento e Matéria-Prima"), 320);
     addCaption(reception, QStringLiteral("Tipo: "), 10, 14, 60);
@@ -255,7 +255,7 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
     ckImpMapRec = addCheck(reception, QStringLiteral("ckImpMapRec"), QStringLiteral("Importações"), 580, 62, true, 110);
 
     // Sales maps.
-    QGroupBox* sales = addFrame(b, QStringLiteral("gbMapaVendas"), QRect(6, 288, 719, 44));
+    QGroupBox* sales = addFrame(b, QStringLiteral("gbMapaVendas"), QRect(6, 276, 719, 44));
     ckMapaVendas = addEdgeCheck(b, sales, QStringLiteral("ckMapaVendas"), QStringLiteral("Imprimir Mapa de Vendas"), 180);
     addCaption(sales, QStringLiteral("Destino"), 10, 14, 60);
     edDestino = new QLineEdit(sales);
@@ -271,14 +271,16 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
                                          QStringLiteral("Internacional"), 580, 14, true, 110);
 
     // Production map.
-    QGroupBox* production = addFrame(b, QStringLiteral("gbMapaProducao"), QRect(6, 344, 719, 212));
+    QGroupBox* production = addFrame(b, QStringLiteral("gbMapaProducao"), QRect(6, 332, 719, 222));
     ckMapaProducao = addEdgeCheck(b, production, QStringLiteral("ckMapaProducao"),
                                   QStringLiteral("Imprimir Mapa de Produção   "), 190);
     QWidget* p = production;
-    addCaption(p, QStringLiteral("Linha Produção: "), 10, 14);
-    memoLinhaProd = addMemo(p, QStringLiteral("memoLinhaProd"), QRect(124, 14, 120, 40));
-    b_LinhaProducao = addSearchButton(p, QStringLiteral("b_LinhaProducao"), 246, 14);
-    lbLinhaProducao = addNameLabel(p, QStringLiteral("lbLinhaProducao"), kAllFSpaced, 272, 14, 100);
+    constexpr int kProductionRow = 24;
+    constexpr int kProductionCaption = 130;
+    addCaption(p, QStringLiteral("Linha Produção: "), 10, 12, kProductionCaption);
+    memoLinhaProd = addMemo(p, QStringLiteral("memoLinhaProd"), QRect(140, 12, 120, 36));
+    b_LinhaProducao = addSearchButton(p, QStringLiteral("b_LinhaProducao"), 262, 12);
+    lbLinhaProducao = addNameLabel(p, QStringLiteral("lbLinhaProducao"), kAllFSpaced, 288, 12, 100);
     struct CodeRow {
         TNumEdit*& field;
         QToolButton*& button;
@@ -298,33 +300,33 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
         {NumLinha, b_Linha, lbLinha, "NumLinha", "b_Linha", "lbLinha", "Linha: ", "< Todas >"},
         {NumOrdem, b_Ordem, lbOrdem, "NumOrdem", "b_Ordem", "lbOrdem", "Ordem Produção: ", "< Todas >"},
     };
-    int y = 60;
+    int y = 52;
     for (const CodeRow& row : rows) {
-        addCaption(p, QString::fromUtf8(row.caption), 10, y);
-        row.field = addNumField(p, QString::fromLatin1(row.fieldName), 124, y, 90, 0);
-        row.button = addSearchButton(p, QString::fromLatin1(row.buttonName), 216, y);
-        row.label = addNameLabel(p, QString::fromLatin1(row.labelName), QString::fromUtf8(row.all), 242, y, 200);
-        y += kRow;
+        addCaption(p, QString::fromUtf8(row.caption), 10, y, kProductionCaption);
+        row.field = addNumField(p, QString::fromLatin1(row.fieldName), 140, y, 90, 0);
+        row.button = addSearchButton(p, QString::fromLatin1(row.buttonName), 232, y);
+        row.label = addNameLabel(p, QString::fromLatin1(row.labelName), QString::fromUtf8(row.all), 258, y, 175);
+        y += kProductionRow;
     }
     ckvisualizaSobras = addCheck(p, QStringLiteral("ckvisualizaSobras"), QStringLiteral("Visualizar Sobras"), 10, y,
                                  false);
-    auto* kindCaption = addCaption(p, QStringLiteral("Produção \n(Mucosa/Envoltório, etc..): "), 450, 10, 150);
+    auto* kindCaption = addCaption(p, QStringLiteral("Produção \n(Mucosa/Envoltório, etc..): "), 440, 8, 165);
     kindCaption->setFixedHeight(34);
     cbTipoProd = new QComboBox(p);
     cbTipoProd->setObjectName(QStringLiteral("cbTipoProd"));
     cbTipoProd->setEditable(true);
     cbTipoProd->addItems({QStringLiteral("Automática"), QStringLiteral("Manual")});
-    cbTipoProd->setGeometry(600, 16, 110, kField);
-    QGroupBox* excluded = addFrame(p, QStringLiteral("gbNaoListar"), QRect(450, 56, 262, 146));
+    cbTipoProd->setGeometry(605, 14, 105, kField);
+    QGroupBox* excluded = addFrame(p, QStringLiteral("gbNaoListar"), QRect(440, 52, 272, 164));
     excluded->setTitle(QStringLiteral("Não Listar:"));
-    addCaption(excluded, QStringLiteral("Linha Produção: "), 8, 22);
-    MemoLinhaProdNao = addMemo(excluded, QStringLiteral("MemoLinhaProdNao"), QRect(118, 22, 110, 56));
-    b_LinhaProducaoNao = addSearchButton(excluded, QStringLiteral("b_LinhaProducaoNao"), 232, 22);
-    addCaption(excluded, QStringLiteral("Grupo SIF:"), 8, 84);
-    MemoGrupoSIFNao = addMemo(excluded, QStringLiteral("MemoGrupoSIFNao"), QRect(118, 84, 110, 56));
-    b_grupoSifNao = addSearchButton(excluded, QStringLiteral("b_grupoSifNao"), 232, 84);
+    addCaption(excluded, QStringLiteral("Linha Produção: "), 8, 24);
+    MemoLinhaProdNao = addMemo(excluded, QStringLiteral("MemoLinhaProdNao"), QRect(118, 24, 116, 60));
+    b_LinhaProducaoNao = addSearchButton(excluded, QStringLiteral("b_LinhaProducaoNao"), 238, 24);
+    addCaption(excluded, QStringLiteral("Grupo SIF:"), 8, 94);
+    MemoGrupoSIFNao = addMemo(excluded, QStringLiteral("MemoGrupoSIFNao"), QRect(118, 94, 116, 60));
+    b_grupoSifNao = addSearchButton(excluded, QStringLiteral("b_grupoSifNao"), 238, 94);
 
-    ckMapaEstoque = addCheck(b, QStringLiteral("ckMapaEstoque"), QStringLiteral("Imprimir Mapa de Estoque"), 14, 562,
+    ckMapaEstoque = addCheck(b, QStringLiteral("ckMapaEstoque"), QStringLiteral("Imprimir Mapa de Estoque"), 14, 560,
                              false, 200);
 
     // Every option waits for its map to be chosen.

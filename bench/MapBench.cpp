@@ -1,0 +1,140 @@
+// Each map's statement through the module against a bare scan that reads
+// the same source rows for the same company and period and sums them: the
+// floor a map is measured against. Both run alternately on one connection;
+// the figures are medians. The map's plan is saved beside.
+//   bench_maps COMPANY FROM TO ROUNDS PLAN_FOLDER
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "maps/MapFilters.h"
+#include "maps/MapStep.h"
+#include "maps/MapSteps.h"
+
+using namespace pcp063;
+
+namespace {
+
+// Per map: the cheapest honest query over the map's source rows.
+const std::map<QString, const char*> kBareScans = {
+    {QStringLiteral("abate"), R"SQL(SELECT COUNT(*), SUM(c.peso1 + c.peso2)
+  FROM tavro_pec.lote_abate la
+  JOIN tavro_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado
+  JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = la.id_lote_abate
+ WHERE la.data_abate >= :data_inicial AND la.data_abate <= :data_final
+   AND oc.codigo_empresa = :codigo_empresa)SQL"},
+};
+
+// A bare scan's default plan is often not its cheapest: the floor is the
+// best of these.
+const char* const kPlannerSettings[] = {
+    "RESET ALL",
+    "SET max_parallel_workers_per_gather = 0",
+    "SET enable_seqscan = off",
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void exec(const QString& sql)
+{
+    Query q;
+    q.setSqlText(sql);
+    q.execSql();
+}
+
+double timeBareScan(const char* sql, const MapFilters& f)
+{
+    Query q;
+    q.setSqlText(QString::fromUtf8(sql));
+    q.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
+    q.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
+    q.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
+    QElapsedTimer timer;
+    timer.start();
+    q.open();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void savePlan(MapStep& step, const QString& folder)
+{
+    Query& q = step.query();
+    const QStringList sql = q.sql();
+    Query explain;
+    explain.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + sql);
+    for (const QString& name : q.paramNames())
+        explain.param(name).setValue(q.param(name).value());
+    explain.open();
+    QFile file(QDir(folder).filePath(step.name() + QStringLiteral(".plan.txt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (explain.first(); !explain.eof(); explain.next())
+        file.write(explain.field(0).asString().toUtf8() + "\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: bench_maps COMPANY FROM TO ROUNDS PLAN_FOLDER\n");
+        return 2;
+    }
+    Database db(QStringLiteral("Data_Base"));
+    db.open();
+    MapFilters f;
+    f.codigoEmpresa = QString::fromLocal8Bit(argv[1]).toDouble();
+    f.dataInicial = QDate::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate);
+    f.dataFinal = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
+    const int rounds = std::max(1, atoi(argv[4]));
+    const QString plans = QString::fromLocal8Bit(argv[5]);
+    QDir().mkpath(plans);
+
+    for (const auto& step : makeMapSteps()) {
+        const auto bare = kBareScans.find(step->name());
+        if (bare == kBareScans.end())
+            continue;
+        std::vector<double> mapTimes;
+        std::map<int, std::vector<double>> bareTimes;
+        step->prepare(f); // warm-up
+        for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s)
+            timeBareScan(bare->second, f);
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            step->prepare(f);
+            mapTimes.push_back(timer.nsecsElapsed() / 1e6);
+            for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s) {
+                exec(QString::fromLatin1(kPlannerSettings[s]));
+                bareTimes[int(s)].push_back(timeBareScan(bare->second, f));
+                exec(QStringLiteral("RESET ALL"));
+            }
+        }
+        double floor = 1e300;
+        int best = 0;
+        for (const auto& [s, times] : bareTimes) {
+            if (median(times) < floor) {
+                floor = median(times);
+                best = s;
+            }
+        }
+        const double mapMs = median(mapTimes);
+        std::printf("%-28s %8d rows  map %9.1f ms  bare scan %9.1f ms (%s)  ratio %5.2f\n",
+                    step->name().toUtf8().constData(), step->query().recordCount(), mapMs, floor,
+                    kPlannerSettings[best], mapMs / floor);
+        savePlan(*step, plans);
+    }
+    return 0;
+}
