@@ -48,3 +48,19 @@ size=$(psql -X -At -d pcp063_bench -c "select pg_size_pretty(pg_database_size(cu
 awk -v r="$rows" -v s="$start" -v e="$end" -v z="$size" 'BEGIN {
   printf "generated %d rows in %.1f s (schema, data, indexes, analyze): %.0f rows/s; database %s\n", r, e - s, r / (e - s), z }'
 
+
+echo "== maps against a bare scan of the same rows, company 1: a year, then a month (plans in $build/bench-plans)"
+PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-01-01 2026-12-31 5 "$build/bench-plans/year"
+PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-06-01 2026-06-30 5 "$build/bench-plans/month"
+
+echo "== the command-line tool: every map of company 1 for a year, to PDF, xlsx and CSV"
+out=$(mktemp -d)
+for i in 1 2; do
+  start=$(date +%s.%N)
+  PGDATABASE=pcp063_bench "$build/tools/pcp063" --quiet --map all --company 1 --from 2026-01-01 --to 2026-12-31 \
+    --pdf "$out/pdf" --xlsx "$out/xlsx" --csv "$out/csv"
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "whole run: %.2f s\n", e - s }'
+done
+du -sh "$out"/pdf "$out"/xlsx "$out"/csv | tr '\n' ' '; echo
+rm -rf "$out"

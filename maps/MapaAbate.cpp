@@ -12,11 +12,16 @@ const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 const QString kOrderByDate = QStringLiteral("ORDER BY DATA,sequencia,cidade,sexo");
 const QString kOrderByTown = QStringLiteral("ORDER BY DATA,cidade,sequencia,sexo");
 
-// One row per lot and municipality of origin. The carcass weights, pens and
-// the GTA are read once per lot of the period, and a municipality counts
-// once per lot however many of its farms sold the cattle, so each weighing
-// counts once in its row.
-const char* const kMapaAbateSql = R"SQL(WITH lote AS (
+// One row per lot and municipality of origin. Each lot of the period is
+// read once for each of its facts: carcass weights (summed per
+// classification first, so the category is worked out per classification,
+// not per carcass), pens and GTA; a municipality counts once per lot however
+// many of its farms sold the cattle, so each weighing counts once in its
+// row. The lots are not materialised: the planner then knows each fact is
+// one row per lot, estimates the joins right, and keeps the statement below
+// the server's JIT threshold. An order whose company is blank counts as
+// company 0, so it is only in "every company".
+const char* const kMapaAbateSql = R"SQL(WITH lote AS NOT MATERIALIZED (
     SELECT la.id_lote_abate, la.id_ordem_compra_gado, la.sequencia,
            date_trunc('day', la.data_abate) AS data
       FROM tavro_pec.lote_abate la
@@ -25,35 +30,17 @@ const char* const kMapaAbateSql = R"SQL(WITH lote AS (
       JOIN tavro_ven.entidade ea ON ea.id_entidade = oc.id_entidade_acessor
      WHERE la.data_abate >= date_trunc('day', :data_inicial)
        AND la.data_abate <= date_trunc('day', :data_final)
-       AND (:codigo_empresa = 0 OR COALESCE(oc.codigo_empresa, 0) = :codigo_empresa)
+       AND (:codigo_empresa = 0 OR oc.codigo_empresa = :codigo_empresa)
        AND (:id_linha_producao = 0 OR oc.id_linha_producao = :id_linha_producao)
        AND lp.tipo_processo = 'M'
-), carcaca AS (
-    SELECT c.id_lote_abate,
-           SUM(c.peso1 + c.peso2) AS peso_total,
-           MAX(CASE WHEN eg.descricao LIKE '%PORCO%' OR eg.descricao LIKE '%PORCA%' OR eg.descricao LIKE '%SUINO%'
-                    THEN CASE eg.sexo WHEN 'F' THEN 'SUINO FÊMEA' WHEN 'M' THEN 'SUINO MACHO' END
-                    ELSE CASE eg.sexo WHEN 'F' THEN 'BOVINO FÊMEA' WHEN 'M' THEN 'BOVINO MACHO' END
-               END) AS sexo
-      FROM lote l
-      JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
-      JOIN tavro_pec.classificacao_pesagem cp ON cp.id_classificacao_pesagem = c.id_classificacao_pesagem
+), categoria AS (
+    SELECT cp.id_classificacao_pesagem,
+           CASE WHEN eg.descricao LIKE '%PORCO%' OR eg.descricao LIKE '%PORCA%' OR eg.descricao LIKE '%SUINO%'
+                THEN CASE eg.sexo WHEN 'F' THEN 'SUINO FÊMEA' WHEN 'M' THEN 'SUINO MACHO' END
+                ELSE CASE eg.sexo WHEN 'F' THEN 'BOVINO FÊMEA' WHEN 'M' THEN 'BOVINO MACHO' END
+           END AS sexo
+      FROM tavro_pec.classificacao_pesagem cp
       JOIN tavro_pec.especie_gado eg ON eg.id_especie_gado = cp.id_especie_gado
-     GROUP BY c.id_lote_abate
-), curral AS (
-    SELECT lc.id_lote_abate,
-           SUM(lc.quantidade) AS quantidade,
-           SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
-      FROM lote l
-      JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
-     GROUP BY lc.id_lote_abate
-), origem AS (
-    SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
-      FROM lote l
-      JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
-      JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
-      JOIN tavro_fin.cep ce ON ce.cep = pr.cep
-      JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
 )
 SELECT l.data AS DATA,
        l.sequencia AS SEQUENCIA,
@@ -65,14 +52,29 @@ SELECT l.data AS DATA,
        g.numero_gta AS NUMERO_GTA,
        g.serie AS SERIE
   FROM lote l
-  JOIN carcaca c ON c.id_lote_abate = l.id_lote_abate
-  JOIN curral cu ON cu.id_lote_abate = l.id_lote_abate
-  JOIN origem o ON o.id_lote_abate = l.id_lote_abate
-  LEFT JOIN LATERAL (SELECT gt.numero_gta, gt.serie
-                       FROM tavro_pec.gta gt
-                      WHERE gt.id_lote_abate = l.id_lote_abate
-                      ORDER BY gt.numero_gta DESC, gt.id_gta
-                      LIMIT 1) g ON true
+  JOIN (SELECT cc.id_lote_abate, SUM(cc.peso) AS peso_total, MAX(k.sexo) AS sexo
+          FROM (SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
+                  FROM lote l
+                  JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
+                 GROUP BY c.id_lote_abate, c.id_classificacao_pesagem) cc
+          JOIN categoria k ON k.id_classificacao_pesagem = cc.id_classificacao_pesagem
+         GROUP BY cc.id_lote_abate) c ON c.id_lote_abate = l.id_lote_abate
+  JOIN (SELECT lc.id_lote_abate,
+               SUM(lc.quantidade) AS quantidade,
+               SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
+          FROM lote l
+          JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
+         GROUP BY lc.id_lote_abate) cu ON cu.id_lote_abate = l.id_lote_abate
+  JOIN (SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
+          FROM lote l
+          JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
+          JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
+          JOIN tavro_fin.cep ce ON ce.cep = pr.cep
+          JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade) o ON o.id_lote_abate = l.id_lote_abate
+  LEFT JOIN (SELECT DISTINCT ON (gt.id_lote_abate) gt.id_lote_abate, gt.numero_gta, gt.serie
+               FROM lote l
+               JOIN tavro_pec.gta gt ON gt.id_lote_abate = l.id_lote_abate
+              ORDER BY gt.id_lote_abate, gt.numero_gta DESC, gt.id_gta) g ON g.id_lote_abate = l.id_lote_abate
 /* Clausula ORDER BY */
 ORDER BY DATA,sequencia,cidade,sexo)SQL";
 
