@@ -84,6 +84,8 @@ void savePlan(MapStep& step, const QString& folder)
 
 } // namespace
 
+int run(char** argv);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -92,6 +94,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_maps COMPANY FROM TO ROUNDS PLAN_FOLDER\n");
         return 2;
     }
+    try {
+        return run(argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_maps: %s\n", e.what());
+        return 1;
+    }
+}
+
+int run(char** argv)
+{
     Database db(QStringLiteral("Data_Base"));
     db.open();
     MapFilters f;
