@@ -45,14 +45,16 @@ BEGIN
         (1589, 'CHILE', 'CHL'), (8451, 'URUGUAI', 'URY'), (3999, 'JAPÃO', 'JPN'), (2402, 'EGITO', 'EGY'),
         (2453, 'EMIRADOS ÁRABES UNIDOS', 'ARE'), (3514, 'ISRAEL', 'ISR');
 
+    -- Register texts in capitals, as the ERP keeps them (its searches compare
+    -- the column as stored with an upper-cased word).
     INSERT INTO tavro_mat.estado (uf, nome) VALUES
-        ('AC', 'Acre'), ('AL', 'Alagoas'), ('AP', 'Amapá'), ('AM', 'Amazonas'), ('BA', 'Bahia'),
-        ('CE', 'Ceará'), ('DF', 'Distrito Federal'), ('ES', 'Espírito Santo'), ('GO', 'Goiás'),
-        ('MA', 'Maranhão'), ('MT', 'Mato Grosso'), ('MS', 'Mato Grosso do Sul'), ('MG', 'Minas Gerais'),
-        ('PA', 'Pará'), ('PB', 'Paraíba'), ('PR', 'Paraná'), ('PE', 'Pernambuco'), ('PI', 'Piauí'),
-        ('RJ', 'Rio de Janeiro'), ('RN', 'Rio Grande do Norte'), ('RS', 'Rio Grande do Sul'),
-        ('RO', 'Rondônia'), ('RR', 'Roraima'), ('SC', 'Santa Catarina'), ('SP', 'São Paulo'),
-        ('SE', 'Sergipe'), ('TO', 'Tocantins'), ('EX', 'Exterior');
+        ('AC', 'ACRE'), ('AL', 'ALAGOAS'), ('AP', 'AMAPÁ'), ('AM', 'AMAZONAS'), ('BA', 'BAHIA'),
+        ('CE', 'CEARÁ'), ('DF', 'DISTRITO FEDERAL'), ('ES', 'ESPÍRITO SANTO'), ('GO', 'GOIÁS'),
+        ('MA', 'MARANHÃO'), ('MT', 'MATO GROSSO'), ('MS', 'MATO GROSSO DO SUL'), ('MG', 'MINAS GERAIS'),
+        ('PA', 'PARÁ'), ('PB', 'PARAÍBA'), ('PR', 'PARANÁ'), ('PE', 'PERNAMBUCO'), ('PI', 'PIAUÍ'),
+        ('RJ', 'RIO DE JANEIRO'), ('RN', 'RIO GRANDE DO NORTE'), ('RS', 'RIO GRANDE DO SUL'),
+        ('RO', 'RONDÔNIA'), ('RR', 'RORAIMA'), ('SC', 'SANTA CATARINA'), ('SP', 'SÃO PAULO'),
+        ('SE', 'SERGIPE'), ('TO', 'TOCANTINS'), ('EX', 'EXTERIOR');
 
     INSERT INTO tavro_fin.cidade (id_cidade, descricao, uf) VALUES
         (5002704, 'Campo Grande', 'MS'), (5003207, 'Corumbá', 'MS'), (5003702, 'Dourados', 'MS'),
@@ -137,9 +139,9 @@ BEGIN
           FROM generate_series(10, 15) f CROSS JOIN generate_series(1, 4) g;
 
     INSERT INTO tavro_pcp.familia (id_familia, codigo_familia, descricao, ativo) VALUES
-        (1, 100, 'RENDIMENTO DESOSSA BOVINA', 'S'), (2, 200, 'RENDIMENTO DESOSSA SUÍNA', 'S'),
-        (3, 300, 'RENDIMENTO MIÚDOS', 'S'), (4, 400, 'RENDIMENTO INDUSTRIALIZADOS', 'S'),
-        (5, 500, 'RENDIMENTO SUBPRODUTOS', 'N');
+        (1, 100, 'RENDIMENTO DESOSSA BOVINA', 1), (2, 200, 'RENDIMENTO DESOSSA SUÍNA', 1),
+        (3, 300, 'RENDIMENTO MIÚDOS', 1), (4, 400, 'RENDIMENTO INDUSTRIALIZADOS', 1),
+        (5, 500, 'RENDIMENTO SUBPRODUTOS', 0);
     INSERT INTO tavro_pcp.grupo (id_grupo, descricao, id_familia, apuracao_rendimento, codigo_tipo_movimentacao)
         SELECT g, 'GRUPO PCP ' || g, 1 + g % 5,
                CASE WHEN g % 3 = 0 THEN 'M' ELSE 'A' END, 10 + g % 4

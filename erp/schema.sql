@@ -131,7 +131,7 @@ CREATE TABLE tavro_pcp.familia (
     id_familia      numeric(6)  PRIMARY KEY,
     codigo_familia  numeric(6)  NOT NULL,
     descricao       varchar(60) NOT NULL,
-    ativo           varchar(1)  NOT NULL DEFAULT 'S'
+    ativo           numeric(1)  NOT NULL DEFAULT 1    -- 1 active, 0 inactive
 );
 
 CREATE TABLE tavro_pcp.grupo (

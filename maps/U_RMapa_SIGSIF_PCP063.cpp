@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,10 @@
 #include "maps/MapSteps.h"
 #include "maps/MapaAbate.h"
 #include "report/Report.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/C_PesquisaMultiplaSelecao5.h"
 
 namespace pcp063 {
 
@@ -170,6 +175,7 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     buildControls();
     setTabOrder();
     connectHandlers();
+    connectSearchButtons();
 
     // Users want a map's rows in a spreadsheet: the export button runs the
     // driver too.
@@ -420,6 +426,12 @@ void TF_RMapa_SIGSIF_PCP063::watchFocus(QWidget* control, std::function<void()> 
 
 bool TF_RMapa_SIGSIF_PCP063::eventFilter(QObject* watched, QEvent* event)
 {
+    // F3 in any of the memos searches production lines for the first one.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3 &&
+        (watched == memoLinhaProd || watched == MemoLinhaProdNao || watched == MemoGrupoSIFNao)) {
+        b_LinhaProducao->click();
+        return true;
+    }
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return TF_Print_Form5::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -823,6 +835,227 @@ void TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick()
 {
     if (m_mapaAbate)
         m_mapaAbate->setOrderByMunicipio(ckOrdMunicipio->isChecked());
+}
+
+// ---------------------------------------------------------------- search buttons
+
+namespace {
+
+const char* const kLinhasProducaoSql = "SELECT lp.id_linha_producao, lp.descricao\n"
+                                       "  FROM tavro_pcp.linha_producao lp\n"
+                                       "  JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao\n"
+                                       " WHERE lp.codigo_empresa = %1\n"
+                                       "   AND tavro.permissao_empresa(lp.codigo_empresa) = 1\n"
+                                       "   AND ul.usuario = TRIM(session_user)\n"
+                                       " ORDER BY lp.descricao";
+
+} // namespace
+
+void TF_RMapa_SIGSIF_PCP063::connectSearchButtons()
+{
+    const std::pair<QToolButton*, void (TF_RMapa_SIGSIF_PCP063::*)()> buttons[] = {
+        {b_Categoria, &TF_RMapa_SIGSIF_PCP063::b_CategoriaClick},
+        {b_GrupoSif, &TF_RMapa_SIGSIF_PCP063::b_GrupoSifClick},
+        {b_Destino, &TF_RMapa_SIGSIF_PCP063::b_DestinoClick},
+        {b_Lote, &TF_RMapa_SIGSIF_PCP063::b_LoteClick},
+        {b_Familia, &TF_RMapa_SIGSIF_PCP063::b_FamiliaClick},
+        {b_familiaRend, &TF_RMapa_SIGSIF_PCP063::b_familiaRendClick},
+        {b_Grupo, &TF_RMapa_SIGSIF_PCP063::b_GrupoClick},
+        {b_Linha, &TF_RMapa_SIGSIF_PCP063::b_LinhaClick},
+        {b_Ordem, &TF_RMapa_SIGSIF_PCP063::b_OrdemClick},
+        {b_LinhaProducao, &TF_RMapa_SIGSIF_PCP063::b_LinhaProducaoClick},
+        {b_LinhaProducaoNao, &TF_RMapa_SIGSIF_PCP063::b_LinhaProducaoNaoClick},
+        {b_grupoSifNao, &TF_RMapa_SIGSIF_PCP063::b_grupoSifNaoClick},
+    };
+    for (const auto& [button, handler] : buttons) {
+        button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        button->setText(QString());
+        connect(button, &QToolButton::clicked, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    }
+    // F3 in a code field presses its search button (the yield family's only
+    // while that button is enabled).
+    const std::pair<TNumEdit*, QToolButton*> keys[] = {
+        {NumLote, b_Lote}, {NumFamilia, b_Familia}, {NumFamiliaREND, b_familiaRend},
+        {NumGrupo, b_Grupo}, {NumLinha, b_Linha},   {NumOrdem, b_Ordem},
+    };
+    for (const auto& [field, button] : keys) {
+        field->OnKeyDown = [button = button](int& key, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_F3)
+                return;
+            key = 0;
+            if (button->isEnabled())
+                button->click();
+        };
+    }
+}
+
+double TF_RMapa_SIGSIF_PCP063::companyCode() const
+{
+    return Q_Empresa.isOpen() && !Q_Empresa.eof() ? Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat() : 0;
+}
+
+QVariant TF_RMapa_SIGSIF_PCP063::searchLegacy(const QStringList& lines)
+{
+    F_PesquisaGlobal->Query.close();
+    F_PesquisaGlobal->Query.setSql(lines);
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+}
+
+QVariant TF_RMapa_SIGSIF_PCP063::searchGlobal(const QString& sql)
+{
+    return F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgWordSearch, QString());
+}
+
+bool TF_RMapa_SIGSIF_PCP063::appendChoices(QPlainTextEdit* memo, const QString& sql)
+{
+    memo->setFocus();
+    auto dialog = std::make_unique<TF_PesquisaMultiplaSelecao5>();
+    const std::optional<QStringList> chosen = dialog->Open(sql, 1, 2, 3, pgWordSearchMultiplaSelecao, QString());
+    if (!chosen)
+        return false;
+    for (const QString& code : *chosen)
+        memo->appendPlainText(code);
+    return true;
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_CategoriaClick()
+{
+    NumCategoria->setFocus();
+    const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", ID_CATEGORIA_SIF AS \"Código\""),
+                                          QStringLiteral("  FROM TAVRO_VEN.V_CATEGORIA_SIF"),
+                                          QStringLiteral(" WHERE descricao like :wordsearch")});
+    if (chosen.isNull())
+        return;
+    NumCategoria->setValue(chosen.toDouble());
+    NumCategoriaExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_GrupoSifClick()
+{
+    NumSIF->setFocus();
+    const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", CODIGO_INSPECAO AS \"Código\""),
+                                          QStringLiteral("  FROM TAVRO_PEC.INSPECAO_FEDERAL"),
+                                          QStringLiteral(" WHERE descricao like :wordsearch")});
+    if (chosen.isNull())
+        return;
+    NumSIF->setValue(chosen.toDouble());
+    NumSIFExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_DestinoClick()
+{
+    edDestino->setFocus();
+    const bool state = ckEstadualMapaVendas->isChecked();
+    if (state == ckInternacionalMapaVendas->isChecked()) {
+        titleBox(QStringLiteral("Para Pesquisar o Destino, Escolha Imprimir Interestadual ou Internacional!"));
+        return;
+    }
+    const QVariant chosen =
+        state ? searchLegacy({QStringLiteral("SELECT NOME AS \"Descrição\", UF AS \"UF\""),
+                              QStringLiteral("  FROM tavro_mat.estado"), QStringLiteral(" WHERE NOME like :wordsearch")})
+              : searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", id_pais AS \"Código\""),
+                              QStringLiteral("  FROM tavro_fis.pais"),
+                              QStringLiteral(" WHERE descricao like :wordsearch")});
+    if (chosen.isNull())
+        return;
+    edDestino->setText(state ? chosen.toString() : QString::number(chosen.toDouble(), 'f', 0));
+    edDestinoExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_LoteClick()
+{
+    NumLote->setFocus();
+    const QVariant chosen = searchGlobal(
+        QStringLiteral("SELECT numero_lote AS \"Lote\", descricao AS \"Descrição\" FROM tavro_pcp.parametro_lote"));
+    if (chosen.isNull())
+        return;
+    NumLote->setValue(chosen.toDouble());
+    NumLoteExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_FamiliaClick()
+{
+    NumFamilia->setFocus();
+    const QVariant chosen = searchGlobal(QStringLiteral(
+        "SELECT codigo_familia AS \"Código\", nome AS \"Nome\" FROM TAVRO_MAT.FAMILIA ORDER BY nome"));
+    if (chosen.isNull())
+        return;
+    NumFamilia->setValue(chosen.toDouble());
+    NumFamiliaExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_familiaRendClick()
+{
+    NumFamiliaREND->setFocus();
+    F_PesquisaGlobal5Report->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Nome\", ATIVO FROM TAVRO_PCP.FAMILIA");
+    const std::optional<QStringList> chosen = F_PesquisaGlobal5Report->Open();
+    if (!chosen || chosen->isEmpty())
+        return;
+    NumFamiliaREND->setValue(chosen->first().toDouble());
+    NumFamiliaRENDExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_GrupoClick()
+{
+    NumGrupo->setFocus();
+    if (NumFamilia->value() == 0) {
+        warning(QStringLiteral("É necessário informar a família! "));
+        focusTo(NumFamilia);
+        throw Abort();
+    }
+    // The family is a number of the field, never text the user typed into SQL.
+    const QString family = shortestNumber(NumFamilia->value());
+    const QVariant chosen = searchGlobal(
+        QStringLiteral("SELECT DISTINCT codigo_grupo AS \"Código\", Nome AS \"Nome\" FROM TAVRO_MAT.Grupo "
+                       "WHERE codigo_familia = CASE WHEN %1 = 0 THEN codigo_familia ELSE %1 END ORDER BY nome")
+            .arg(family));
+    if (chosen.isNull())
+        return;
+    NumGrupo->setValue(chosen.toDouble());
+    NumGrupoExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_LinhaClick()
+{
+    NumLinha->setFocus();
+    const QVariant chosen = searchGlobal(QStringLiteral(
+        "SELECT codigo_linha AS \"Código\", descricao AS \"Descrição\" FROM tavro_ven.linha ORDER BY descricao"));
+    if (chosen.isNull())
+        return;
+    NumLinha->setText(chosen.toString());
+    NumLinhaExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_OrdemClick()
+{
+    NumOrdem->setFocus();
+    const QVariant chosen = searchGlobal(
+        QStringLiteral("SELECT ID_TABELA_PCP AS \"Número\", DESCRICAO AS \"Descrição\" FROM TAVRO_PCP.TABELA_PCP"));
+    if (chosen.isNull())
+        return;
+    NumOrdem->setValue(chosen.toDouble());
+    NumOrdemExit();
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_LinhaProducaoClick()
+{
+    const bool chosen =
+        appendChoices(memoLinhaProd, QString::fromLatin1(kLinhasProducaoSql).arg(shortestNumber(companyCode())));
+    lbLinhaProducao->setText(chosen ? QString() : kAllM);
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_LinhaProducaoNaoClick()
+{
+    appendChoices(MemoLinhaProdNao, QString::fromLatin1(kLinhasProducaoSql).arg(shortestNumber(companyCode())));
+}
+
+void TF_RMapa_SIGSIF_PCP063::b_grupoSifNaoClick()
+{
+    appendChoices(MemoGrupoSIFNao, QStringLiteral("SELECT CODIGO_INSPECAO AS \"Código\", Descricao AS \"Descrição\"\n"
+                                                  "  FROM TAVRO_PEC.INSPECAO_FEDERAL ORDER BY CODIGO_INSPECAO"));
 }
 
 // ---------------------------------------------------------------- the driver

@@ -146,6 +146,21 @@ public:
     void ckInternacionalMapaVendasClick();
     void ckOrdMunicipioClick();
 
+    // Search buttons: each opens its search dialog, puts the choice into its
+    // field (or appends it to its memo) and runs the field's exit handling.
+    void b_CategoriaClick();
+    void b_GrupoSifClick();
+    void b_DestinoClick();
+    void b_LoteClick();
+    void b_FamiliaClick();
+    void b_familiaRendClick();
+    void b_GrupoClick();
+    void b_LinhaClick();
+    void b_OrdemClick();
+    void b_LinhaProducaoClick();
+    void b_LinhaProducaoNaoClick();
+    void b_grupoSifNaoClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -156,6 +171,13 @@ private:
     void setTabOrder();
     void connectHandlers();
     void openLinhas();
+    void connectSearchButtons();
+    // The legacy dialog over `lines`; the chosen row's second column, or Null.
+    QVariant searchLegacy(const QStringList& lines);
+    QVariant searchGlobal(const QString& sql);
+    // Appends the chosen production lines to `memo`; false when cancelled.
+    bool appendChoices(QPlainTextEdit* memo, const QString& sql);
+    double companyCode() const;
     bool validate();
     void produce(MapStep& step, Output mode);
     bool isSelected(const MapStep& step) const;

@@ -1,19 +1,48 @@
 #pragma once
 
-#include <QDialog>
+#include "search/SearchDialog.h"
+
+class QLineEdit;
+class QRadioButton;
 
 namespace pcp063 {
 
-// The legacy search dialog behind three search buttons of the map form.
-// Created at load and freed at exit; its search behaviour comes with the
-// search dialogs themselves.
-class TF_PesquisaGlobal : public QDialog {
+// The oldest search dialog: the caller writes its statement, with a LIKE
+// against the parameter :WordSearch, straight into the dialog's query; the
+// word is upper-cased and wrapped in "%" by the search mode. A title click
+// orders by that column, ascending then descending.
+class TF_PesquisaGlobal : public SearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal(QWidget* parent = nullptr) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    }
+    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
+
+    QWidget* Panel1;
+    QLineEdit* Word_Search;
+    QToolButton* B_Pesquisa;
+    QToolButton* B_Tabela;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QMenu* PopupMenu2;
+    QAction* Pesquisar2;
+
+    int ResultField = 1;
+    bool WordSearch = false;
+    QVariantList Results;
+
+    // The value of column ResultField of the accepted row; Null when the
+    // user cancelled. Results then holds every column of that row.
+    QVariant Open();
+    QVariant GetResults(int index) const;
+
+protected:
+    void FormShow() override;
+    void search() override;
+    void titleClicked(int column) override;
+    void enterPressed(QWidget* focused) override;
+
+private:
+    void setWordParameter();
 };
 
 } // namespace pcp063

@@ -1,19 +1,24 @@
 #pragma once
 
-#include <QDialog>
+#include "search/SearchDialog.h"
 
 namespace pcp063 {
 
-// The second legacy search dialog; nothing in the module calls it.
-// Created at load and freed at exit; its search behaviour comes with the
-// search dialogs themselves.
-class TF_PesquisaGlobal2 : public QDialog {
+// The predecessor of the global search dialog: its search button sits in
+// the search panel, a search never accepts by itself, and ROWID columns
+// are shown like any other. Nothing in the module opens it.
+class TF_PesquisaGlobal2 : public ColumnSearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("F_PesquisaGlobal2"));
-    }
+    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+
+    QToolButton* B_Pesquisa;
+
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+
+protected:
+    void search() override;
+    void FormShow() override;
 };
 
 } // namespace pcp063

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "search/SearchDialog.h"
 
 namespace pcp063 {
 
-// The global search dialog.
-// Created at load and freed at exit; its search behaviour comes with the
-// search dialogs themselves.
-class TF_PesquisaGlobal5 : public QDialog {
+// The global search dialog: a caller's SELECT in a grid, narrowed by one
+// column, ordered by a title click, returning one column of the row the
+// user picks (Null when cancelled). One instance serves every caller.
+class TF_PesquisaGlobal5 : public ColumnSearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    }
+    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
+
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                  const QString& OrderField = {});
 };
 
 } // namespace pcp063

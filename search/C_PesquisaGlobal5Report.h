@@ -1,19 +1,61 @@
 #pragma once
 
-#include <QDialog>
+#include <optional>
+
+#include "search/SearchDialog.h"
+
+class QCheckBox;
 
 namespace pcp063 {
 
-// The search dialog with multiple selection for report filters.
-// Created at load and freed at exit; its search behaviour comes with the
-// search dialogs themselves.
-class TF_PesquisaGlobal5Report : public QDialog {
+// What a caller sets before each opening; back to these defaults after
+// every opening, however it ends.
+struct TParametrosPesquisa {
+    QString Sql;
+    QVariant ResultField = 1;
+    QVariant DefaultField = 2;
+    QVariant DefaultOperator = 3;
+    QString nomeCampoAtivo; // the active-flag column (1 active, 0 inactive), in capitals
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+};
+
+// The search dialog of report filters: driven by a parameter record, with an
+// active/inactive filter and, on request, tick boxes for several rows. The
+// ticks live in the dialog only. Returns the chosen values as strings.
+class TF_PesquisaGlobal5Report : public ColumnSearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    }
+    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    QToolButton* B_Tabela;
+    QWidget* pnlAtivo;
+    QCheckBox* chkAtivos;
+    QCheckBox* chkInativos;
+    QWidget* pnlMultiplasSelecao;
+    QToolButton* b_SelecionarTodos;
+    QToolButton* b_DesmarcarTodos;
+    QToolButton* b_InverterSelecao;
+
+    // Nothing when the user cancelled or the opening failed (the failure is
+    // not reported).
+    std::optional<QStringList> Open();
+
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+
+protected:
+    void search() override;
+    void FormShow() override;
+
+private:
+    QStringList statementLines() const;
+    std::optional<QStringList> openAndRun();
+    QStringList result();
+    void tickAll(const std::function<bool(bool)>& tick);
 };
 
 } // namespace pcp063

@@ -231,7 +231,7 @@ TEST_F(MapFormTest, DatesDestinationAndMemos)
     form->ckEstadualMapaVendas->setChecked(true);
     dialogs.requests.clear();
     typeAndLeave(form->edDestino, QStringLiteral("AC"), form->NumCategoria);
-    EXPECT_EQ(form->lbDestino->text(), QStringLiteral("Acre"));
+    EXPECT_EQ(form->lbDestino->text(), QStringLiteral("ACRE"));
     typeAndLeave(form->edDestino, QStringLiteral("ZZ"), form->NumCategoria);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Estado não encontrado!")});
     EXPECT_EQ(form->lbDestino->text(), QStringLiteral("< Todos >"));

@@ -1,0 +1,109 @@
+#include "search/SearchSql.h"
+
+#include "db/Errors.h"
+
+namespace pcp063 {
+
+const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
+const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+const QString kSearchParameter = QStringLiteral("valor_pesquisa");
+const QString kSubqueryEnd = QStringLiteral(") pesquisa");
+
+namespace {
+
+qsizetype lastLineWith(const QStringList& lines, const QString& marker)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(marker))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString upperAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QString lowerAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+QString quotedIdentifier(const QString& name)
+{
+    return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+SearchCondition searchCondition(const QString& column, const QString& operatorText, const QString& typed,
+                                CaseChoice choice)
+{
+    const bool like = operatorText == QStringLiteral("Contendo") || operatorText == QStringLiteral("Iniciado") ||
+                      operatorText == QStringLiteral("Finalizado");
+    // Case changes and LIKE work on texts: a number or date column is
+    // compared as its text, as the ERP's database does by itself.
+    QString expression = quotedIdentifier(column);
+    if (like || choice != CaseChoice::AsTyped)
+        expression = QStringLiteral("CAST(%1 AS text)").arg(expression);
+    QString value = typed.trimmed();
+    switch (choice) {
+    case CaseChoice::Upper:
+        expression = QStringLiteral("Upper(%1)").arg(expression);
+        value = upperAscii(value);
+        break;
+    case CaseChoice::Lower:
+        expression = QStringLiteral("Lower(%1)").arg(expression);
+        value = lowerAscii(value);
+        break;
+    case CaseChoice::AsTyped:
+        break;
+    }
+    const QString parameter = u':' + kSearchParameter;
+    QString comparison;
+    if (operatorText == QStringLiteral("Contendo"))
+        comparison = QStringLiteral("LIKE '%' || %1 || '%' ESCAPE ''").arg(parameter);
+    else if (operatorText == QStringLiteral("Iniciado"))
+        comparison = QStringLiteral("LIKE %1 || '%' ESCAPE ''").arg(parameter);
+    else if (operatorText == QStringLiteral("Finalizado"))
+        comparison = QStringLiteral("LIKE '%' || %1 ESCAPE ''").arg(parameter);
+    else if (QStringList{QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                         QStringLiteral(">="), QStringLiteral("<>")}
+                 .contains(operatorText))
+        comparison = operatorText + u' ' + parameter;
+    else
+        throw Error(QStringLiteral("Unknown search operator \"%1\"").arg(operatorText));
+    return {QStringLiteral("WHERE ") + expression + u' ' + comparison, value};
+}
+
+void placeWhere(QStringList& lines, const QString& whereLine)
+{
+    qsizetype where = lastLineWith(lines, kWhereMarker);
+    const qsizetype order = lastLineWith(lines, kOrderByMarker);
+    if (where < 0)
+        where = order < 0 ? lines.size() : order;
+    else if (order > where)
+        lines.erase(lines.begin() + where, lines.begin() + order);
+    else
+        lines.removeAt(where);
+    lines.insert(where, kWhereMarker);
+    lines.insert(where + 1, whereLine);
+}
+
+void placeOrderBy(QStringList& lines, const QString& column)
+{
+    const qsizetype order = lastLineWith(lines, kOrderByMarker);
+    if (order >= 0)
+        lines.erase(lines.begin() + order, lines.end());
+    lines << kOrderByMarker << QStringLiteral("ORDER BY ") + quotedIdentifier(column);
+}
+
+} // namespace pcp063

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pcp063 {
+
+class Query;
+
+// How the search dialogs turn a search into SQL. The caller's statement is
+// wrapped between marker comments; a search puts its WHERE line after the
+// WHERE marker, an ordering replaces everything from the ORDER BY marker on.
+// The typed word always reaches the database as the bound parameter
+// `:valor_pesquisa`, never as SQL text.
+
+extern const QString kWhereMarker;   // "/* Clausula WHERE */"
+extern const QString kOrderByMarker; // "/* Clausula ORDER BY */"
+extern const QString kSearchParameter;
+// Closes the subquery that holds the caller's statement; PostgreSQL wants
+// the subquery named.
+extern const QString kSubqueryEnd; // ") pesquisa"
+
+enum class CaseChoice { Upper, Lower, AsTyped };
+
+// The letters a to z (A to Z) changed, every other character as it is.
+QString upperAscii(const QString& text);
+QString lowerAscii(const QString& text);
+
+// A column name as an SQL identifier: in double quotes, inner quotes doubled.
+QString quotedIdentifier(const QString& name);
+
+// "WHERE <column expression> <comparison>" for the operator's text ("Contendo",
+// "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"), and the value to
+// bind (trimmed, its case changed by the choice). LIKE has no escape
+// character, so a backslash is searched for as typed.
+struct SearchCondition {
+    QString whereLine;
+    QString value;
+};
+SearchCondition searchCondition(const QString& column, const QString& operatorText, const QString& typed,
+                                CaseChoice choice);
+
+// Puts `whereLine` right after the (last) WHERE marker, dropping an earlier
+// condition between the WHERE and the ORDER BY markers.
+void placeWhere(QStringList& lines, const QString& whereLine);
+// Replaces everything from the (last) ORDER BY marker on by the marker and
+// "ORDER BY <column>".
+void placeOrderBy(QStringList& lines, const QString& column);
+
+} // namespace pcp063

@@ -1,0 +1,499 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "controls/NumEdit.h"
+#include "host/Library.h"
+#include "host/TDataModule_Library.h"
+#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/C_PesquisaMultiplaSelecao5.h"
+#include "search/SearchGridModel.h"
+#include "tests/support/ScriptedDialogService.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using test::ScriptedDialogService;
+
+namespace {
+
+// Rows whose names hold what a search must take as typed.
+const QString kTrickyRows = QStringLiteral(
+    "SELECT * FROM (VALUES (1, 'SÃO PAULO'), (2, 'it''s'), (3, 'a\\b'), (4, '-- x'), (5, '/* y */'), "
+    "(6, 'CARNE BOVINA'), (7, 'CARNE SUÍNA'), (8, 'são bento')) v(\"Código\", \"Nome\")");
+
+const QString kFamilias = QStringLiteral("SELECT codigo_familia AS \"Código\", nome AS \"Nome\" FROM TAVRO_MAT.FAMILIA");
+
+QStringList strings(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* text : texts)
+        out << QString::fromUtf8(text);
+    return out;
+}
+
+QTableView* gridOf(QDialog& dialog)
+{
+    return dialog.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+}
+
+QStringList columnTexts(QDialog& dialog, int column)
+{
+    QTableView* grid = gridOf(dialog);
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString();
+    return texts;
+}
+
+// Types `word` into the search field and presses Enter, as a user does.
+void searchFor(QDialog& dialog, const QString& word)
+{
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    // Character by character, accented ones too, as a keyboard sends them.
+    for (const QChar c : word) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Makes the row whose cell in `column` reads `text` current (and selected).
+void pickRow(QDialog& dialog, int column, const QString& text)
+{
+    QTableView* grid = gridOf(dialog);
+    const int row = columnTexts(dialog, column).indexOf(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->selectionModel()->select(grid->model()->index(row, column),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+class SearchDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = test::connectTestDatabase();
+        ModuleApplication::startUp();
+        DataModule_Library->Database1.close();
+        DataModule_Library->Database1.adoptHandle(host.get());
+    }
+    void TearDown() override
+    {
+        DataModule_Library->Database1.detachHandle();
+        ModuleApplication::shutDown();
+    }
+    // The dialog shown for real while `drive` works it; its result code.
+    void whileShown(const std::function<void(QDialog&)>& drive)
+    {
+        dialogs.onModal = [drive](QDialog& dialog) {
+            dialog.show();
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            drive(dialog);
+            const int result = dialog.result();
+            dialog.hide();
+            return result;
+        };
+    }
+
+    ScriptedDialogService dialogs;
+    test::Connection host;
+};
+
+TEST_F(SearchDialogTest, OneRowFoundClosesWithItAndSeveralLeaveTheFirstCurrent)
+{
+    whileShown([](QDialog& d) { searchFor(d, QStringLiteral("miúdos")); }); // only a to z change: "MIúDOS"
+    EXPECT_TRUE(F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch).isNull());
+
+    whileShown([](QDialog& d) { searchFor(d, QStringLiteral("embal")); });
+    EXPECT_EQ(F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch).toDouble(), 15);
+
+    QWidget* focusAfter = nullptr;
+    QStringList found;
+    whileShown([&](QDialog& d) {
+        searchFor(d, QStringLiteral("carnes"));
+        found = columnTexts(d, 1);
+        focusAfter = QApplication::focusWidget();
+        EXPECT_EQ(gridOf(d)->currentIndex().row(), 0);
+        gridOf(d)->setFocus();
+        QTest::keyClick(gridOf(d), Qt::Key_Return); // Enter in the grid accepts
+    });
+    EXPECT_EQ(F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch, QStringLiteral("Nome")).toDouble(), 10);
+    EXPECT_EQ(found, (QStringList{QStringLiteral("CARNES BOVINAS"), QStringLiteral("CARNES SUÍNAS")}));
+    EXPECT_EQ(focusAfter, F_PesquisaGlobal5->Word_Search); // the focus stayed
+}
+
+TEST_F(SearchDialogTest, CancelEscAndTheCloseBoxReturnNothing)
+{
+    const std::function<void(QDialog&)> ways[] = {
+        [](QDialog& d) { d.findChild<QToolButton*>(QStringLiteral("B_Cancela"))->click(); },
+        [](QDialog& d) {
+            gridOf(d)->setFocus();
+            QTest::keyClick(gridOf(d), Qt::Key_Escape);
+        },
+        [](QDialog& d) { d.close(); },
+    };
+    for (const auto& way : ways) {
+        whileShown(way);
+        EXPECT_TRUE(F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch).isNull());
+    }
+}
+
+TEST_F(SearchDialogTest, RowIdIsHiddenYetCounted)
+{
+    QStringList columns;
+    bool hidden = false;
+    whileShown([&](QDialog& d) {
+        auto* list = d.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        for (int i = 0; i < list->count(); ++i)
+            columns << list->itemText(i);
+        EXPECT_EQ(list->currentText(), QStringLiteral("Nome"));
+        hidden = gridOf(d)->isColumnHidden(0);
+    });
+    F_PesquisaGlobal5->Open(QStringLiteral("SELECT 'x' AS rowid, codigo_familia AS \"Código\", nome AS \"Nome\" "
+                                           "FROM TAVRO_MAT.FAMILIA"),
+                            2, 3, 3, pgWordSearch);
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Código"), QStringLiteral("Nome")}));
+    EXPECT_TRUE(hidden);
+}
+
+TEST_F(SearchDialogTest, TheWordIsSearchedAsTypedAndNeverChangesTheStatement)
+{
+    struct Case {
+        QString word;
+        const char* radio;
+        QVariant expected; // the one row's code, or Null: several or none
+    };
+    const Case cases[] = {
+        {QStringLiteral("it's"), "RadioIdentico", 2},
+        {QStringLiteral("a\\b"), "RadioIdentico", 3},
+        {QStringLiteral("-- x"), "RadioIdentico", 4},
+        {QStringLiteral("/* y */"), "RadioIdentico", 5},
+        // capitals: only a to z change, the column is upper-cased by the server
+        {QStringLiteral("são"), "RadioMaiuscula", {}},
+        {QStringLiteral("bento"), "RadioMaiuscula", 8},
+        {QStringLiteral("SÃO"), "RadioMinuscula", {}},
+        {QStringLiteral("SÃO"), "RadioIdentico", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString() + " " + c.radio);
+        int rows = -1;
+        whileShown([&](QDialog& d) {
+            d.findChild<QRadioButton*>(QString::fromLatin1(c.radio))->setChecked(true);
+            searchFor(d, c.word);
+            rows = gridOf(d)->model()->rowCount();
+            if (d.result() != QDialog::Accepted)
+                d.reject();
+        });
+        const QVariant result = F_PesquisaGlobal5->Open(kTrickyRows, 1, 2, 3, pgWordSearch);
+        if (c.expected.isNull()) {
+            EXPECT_TRUE(result.isNull());
+            EXPECT_EQ(rows, 0);
+        } else {
+            EXPECT_EQ(result.toInt(), c.expected.toInt());
+        }
+    }
+    F_PesquisaGlobal5->RadioMaiuscula->setChecked(true);
+}
+
+TEST_F(SearchDialogTest, ATitleClickKeepsTheSearchAndOrdersTheRowsFound)
+{
+    QStringList ordered;
+    whileShown([&](QDialog& d) {
+        auto* op = d.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+        op->setCurrentIndex(0); // "Iniciado"
+        searchFor(d, QStringLiteral("carne"));
+        gridOf(d)->horizontalHeader()->sectionClicked(1);
+        ordered = columnTexts(d, 1);
+        d.reject();
+    });
+    F_PesquisaGlobal5->Open(kTrickyRows + QStringLiteral(" ORDER BY 1 DESC"), 1, 2, 3, pgWordSearch);
+    EXPECT_EQ(ordered, (QStringList{QStringLiteral("CARNE BOVINA"), QStringLiteral("CARNE SUÍNA")}));
+}
+
+TEST_F(SearchDialogTest, TheReportDialogFiltersByTheActiveFlagAndResetsItsRecord)
+{
+    const QString yieldFamilies = QStringLiteral(
+        "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Nome\", ATIVO FROM TAVRO_PCP.FAMILIA");
+    auto* dialog = F_PesquisaGlobal5Report;
+
+    // opened with the active ones; the inactive one alone is accepted at once
+    QStringList active;
+    whileShown([&](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QWidget*>(QStringLiteral("pnlAtivo"))->isVisible());
+        active = columnTexts(d, 0);
+        dialog->chkAtivos->click();   // neither: a message, the rows stay
+        EXPECT_EQ(gridOf(d)->model()->rowCount(), 4);
+        dialog->chkInativos->click(); // the inactive family only: accepted
+    });
+    dialog->Word_Search->clear();
+    dialog->parametrosPesquisa.Sql = yieldFamilies;
+    const auto chosen = dialog->Open();
+    EXPECT_EQ(active, strings({"100", "200", "300", "400"}));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{QStringLiteral("500")});
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+
+    // both: every row, the inactive one in red
+    QColor inactiveColour;
+    whileShown([&](QDialog& d) {
+        dialog->chkInativos->click();
+        const QStringList codes = columnTexts(d, 0);
+        ASSERT_EQ(codes.size(), 5);
+        inactiveColour = gridOf(d)->model()->index(codes.indexOf(QStringLiteral("500")), 1).data(Qt::ForegroundRole).value<QColor>();
+        d.reject();
+    });
+    dialog->parametrosPesquisa.Sql = yieldFamilies;
+    EXPECT_FALSE(dialog->Open().has_value());
+    EXPECT_EQ(inactiveColour, QColor(Qt::red));
+
+    // cancelled: the record is back at its defaults, so an Open without a
+    // statement fails quietly
+    EXPECT_TRUE(dialog->parametrosPesquisa.Sql.isEmpty());
+    dialogs.requests.clear();
+    EXPECT_FALSE(dialog->Open().has_value());
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(SearchDialogTest, TheReportDialogTicksRowsInTheDialogOnly)
+{
+    auto* dialog = F_PesquisaGlobal5Report;
+    const QString lines = QStringLiteral(
+        "SELECT 0 AS SEL, id_linha_producao AS \"Código\", descricao AS \"Nome\" FROM tavro_pcp.linha_producao "
+        "WHERE codigo_empresa = 1");
+    bool ticksCleared = false;
+    whileShown([&](QDialog& d) {
+        auto* model = static_cast<SearchGridModel*>(gridOf(d)->model());
+        dialog->b_SelecionarTodosClick();
+        dialog->b_InverterSelecaoClick();
+        model->setTicked(1, true);
+        model->setTicked(3, true);
+        searchFor(d, QStringLiteral("abate"));   // a new search drops the ticks
+        ticksCleared = !model->ticked(0) && !model->ticked(1);
+        model->setTicked(1, true);
+        dialog->B_OK->click();
+    });
+    dialog->Word_Search->clear();
+    dialog->parametrosPesquisa.Sql = lines;
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    const auto chosen = dialog->Open();
+    EXPECT_TRUE(ticksCleared);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{QStringLiteral("12")}); // ABATE BOVINOS 11, ABATE SUÍNOS 12
+
+    // a single row comes back ticked or not
+    whileShown([&](QDialog& d) { d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click(); });
+    dialog->parametrosPesquisa.Sql = lines + QStringLiteral(" AND id_linha_producao = 13");
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    dialog->Word_Search->setText(QStringLiteral("desossa"));
+    const auto single = dialog->Open();
+    ASSERT_TRUE(single.has_value());
+    EXPECT_EQ(*single, QStringList{QStringLiteral("13")});
+    dialog->Word_Search->clear();
+}
+
+TEST_F(SearchDialogTest, TheMultipleSelectionDialogReturnsTheSelectedRowsInOrder)
+{
+    TF_PesquisaMultiplaSelecao5 dialog;
+    whileShown([](QDialog& d) { d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click(); });
+    const auto none = dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->isEmpty());
+
+    whileShown([](QDialog& d) {
+        static_cast<TF_PesquisaMultiplaSelecao5&>(d).B_SelecionarTudo->click();
+        d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click();
+    });
+    const auto all = dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao, QStringLiteral("Código"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(*all, strings({"10", "11", "12", "13", "14", "15"}));
+
+    whileShown([](QDialog& d) { d.reject(); });
+    EXPECT_FALSE(dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao).has_value());
+}
+
+TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
+{
+    auto* dialog = F_PesquisaGlobal;
+    dialog->Query.setSqlText(QStringLiteral("SELECT nome AS \"Nome\", uf AS \"UF\" FROM tavro_mat.estado "
+                                            "WHERE nome like :wordsearch"));
+    dialog->ResultField = 2;
+    dialog->WordSearch = true;
+    QStringList all;
+    QStringList starting;
+    QStringList ascending;
+    QStringList descending;
+    whileShown([&](QDialog& d) {
+        all = columnTexts(d, 1);
+        dialog->RadioButton2->setChecked(true);
+        searchFor(d, QStringLiteral("para"));
+        starting = columnTexts(d, 0);
+        gridOf(d)->horizontalHeader()->sectionClicked(1);
+        ascending = columnTexts(d, 1);
+        gridOf(d)->horizontalHeader()->sectionClicked(1);
+        descending = columnTexts(d, 1);
+        pickRow(d, 1, QStringLiteral("PB"));
+        dialog->B_OK->click();
+    });
+    EXPECT_EQ(dialog->Open().toString(), QStringLiteral("PB"));
+    EXPECT_EQ(dialog->GetResults(1).toString(), QStringLiteral("PARAÍBA"));
+    EXPECT_EQ(all.size(), 28); // an empty word lists every row
+    EXPECT_EQ(starting.size(), 2); // PARAÍBA, PARANÁ ("PARÁ" does not start with "PARA")
+    EXPECT_EQ(ascending, strings({"PB", "PR"})); // the word keeps filtering
+    EXPECT_EQ(descending, strings({"PR", "PB"}));
+    dialog->RadioButton1->setChecked(true);
+
+    // a rewrite the server refuses: "Erro no filtro!" and the statement back
+    dialog->Query.setSqlText(QStringLiteral("SELECT nome, uf FROM tavro_mat.estado WHERE nome like :wordsearch LIMIT 5"));
+    int rowsAfter = -1;
+    whileShown([&](QDialog& d) {
+        gridOf(d)->horizontalHeader()->sectionClicked(0);
+        rowsAfter = gridOf(d)->model()->rowCount();
+        d.reject();
+    });
+    EXPECT_TRUE(dialog->Open().isNull());
+    EXPECT_EQ(rowsAfter, 5);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Erro no filtro!"));
+    EXPECT_TRUE(dialog->Query.sqlText().endsWith(QStringLiteral("LIMIT 5")));
+}
+
+// Every search button of the map form fills its field or memo from a choice.
+class SearchButtonTest : public SearchDialogTest {
+protected:
+    void SetUp() override
+    {
+        SearchDialogTest::SetUp();
+        form = std::make_unique<TF_RMapa_SIGSIF_PCP063>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ckMapaProducao->setChecked(true);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SearchDialogTest::TearDown();
+    }
+    // The next dialog picks the row whose `column` reads `text`, or searches
+    // for `word` first when one is given.
+    void choose(int column, const QString& text, const QString& word = {})
+    {
+        whileShown([=](QDialog& d) {
+            if (!word.isEmpty())
+                searchFor(d, word);
+            if (d.result() == QDialog::Accepted)
+                return;
+            pickRow(d, column, text);
+            d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click();
+        });
+    }
+    std::unique_ptr<TF_RMapa_SIGSIF_PCP063> form;
+};
+
+TEST_F(SearchButtonTest, CodeFieldsTakeTheChosenCodeAndNameIt)
+{
+    struct Case {
+        QToolButton* button;
+        int column;
+        QString row;
+        QString word;
+        std::function<QString()> field;
+        QLabel* label;
+        QString labelText;
+    };
+    auto value = [](TNumEdit* field) { return [field] { return QString::number(field->value(), 'f', 0); }; };
+    const Case cases[] = {
+        {form->b_Categoria, 0, QStringLiteral("CARNES IN NATURA"), {}, value(form->NumCategoria), form->lbCategoria,
+         QStringLiteral("CARNES IN NATURA")},
+        {form->b_GrupoSif, 1, QStringLiteral("1010"), {}, value(form->NumSIF), form->lbGrupoSIF,
+         QStringLiteral("CARNE BOVINA RESFRIADA COM OSSO")},
+        // a state found by a word typed in small letters
+        {form->b_Destino, 1, QStringLiteral("SP"), QStringLiteral("paulo"), [this] { return form->edDestino->text(); },
+         form->lbDestino, QStringLiteral("SÃO PAULO")},
+        {form->b_Familia, 1, QStringLiteral("MIÚDOS"), {}, value(form->NumFamilia), form->lbFamilia,
+         QStringLiteral("MIÚDOS")},
+        {form->b_Grupo, 1, QStringLiteral("GRUPO 2 DA FAMÍLIA 12"), {}, value(form->NumGrupo), form->lbGrupo,
+         QStringLiteral("GRUPO 2 DA FAMÍLIA 12")},
+        {form->b_familiaRend, 1, QStringLiteral("RENDIMENTO MIÚDOS"), {}, value(form->NumFamiliaREND),
+         form->lbFamiliaRend, QStringLiteral("RENDIMENTO MIÚDOS")},
+        {form->b_Linha, 1, QStringLiteral("CORTES BOVINOS"), {}, [this] { return form->NumLinha->text(); },
+         form->lbLinha, QStringLiteral("CORTES BOVINOS")},
+        {form->b_Ordem, 0, QStringLiteral("1000002"), {}, value(form->NumOrdem), form->lbOrdem,
+         QStringLiteral("ORDEM DE PRODUÇÃO 2")},
+        {form->b_Lote, 1, QStringLiteral("LOTE 3 DE 03/11/2026"), QStringLiteral("lote 3 "), value(form->NumLote),
+         form->lbLote, QStringLiteral("LOTE 3 DE 03/11/2026")},
+    };
+    const QStringList expectedCodes = strings({"1", "1010", "SP", "12", "2", "300", "1", "1000002", "3"});
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        choose(c.column, c.row, c.word);
+        // the destination needs a sales map; the production fields their map
+        const bool destination = c.button == form->b_Destino;
+        (destination ? form->ckMapaVendas : form->ckMapaProducao)->setChecked(true);
+        if (destination)
+            form->ckEstadualMapaVendas->setChecked(true);
+        c.button->click();
+        QTest::qWait(10);
+        EXPECT_EQ(c.field(), expectedCodes[i++]);
+        EXPECT_EQ(c.label->text(), c.labelText);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(SearchButtonTest, ListsAppendTheChosenCodes)
+{
+    choose(1, QStringLiteral("ABATE BOVINOS - EMPRESA 1"));
+    form->b_LinhaProducao->click();
+    choose(1, QStringLiteral("ABATE BOVINOS - EMPRESA 1"));
+    form->MemoGrupoSIFNao->setFocus();
+    QTest::keyClick(form->MemoGrupoSIFNao, Qt::Key_F3); // the inclusion list's search
+    EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
+    EXPECT_EQ(form->lbLinhaProducao->text(), QString());
+    EXPECT_TRUE(form->MemoGrupoSIFNao->toPlainText().isEmpty());
+
+    choose(0, QStringLiteral("1020"));
+    form->b_grupoSifNao->click();
+    EXPECT_EQ(form->MemoGrupoSIFNao->toPlainText(), QStringLiteral("1020"));
+
+    whileShown([](QDialog& d) { d.reject(); });
+    form->b_LinhaProducao->click();
+    EXPECT_EQ(form->lbLinhaProducao->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
+}
+
+TEST_F(SearchButtonTest, SearchesThatNeedAChoiceFirstSaySo)
+{
+    form->b_Grupo->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].text, QStringLiteral("É necessário informar a família! "));
+    form->ckMapaVendas->setChecked(true);
+    form->ckEstadualMapaVendas->setChecked(true);
+    form->ckInternacionalMapaVendas->setChecked(true);
+    form->ckEstadualMapaVendas->setChecked(true); // both ticked under the stock map only; force it
+    form->ckMapaEstoque->setChecked(true);
+    form->b_Destino->click();
+    EXPECT_EQ(dialogs.requests.back().text,
+              QStringLiteral("Para Pesquisar o Destino, Escolha Imprimir Interestadual ou Internacional!"));
+}
+
+} // namespace
