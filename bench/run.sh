@@ -64,3 +64,9 @@ for i in 1 2; do
 done
 du -sh "$out"/pdf "$out"/xlsx "$out"/csv | tr '\n' ' '; echo
 rm -rf "$out"
+
+echo "== the global search dialog over 1,000,000 rows: first rows on screen, read in batches against whole"
+for i in 1 2 3; do
+  PGDATABASE=pcp063_bench_small "$build/bench/bench_search" batched 2>/dev/null
+  PGDATABASE=pcp063_bench_small "$build/bench/bench_search" whole 2>/dev/null
+done

@@ -315,7 +315,7 @@ Database& Query::database() const
     return *db;
 }
 
-Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& format)
+Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix)
 {
     parse();
     if (m_sql.join(QString()).trimmed().isEmpty())
@@ -355,7 +355,7 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
         values[i] = texts[i].constData();
     }
 
-    const QByteArray statement = format->encode(m_serverText);
+    const QByteArray statement = prefix + format->encode(m_serverText);
     Result result(execWithWait(conn, statement.constData(), count, types.data(), values.data()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
@@ -375,11 +375,16 @@ void Query::open()
     close();
     if (beforeOpen)
         beforeOpen(*this);
+    if (m_fetchBatch > 0) {
+        openWithCursor();
+        return;
+    }
     std::shared_ptr<const ClientFormat> format;
     Result result = run(true, format);
     QStringList names;
     for (int i = 0; i < PQnfields(result.get()); ++i)
         names.append(format->decode(PQfname(result.get(), i)));
+    m_rows = PQntuples(result.get());
     m_result = std::move(result);
     m_format = std::move(format);
     m_fieldNames = std::move(names);
@@ -388,13 +393,116 @@ void Query::open()
     m_openOn->registerOpen(this);
 }
 
+Query::Result Query::runCommand(const QByteArray& command, bool wantRows)
+{
+    PGconn* conn = database().connection();
+    Result result(execWithWait(conn, command.constData(), 0, nullptr, nullptr));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == (wantRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
+        return result;
+    const ClientFormat& format = *ClientFormat::of(conn);
+    QString message = result ? format.decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (message.isEmpty())
+        message = format.decode(PQerrorMessage(conn)).trimmed();
+    throw DatabaseError(message);
+}
+
+void Query::openWithCursor()
+{
+    static int cursors = 0;
+    m_cursorName = "pcp063_cursor_" + QByteArray::number(++cursors);
+    PGconn* conn = database().connection();
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        runCommand("BEGIN", false);
+        m_ownTransaction = true;
+    }
+    try {
+        std::shared_ptr<const ClientFormat> format;
+        run(false, format, "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ");
+        m_cursorOpen = true;
+        Result first = runCommand("FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName, true);
+        QStringList names;
+        for (int i = 0; i < PQnfields(first.get()); ++i)
+            names.append(format->decode(PQfname(first.get(), i)));
+        m_rows = PQntuples(first.get());
+        m_allFetched = m_rows < m_fetchBatch;
+        m_result = std::move(first);
+        m_format = std::move(format);
+        m_fieldNames = std::move(names);
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    m_row = 0;
+    m_openOn = &database();
+    m_openOn->registerOpen(this);
+}
+
+int Query::fetchMore()
+{
+    if (!canFetchMore())
+        return 0;
+    Result batch = runCommand("FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName, true);
+    const int rows = PQntuples(batch.get());
+    m_allFetched = rows < m_fetchBatch;
+    if (rows > 0) {
+        m_moreStart.push_back(m_rows);
+        m_more.push_back(std::move(batch));
+        m_rows += rows;
+    }
+    return rows;
+}
+
+void Query::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
+// Ends the cursor and the transaction it opened; never throws, since it
+// runs while closing.
+void Query::closeCursor() noexcept
+{
+    if (!m_cursorOpen && !m_ownTransaction)
+        return;
+    try {
+        Database* db = Database::find(m_databaseName);
+        PGconn* conn = db && db->isConnected() ? db->connection() : nullptr;
+        if (conn && m_cursorOpen && PQtransactionStatus(conn) == PQTRANS_INTRANS)
+            runCommand("CLOSE " + m_cursorName, false);
+        if (conn && m_ownTransaction)
+            runCommand(PQtransactionStatus(conn) == PQTRANS_INTRANS ? "COMMIT" : "ROLLBACK", false);
+    } catch (...) {
+        // The session is gone or broken: nothing is left to end.
+    }
+    m_cursorOpen = false;
+    m_ownTransaction = false;
+}
+
+const PGresult* Query::resultOf(int row, int& local) const
+{
+    if (m_more.empty() || row < m_moreStart.front()) {
+        local = row;
+        return m_result.get();
+    }
+    const auto batch = std::upper_bound(m_moreStart.begin(), m_moreStart.end(), row) - 1;
+    const std::size_t index = static_cast<std::size_t>(batch - m_moreStart.begin());
+    local = row - *batch;
+    return m_more[index].get();
+}
+
 void Query::close()
 {
+    closeCursor();
     if (m_openOn) {
         m_openOn->unregisterOpen(this);
         m_openOn = nullptr;
     }
     m_result.reset();
+    m_more.clear();
+    m_moreStart.clear();
+    m_rows = 0;
+    m_allFetched = true;
     m_fieldNames.clear();
     m_row = 0;
 }
@@ -408,7 +516,7 @@ void Query::execSql()
 
 int Query::recordCount() const
 {
-    return m_result ? PQntuples(m_result.get()) : 0;
+    return m_result ? m_rows : 0;
 }
 
 int Query::fieldCount() const
@@ -529,7 +637,9 @@ Field Query::field(int column) const
         throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
     if (eof())
         throw DatabaseError(QStringLiteral("No current record"));
-    return Field(m_result.get(), m_row, column, *m_format);
+    int local = 0;
+    const PGresult* result = resultOf(m_row, local);
+    return Field(result, local, column, *m_format);
 }
 
 Field Query::field(const QString& name) const

@@ -112,6 +112,16 @@ public:
     void execSql();
     bool isOpen() const { return m_result != nullptr; }
 
+    // Rows fetched `rows` at a time through a cursor (0, the default: the
+    // whole result at once). The cursor lives in a transaction of its own
+    // when the session has none open (ended when the query closes), else in
+    // the session's. recordCount() then counts the rows fetched so far.
+    void setFetchBatch(int rows) { m_fetchBatch = rows; }
+    bool canFetchMore() const { return m_cursorOpen && !m_allFetched; }
+    // Fetches the next batch; the number of rows it brought.
+    int fetchMore();
+    void fetchAll();
+
     int recordCount() const;
     int fieldCount() const;
     QStringList fieldNames() const;
@@ -143,7 +153,11 @@ private:
     using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
     void parse();
-    Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format);
+    Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix = {});
+    Result runCommand(const QByteArray& command, bool wantRows);
+    void openWithCursor();
+    void closeCursor() noexcept;
+    const PGresult* resultOf(int row, int& local) const;
     Database& database() const;
 
     QString m_databaseName;
@@ -158,6 +172,15 @@ private:
     QHash<QString, QString> m_fieldFormats;       // upper-cased name to display format
     Database* m_openOn = nullptr;
     int m_row = 0;
+
+    int m_fetchBatch = 0;
+    QByteArray m_cursorName;
+    bool m_cursorOpen = false;
+    bool m_ownTransaction = false;
+    bool m_allFetched = true;
+    int m_rows = 0;
+    std::vector<Result> m_more;   // batches after the first (m_result)
+    std::vector<int> m_moreStart; // first row of each of them
 };
 
 } // namespace pcp063

@@ -142,6 +142,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::openAndRun()
     } else {
         DBGrid1->horizontalHeader()->setStretchLastSection(true);
     }
+    if (several && DataSource1->fieldColumn(QStringLiteral("SEL")) >= 0)
+        DBGrid1->setColumnWidth(DataSource1->fieldColumn(QStringLiteral("SEL")), 41);
     const int sel = ComboBox1->findText(QStringLiteral("SEL"), Qt::MatchFixedString);
     if (several && sel >= 0)
         ComboBox1->removeItem(sel);
@@ -163,6 +165,7 @@ QStringList TF_PesquisaGlobal5Report::result()
         return values;
     }
     // SEL is field 0, so the result column's number counts from it.
+    DataSource1->fetchAll();
     const int rows = Query.recordCount();
     for (int row = 0; row < rows; ++row)
         if (rows == 1 || DataSource1->ticked(row))
@@ -214,6 +217,7 @@ void TF_PesquisaGlobal5Report::tickAll(const std::function<bool(bool)>& tick)
 {
     if (!DataSource1->hasTicks())
         return;
+    DataSource1->fetchAll();
     for (int row = 0; row < DataSource1->rowCount(); ++row)
         DataSource1->setTicked(row, tick(DataSource1->ticked(row)));
 }

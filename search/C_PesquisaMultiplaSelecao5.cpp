@@ -21,11 +21,13 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget* parent)
     auto& bar = toolBarLayout(*ToolBar2);
     bar.removeWidget(B_SelecionarTudo);
     bar.insertWidget(bar.indexOf(B_Cancela) + 1, B_SelecionarTudo);
+    B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->fontMetrics().horizontalAdvance(QStringLiteral("Selecionar Tudo")) + 16);
     connect(B_SelecionarTudo, &QToolButton::clicked, this, [this] { B_SelecionarTudoClick(); });
 }
 
 void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
 {
+    DataSource1->fetchAll();
     DBGrid1->selectAll();
 }
 

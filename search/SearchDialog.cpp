@@ -24,6 +24,8 @@ namespace pcp063 {
 
 namespace {
 
+constexpr int kSearchBatch = 200;
+
 QAction* addMenuAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(text);
@@ -59,6 +61,8 @@ SearchDialog::SearchDialog(const QString& objectName, QWidget* parent) : QDialog
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // A look-up shows its first rows without reading the whole result.
+    Query.setFetchBatch(kSearchBatch);
     DataSource1 = new SearchGridModel(Query, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setModel(DataSource1);
@@ -116,6 +120,7 @@ void SearchDialog::reopen()
     for (int c = 0; c < DataSource1->columnCount(); ++c)
         DBGrid1->setColumnHidden(
             c, hideRowId && Query.fieldNames().value(c).compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0);
+    DBGrid1->resizeColumnsToContents(); // the rows read so far
     if (DataSource1->rowCount() > 0)
         setCurrentRow(0);
 }

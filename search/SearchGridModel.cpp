@@ -12,18 +12,53 @@ void SearchGridModel::reload(const QString& tickField)
 {
     beginResetModel();
     m_fields = m_query.isOpen() ? m_query.fieldNames() : QStringList();
+    m_rows = m_query.isOpen() ? m_query.recordCount() : 0;
+    m_tickField = tickField;
     m_tickColumn = tickField.isEmpty() ? -1 : fieldColumn(tickField);
     m_activeColumn = m_activeField.isEmpty() ? -1 : fieldColumn(m_activeField);
-    m_ticks.assign(static_cast<std::size_t>(rowCount()), 0);
-    if (m_tickColumn >= 0) {
-        for (int row = 0; row < rowCount(); ++row) {
-            m_query.moveTo(row);
-            m_ticks[static_cast<std::size_t>(row)] = m_query.field(m_tickColumn).asFloat() == 1 ? 1 : 0;
-        }
-        if (rowCount() > 0)
-            m_query.first();
-    }
+    m_ticks.clear();
+    readTicks(0);
     endResetModel();
+}
+
+// The ticks of rows from `from` on, as their SEL field preselects them.
+void SearchGridModel::readTicks(int from)
+{
+    m_ticks.resize(static_cast<std::size_t>(m_rows), 0);
+    if (m_tickColumn < 0)
+        return;
+    const int saved = m_query.recNo();
+    for (int row = from; row < m_rows; ++row) {
+        m_query.moveTo(row);
+        m_ticks[static_cast<std::size_t>(row)] = m_query.field(m_tickColumn).asFloat() == 1 ? 1 : 0;
+    }
+    m_query.moveTo(saved);
+}
+
+bool SearchGridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_query.isOpen() && m_query.canFetchMore();
+}
+
+void SearchGridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_query.fetchMore();
+    const int rows = m_query.recordCount();
+    if (rows <= m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, rows - 1);
+    const int from = m_rows;
+    m_rows = rows;
+    readTicks(from);
+    endInsertRows();
+}
+
+void SearchGridModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
 }
 
 void SearchGridModel::setActiveField(const QString& activeField)
@@ -49,7 +84,7 @@ int SearchGridModel::fieldColumn(const QString& field) const
 
 int SearchGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_query.isOpen() ? 0 : m_query.recordCount();
+    return parent.isValid() || !m_query.isOpen() ? 0 : m_rows;
 }
 
 int SearchGridModel::columnCount(const QModelIndex& parent) const

@@ -29,6 +29,11 @@ public:
     void setTicked(int row, bool ticked);
     int fieldColumn(const QString& field) const; // -1 when missing
 
+    // Rows come from the query a batch at a time, as the grid needs them.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    void fetchAll();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -39,6 +44,9 @@ public:
 private:
     Query& m_query;
     QStringList m_fields;
+    int m_rows = 0;
+    QString m_tickField;
+    void readTicks(int from);
     int m_tickColumn = -1;
     std::vector<char> m_ticks;
     int m_activeColumn = -1;

@@ -250,3 +250,43 @@ TEST_F(QueryTest, KeepsItsParameterListWhileConnected)
 }
 
 } // namespace
+
+namespace {
+
+// A query read a batch at a time: the rows come in order across batches,
+// and the session's transaction state is what it was once the query closes.
+TEST(QueryBatches, FetchesThroughACursorAndLeavesTheSessionAsItWas)
+{
+    test::Connection host = test::connectTestDatabase();
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    for (bool hostTransaction : {false, true}) {
+        SCOPED_TRACE(hostTransaction ? "inside the host's transaction" : "no transaction open");
+        if (hostTransaction)
+            test::run(host.get(), QStringLiteral("begin"));
+        Query query;
+        query.setFetchBatch(4);
+        query.setSqlText(QStringLiteral("select g as n, 'row ' || g as t from generate_series(1, :last) g"));
+        query.param(QStringLiteral("last")).setInteger(10);
+        query.open();
+        EXPECT_EQ(query.recordCount(), 4);
+        EXPECT_TRUE(query.canFetchMore());
+        EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+        query.fetchAll();
+        ASSERT_EQ(query.recordCount(), 10);
+        EXPECT_FALSE(query.canFetchMore());
+        QStringList texts;
+        for (query.first(); !query.eof(); query.next())
+            texts << query.field(QStringLiteral("t")).asString();
+        EXPECT_EQ(texts.first(), QStringLiteral("row 1"));
+        EXPECT_EQ(texts.last(), QStringLiteral("row 10"));
+        EXPECT_EQ(texts.size(), 10);
+        query.close();
+        EXPECT_EQ(PQtransactionStatus(host.get()), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+        if (hostTransaction)
+            test::run(host.get(), QStringLiteral("commit"));
+    }
+    db.detachHandle();
+}
+
+} // namespace

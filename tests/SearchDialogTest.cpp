@@ -59,6 +59,14 @@ QStringList columnTexts(QDialog& dialog, int column)
     return texts;
 }
 
+// With PCP063_SCREENSHOTS set to a folder, the window as a user sees it.
+void snapshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PCP063_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 // Types `word` into the search field and presses Enter, as a user does.
 void searchFor(QDialog& dialog, const QString& word)
 {
@@ -129,6 +137,7 @@ TEST_F(SearchDialogTest, OneRowFoundClosesWithItAndSeveralLeaveTheFirstCurrent)
     QStringList found;
     whileShown([&](QDialog& d) {
         searchFor(d, QStringLiteral("carnes"));
+        snapshot(d, QStringLiteral("pesquisa-global5"));
         found = columnTexts(d, 1);
         focusAfter = QApplication::focusWidget();
         EXPECT_EQ(gridOf(d)->currentIndex().row(), 0);
@@ -256,6 +265,7 @@ TEST_F(SearchDialogTest, TheReportDialogFiltersByTheActiveFlagAndResetsItsRecord
     QColor inactiveColour;
     whileShown([&](QDialog& d) {
         dialog->chkInativos->click();
+        snapshot(d, QStringLiteral("pesquisa-global5-report"));
         const QStringList codes = columnTexts(d, 0);
         ASSERT_EQ(codes.size(), 5);
         inactiveColour = gridOf(d)->model()->index(codes.indexOf(QStringLiteral("500")), 1).data(Qt::ForegroundRole).value<QColor>();
@@ -289,6 +299,7 @@ TEST_F(SearchDialogTest, TheReportDialogTicksRowsInTheDialogOnly)
         searchFor(d, QStringLiteral("abate"));   // a new search drops the ticks
         ticksCleared = !model->ticked(0) && !model->ticked(1);
         model->setTicked(1, true);
+        snapshot(d, QStringLiteral("pesquisa-global5-report-multipla"));
         dialog->B_OK->click();
     });
     dialog->Word_Search->clear();
@@ -320,6 +331,7 @@ TEST_F(SearchDialogTest, TheMultipleSelectionDialogReturnsTheSelectedRowsInOrder
 
     whileShown([](QDialog& d) {
         static_cast<TF_PesquisaMultiplaSelecao5&>(d).B_SelecionarTudo->click();
+        snapshot(d, QStringLiteral("pesquisa-multipla-selecao5"));
         d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click();
     });
     const auto all = dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao, QStringLiteral("Código"));
@@ -351,6 +363,7 @@ TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
         gridOf(d)->horizontalHeader()->sectionClicked(1);
         descending = columnTexts(d, 1);
         pickRow(d, 1, QStringLiteral("PB"));
+        snapshot(d, QStringLiteral("pesquisa-global"));
         dialog->B_OK->click();
     });
     EXPECT_EQ(dialog->Open().toString(), QStringLiteral("PB"));
