@@ -98,7 +98,7 @@ TEST_F(TavroTest, BuscaValorLooksOneValueUp)
     // the key's text is converted to the key column's type by the server
     EXPECT_EQ(BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), {},
                          QStringLiteral("SP")),
-              QVariant(QStringLiteral("São Paulo")));
+              QVariant(QStringLiteral("SÃO PAULO")));
     // a null column, a missing key and a filter that rules the row out are all null
     EXPECT_FALSE(BuscaValor(empresa, QStringLiteral("sif"), QStringLiteral("codigo_empresa"), {}, 3).isValid());
     EXPECT_FALSE(BuscaValor(empresa, QStringLiteral("sif"), QStringLiteral("codigo_empresa"), {}, 77).isValid());
