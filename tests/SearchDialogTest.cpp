@@ -18,6 +18,7 @@
 #include "host/TDataModule_Library.h"
 #include "maps/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/C_PesquisaMultiplaSelecao5.h"
@@ -389,6 +390,38 @@ TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
     EXPECT_TRUE(dialog->Query.sqlText().endsWith(QStringLiteral("LIMIT 5")));
 }
 
+TEST_F(SearchDialogTest, TheSecondLegacyDialogNeverAcceptsBySearchingAndShowsRowId)
+{
+    int rows = -1;
+    bool rowIdShown = false;
+    whileShown([&](QDialog& d) {
+        rowIdShown = !gridOf(d)->isColumnHidden(0);
+        searchFor(d, QStringLiteral("embal")); // one row: it stays open
+        rows = gridOf(d)->model()->rowCount();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        d.findChild<QToolButton*>(QStringLiteral("B_OK"))->click();
+    });
+    const QVariant chosen = F_PesquisaGlobal2->Open(
+        QStringLiteral("SELECT 'x' AS rowid, codigo_familia AS \"Código\", nome AS \"Nome\" FROM TAVRO_MAT.FAMILIA"), 2,
+        3, 1, pgWordSearch); // "Contendo" is the first operator here
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(rowIdShown);
+    EXPECT_EQ(chosen.toInt(), 15);
+}
+
+TEST_F(SearchDialogTest, ATextHoldingInativoSwitchesTheActiveFilterOn)
+{
+    bool filterShown = false;
+    whileShown([&](QDialog& d) {
+        filterShown = !d.findChild<QWidget*>(QStringLiteral("pnlAtivo"))->isHidden();
+        d.reject();
+    });
+    F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
+        QStringLiteral("SELECT 1 AS \"Código\", 'INATIVO' AS \"Nome\", 1 AS ativo");
+    F_PesquisaGlobal5Report->Open();
+    EXPECT_TRUE(filterShown);
+}
+
 // Every search button of the map form fills its field or memo from a choice.
 class SearchButtonTest : public SearchDialogTest {
 protected:
@@ -492,6 +525,16 @@ TEST_F(SearchButtonTest, ListsAppendTheChosenCodes)
     form->b_LinhaProducao->click();
     EXPECT_EQ(form->lbLinhaProducao->text(), QStringLiteral("<Todos>"));
     EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
+}
+
+TEST_F(SearchButtonTest, F3InACodeFieldOpensItsSearch)
+{
+    choose(1, QStringLiteral("EMBALAGENS"));
+    form->NumFamilia->setFocus();
+    QTest::keyClick(form->NumFamilia, Qt::Key_F3);
+    QTest::qWait(10);
+    EXPECT_EQ(form->NumFamilia->value(), 15);
+    EXPECT_EQ(form->lbFamilia->text(), QStringLiteral("EMBALAGENS"));
 }
 
 TEST_F(SearchButtonTest, SearchesThatNeedAChoiceFirstSaySo)
