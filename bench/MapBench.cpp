@@ -30,6 +30,18 @@ const std::map<QString, const char*> kBareScans = {
   JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = la.id_lote_abate
  WHERE la.data_abate >= :data_inicial AND la.data_abate <= :data_final
    AND oc.codigo_empresa = :codigo_empresa)SQL"},
+    {QStringLiteral("recebimento-interestadual"), R"SQL(SELECT COUNT(*), SUM(irp.peso)
+  FROM tavro_ven.recepcao_produto rp
+  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+  JOIN tavro_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = rp.id_recepcao_produto
+ WHERE rp.data_recepcao >= :data_inicial AND rp.data_recepcao < :data_final + interval '1 day'
+   AND rp.codigo_empresa = :codigo_empresa AND e.uf <> 'EX')SQL"},
+    {QStringLiteral("recebimento-importacao"), R"SQL(SELECT COUNT(*), SUM(irp.peso)
+  FROM tavro_ven.recepcao_produto rp
+  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+  JOIN tavro_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = rp.id_recepcao_produto
+ WHERE rp.data_recepcao >= :data_inicial AND rp.data_recepcao < :data_final + interval '1 day'
+   AND rp.codigo_empresa = :codigo_empresa AND e.uf = 'EX')SQL"},
 };
 
 // A bare scan's default plan is often not its cheapest: the floor is the

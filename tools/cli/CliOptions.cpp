@@ -180,8 +180,11 @@ CliOptions parseOptions(const QStringList& arguments)
     return o;
 }
 
-QString helpText()
+QString helpText(const std::vector<std::pair<QString, QString>>& maps)
 {
+    QString list;
+    for (const auto& [name, title] : maps)
+        list += QStringLiteral("  %1%2\n").arg(name, -26).arg(title);
     return QStringLiteral(R"(Usage: pcp063 --map NAME [--map NAME ...] --company N --from YYYY-MM-DD --to YYYY-MM-DD
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
 
@@ -189,8 +192,7 @@ Produce the SIGSIF maps of a plant under federal inspection (SIF) without a
 window: the same statements, filters and layouts as the map form.
 
 Maps (NAME; several with repeated --map or a comma-separated list):
-  abate                     slaughter map
-  all                       every map above
+%MAPS%  all                       every map above
 
 Required:
   --map NAME                the map(s) to produce
@@ -243,7 +245,7 @@ Exit status:
   3  the database could not be reached
   4  a company, line, category or SIF group that is unknown or not yours
   5  a map had no rows (its message is on standard error; the others were written)
-)");
+)").replace(QStringLiteral("%MAPS%"), list);
 }
 
 } // namespace pcp063::cli

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +38,7 @@ struct UsageError {
 // Throws UsageError.
 CliOptions parseOptions(const QStringList& arguments);
 
-QString helpText();
+// The help, listing `maps` (name and title) in the driver's order.
+QString helpText(const std::vector<std::pair<QString, QString>>& maps);
 
 } // namespace pcp063::cli

@@ -226,7 +226,10 @@ int main(int argc, char** argv)
     try {
         const CliOptions options = parseOptions(QGuiApplication::arguments().mid(1));
         if (options.help) {
-            std::fputs(helpText().toLocal8Bit().constData(), stdout);
+            std::vector<std::pair<QString, QString>> maps;
+            for (const auto& step : makeMapSteps())
+                maps.emplace_back(step->name(), step->report().printerDocumentName);
+            std::fputs(helpText(maps).toLocal8Bit().constData(), stdout);
             return kOk;
         }
         if (options.version) {

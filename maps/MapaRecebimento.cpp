@@ -1,0 +1,316 @@
+#include "maps/MapaRecebimento.h"
+
+#include "maps/MapFilters.h"
+
+namespace pcp063 {
+
+using namespace report;
+
+namespace {
+
+// Receptions from Brazilian senders, summed per category, SIF group,
+// edibility, origin SIF number and town, keeping the latest reception date.
+// A sender without a state is in neither reception map; a product without a
+// category or a SIF group code is in none.
+const char* const kInterestadualSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA_RECEPCAO,
+       cs.id_categoria_sif AS ID_CATEGORIA_SIF,
+       cs.descricao AS DESCRICAO,
+       inf.codigo_inspecao AS CODIGO_INSPECAO,
+       inf.descricao AS DESC_SIF,
+       CASE WHEN p.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+       'ESTABELECIMENTO' AS TIPO_PROCEDENCIA,
+       (SELECT le.codigo_sif
+          FROM tavro_pcp.lote_entrada le
+         WHERE le.numero_caixa = irp.numero_caixa
+           AND le.especie_movimento = 'REC'
+         ORDER BY le.id_lote_entrada DESC
+         LIMIT 1) AS SIF,
+       e.cidade AS MUNICIPIO,
+       e.uf AS UF,
+       SUM(irp.peso) AS QUANTIDADE
+  FROM tavro_ven.item_recepcao_produto irp
+  JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
+  JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
+  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+ WHERE e.uf <> 'EX'
+   AND inf.codigo_inspecao IS NOT NULL
+   AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
+   AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
+   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
+   AND rp.data_recepcao >= date_trunc('day', :data_inicial)
+   AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
+   AND tavro.permissao_empresa(rp.codigo_empresa) = 1
+   AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
+        OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
+        OR :Todos1 = 0)
+   AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
+        OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
+        OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
+        OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
+        OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
+        OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
+        OR :Todos2 = 0)
+ GROUP BY cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, 7, 8, e.cidade, e.uf
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
+// Receptions from abroad, the same way, per country of the sender (empty
+// when its register has none).
+const char* const kImportacaoSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA_RECEPCAO,
+       cs.id_categoria_sif AS ID_CATEGORIA_SIF,
+       cs.descricao AS DESCRICAO,
+       inf.codigo_inspecao AS CODIGO_INSPECAO,
+       inf.descricao AS DESC_SIF,
+       CASE WHEN p.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+       'ESTABELECIMENTO ESTRANGEIRO' AS TIPO_PROCEDENCIA,
+       (SELECT le.codigo_sif
+          FROM tavro_pcp.lote_entrada le
+         WHERE le.numero_caixa = irp.numero_caixa
+           AND le.especie_movimento = 'REC'
+         ORDER BY le.id_lote_entrada DESC
+         LIMIT 1) AS SIF,
+       pa.descricao AS PAIS,
+       SUM(irp.peso) AS QUANTIDADE
+  FROM tavro_ven.item_recepcao_produto irp
+  JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
+  JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
+  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+  LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
+ WHERE e.uf = 'EX'
+   AND inf.codigo_inspecao IS NOT NULL
+   AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
+   AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
+   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
+   AND rp.data_recepcao >= date_trunc('day', :data_inicial)
+   AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
+   AND tavro.permissao_empresa(rp.codigo_empresa) = 1
+   AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
+        OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
+        OR :Todos1 = 0)
+   AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
+        OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
+        OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
+        OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
+        OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
+        OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
+        OR :Todos2 = 0)
+ GROUP BY cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, 7, 8, pa.descricao
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
+const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
+
+struct Column {
+    const char* heading;
+    const char* field;
+    double left;
+    double width;
+    Qt::Alignment alignment;
+};
+
+// Type check marks left to right, with the filter each one shows.
+const char* const kTypeCaptions[] = {"Transferência Produto", "Transferência Triangular", "Produto Rastreado",
+                                     "Retorno Estoque",       "Compra de Produtos",       "Retorno de Armazenagem"};
+
+double flag(bool ticked)
+{
+    return ticked ? 1 : 0;
+}
+
+} // namespace
+
+MapaRecebimento::MapaRecebimento(Design design) : m_design(std::move(design)), m_report(m_design.reportName)
+{
+    m_query.setSqlText(m_design.sql);
+    m_query.setFieldDisplayFormat(QStringLiteral("QUANTIDADE"), kWeightFormat);
+    m_report.orientation = QPageLayout::Landscape;
+    m_report.dataPipeline = &m_pipeline;
+    m_report.allowPrintToFile = true;
+    m_report.printerDocumentName = m_design.frame.title;
+    // ppRelRecEstBeforePrint / ppRelRecImpBeforePrint
+    m_report.beforePrint = [this](Report& report) { beforePrint(report); };
+    buildLayout();
+}
+
+void MapaRecebimento::prepare(const MapFilters& f)
+{
+    m_query.close();
+    const auto set = [&](const char* name, double value) { m_query.param(QString::fromLatin1(name)).setFloat(value); };
+    set("codigo_empresa", f.codigoEmpresa);
+    m_query.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
+    m_query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
+    set("CODIGO_INSP", f.numSIF);
+    set("CODIGO_CATEGORIA", f.numCategoria);
+    set("abertos", flag(f.chkAbertos));
+    set("encerrados", flag(f.chkEncerrados));
+    set("Todos1", f.chkAbertos == f.chkEncerrados ? 0 : 1);
+    const bool types[] = {f.chkTransP, f.chkRetEst, f.chkTransTri, f.chkComp, f.chkRetArm, f.chkProdRast};
+    const int ticked = static_cast<int>(std::count(std::begin(types), std::end(types), true));
+    set("Todos2", ticked == 0 || ticked == 6 ? 0 : 1);
+    set("TRANSF_P", flag(f.chkTransP));
+    set("RETORNO_E", flag(f.chkRetEst));
+    set("TRANSF_T", flag(f.chkTransTri));
+    set("COMP_P", flag(f.chkComp));
+    set("RETORNO_A", flag(f.chkRetArm));
+    set("PROD_R", flag(f.chkProdRast));
+
+    setCaption(m_report, m_design.frame.companyCaptionName, f.razaoSocial);
+    setCaption(m_report, m_design.frame.periodCaptionName, periodCaption(f));
+    setCaption(m_report, m_design.groupCaption, codeCaption(f.numSIF, f.lbGrupoSIF));
+    setCaption(m_report, m_design.categoryCaption, codeCaption(f.numCategoria, f.lbCategoria));
+    const bool marks[] = {f.chkAbertos, f.chkEncerrados, f.chkTransP, f.chkTransTri,
+                          f.chkProdRast, f.chkRetEst,     f.chkComp,   f.chkRetArm};
+    for (std::size_t i = 0; i < m_design.checkMarks.size(); ++i)
+        if (auto* mark = m_report.find<CheckBox>(m_design.checkMarks[i]))
+            mark->checked = marks[i];
+    m_codigoEmpresa = f.codigoEmpresa;
+    m_query.open();
+}
+
+void MapaRecebimento::beforePrint(Report& report)
+{
+    fillPageFrame(report, m_design.frame, m_codigoEmpresa);
+}
+
+void MapaRecebimento::buildLayout()
+{
+    const double width = m_report.printableRect().width();
+    Band& header = m_report.pageHeader;
+    double top = buildPageFrame(m_report, m_design.frame);
+
+    // "Tipo:" with the six type marks, "Situação:" with the two situation marks.
+    const auto markLine = [&](const QString& label, const std::vector<std::pair<QString, QString>>& marks) {
+        auto& caption = header.add<Label>(QStringLiteral("ppLabel") + label.left(4), QRectF(0, top, 30, 3.5), label);
+        caption.font.italic = true;
+        caption.alignment = Qt::AlignRight;
+        double left = 31;
+        for (const auto& [name, text] : marks) {
+            auto& mark = header.add<CheckBox>(name, QRectF(left, top, 40, 3.5), text);
+            mark.font.italic = true;
+            left += 42;
+        }
+        top += 4;
+    };
+    std::vector<std::pair<QString, QString>> types;
+    // The design lists the type marks in the driver's order; print them in
+    // the layout's order.
+    const std::size_t printedOrder[] = {2, 3, 4, 5, 6, 7};
+    for (std::size_t i = 0; i < 6; ++i)
+        types.emplace_back(m_design.checkMarks[printedOrder[i]], QString::fromUtf8(kTypeCaptions[i]));
+    markLine(QStringLiteral("Tipo:"), types);
+    markLine(QStringLiteral("Situação:"), {{m_design.checkMarks[0], QStringLiteral("Abertos")},
+                                            {m_design.checkMarks[1], QStringLiteral("Encerrados")}});
+    top += 1;
+
+    const bool imports = m_design.imports;
+    std::vector<Column> columns = {
+        {"Categoria", "DESCRICAO", 0, 40, Qt::AlignLeft},
+        {"Grupo SIF", "CODIGO_INSPECAO", 42, 16, Qt::AlignRight},
+        {"Descrição", "DESC_SIF", 60, 70, Qt::AlignLeft},
+        {"Comestível", "COMESTIVEL", 132, 16, imports ? Qt::AlignLeft : Qt::AlignHCenter},
+        {"Tipo de Procedência", "TIPO_PROCEDENCIA", 150, 42, Qt::AlignLeft},
+        {"SIF Origem", "SIF", 194, 16, imports ? Qt::AlignRight : Qt::AlignHCenter},
+    };
+    if (imports) {
+        columns.push_back({"Pais", "PAIS", 212, 42, Qt::AlignLeft});
+    } else {
+        columns.push_back({"Município", "MUNICIPIO", 212, 32, Qt::AlignLeft});
+        columns.push_back({"UF", "UF", 246, 8, Qt::AlignLeft});
+    }
+    const Column weight{"Peso (Kg)", "QUANTIDADE", 256, width - 256, Qt::AlignRight};
+    columns.push_back(weight);
+
+    int n = 0;
+    for (const Column& column : columns) {
+        auto& heading = header.add<Label>(QStringLiteral("ppLabelColuna%1").arg(++n),
+                                          QRectF(column.left, top, column.width, 3.5),
+                                          QString::fromUtf8(column.heading));
+        heading.font.bold = true;
+        heading.alignment = column.alignment;
+    }
+    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top + 4, width, 1));
+    header.height = top + 5;
+
+    Band& detail = m_report.detail;
+    detail.height = 3.8;
+    for (const Column& column : columns) {
+        const QString field = QString::fromLatin1(column.field);
+        const QRectF box(column.left, 0.2, column.width, 3.5);
+        // The SIF group's description wraps and the line grows with it.
+        auto& text = field == QStringLiteral("DESC_SIF")
+                         ? detail.add<DataMemo>(QStringLiteral("ppDBMemo") + field, box, field)
+                         : detail.add<DataText>(QStringLiteral("ppDBText") + field, box, field);
+        text.alignment = column.alignment;
+        if (field == QStringLiteral("QUANTIDADE"))
+            text.displayFormat = kWeightFormat;
+    }
+
+    Band& summary = m_report.summary;
+    auto& total = summary.add<Label>(QStringLiteral("ppLabelTotal"), QRectF(0, 1, 20, 3.5), QStringLiteral("TOTAL"));
+    total.font.pointSize = 6;
+    total.font.bold = true;
+    summary.add<Line>(QStringLiteral("ppLineTotal"), QRectF(weight.left, 0.5, weight.width, 1));
+    auto& sum = summary.add<SumField>(QStringLiteral("ppDBCalcTotal"), QRectF(weight.left, 1, weight.width, 3.5),
+                                      QStringLiteral("QUANTIDADE"));
+    sum.alignment = Qt::AlignRight;
+    sum.font.bold = true;
+    sum.displayFormat = kWeightFormat;
+    summary.height = 6;
+}
+
+std::unique_ptr<MapStep> makeMapaRecebimentoInterestadual()
+{
+    MapaRecebimento::Design d;
+    d.name = QStringLiteral("recebimento-interestadual");
+    d.selectingBox = QStringLiteral("ckInterMapRec");
+    d.emptyMessage = QStringLiteral("Mapa de Recebimentos Estaduais - Nenhuma informação encontrada!");
+    d.queryName = QStringLiteral("Q_RelMapaRecEst");
+    d.reportName = QStringLiteral("ppRelRecEst");
+    d.sql = QString::fromUtf8(kInterestadualSql);
+    d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Interestadual");
+    d.frame.logoName = QStringLiteral("ppImageLogoRecEst");
+    d.frame.sifLabelName = QStringLiteral("ppLabel19");
+    d.frame.userLabelName = QStringLiteral("ppLabel26");
+    d.frame.companyCaptionName = QStringLiteral("ppDescEmpresaRelEst");
+    d.frame.periodCaptionName = QStringLiteral("ppPeriodoRelEst");
+    d.groupCaption = QStringLiteral("ppGrupoSIFRelEst");
+    d.categoryCaption = QStringLiteral("ppCategoriaRelRecEst");
+    d.frame.linesBelowPeriod = {{QStringLiteral("ppLabelGrupoSIF"), QStringLiteral("Grupo SIF:"), d.groupCaption},
+                                {QStringLiteral("ppLabelCategoria"), QStringLiteral("Categoria:"), d.categoryCaption}};
+    d.checkMarks = {QStringLiteral("myCkAbertosEst"),        QStringLiteral("myCkEncerradosEst"),
+                    QStringLiteral("myckTransfProdEst"),     QStringLiteral("myCkTransfTriangularEst"),
+                    QStringLiteral("myCkProdRastreadoEst"),  QStringLiteral("myCkRetEstoqueEst"),
+                    QStringLiteral("myCkCompProdutosEst"),   QStringLiteral("myCkRetArmEst")};
+    return std::make_unique<MapaRecebimento>(std::move(d));
+}
+
+std::unique_ptr<MapStep> makeMapaRecebimentoImportacao()
+{
+    MapaRecebimento::Design d;
+    d.name = QStringLiteral("recebimento-importacao");
+    d.selectingBox = QStringLiteral("ckImpMapRec");
+    d.emptyMessage = QStringLiteral("Mapa de Recebimentos Importação - Nenhuma informação encontrada!");
+    d.queryName = QStringLiteral("Q_RelMapaRecImp");
+    d.reportName = QStringLiteral("ppRelRecImp");
+    d.sql = QString::fromUtf8(kImportacaoSql);
+    d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Importação");
+    d.frame.logoName = QStringLiteral("ppImageLogoRecImp");
+    d.frame.sifLabelName = QStringLiteral("ppLabel42");
+    d.frame.userLabelName = QStringLiteral("ppLabel64");
+    d.frame.companyCaptionName = QStringLiteral("pplblDescEmpresaRelImp");
+    d.frame.periodCaptionName = QStringLiteral("pplblDescPeriodoRelImp");
+    d.groupCaption = QStringLiteral("pplbGrupoSIFRelImp");
+    d.categoryCaption = QStringLiteral("pplCategoriaRelRecImp");
+    d.frame.linesBelowPeriod = {{QStringLiteral("ppLabelGrupoSIF"), QStringLiteral("Grupo SIF:"), d.groupCaption},
+                                {QStringLiteral("ppLabelCategoria"), QStringLiteral("Categoria:"), d.categoryCaption}};
+    d.checkMarks = {QStringLiteral("ckAbertosImp"),       QStringLiteral("CkEncerradosImp"),
+                    QStringLiteral("ckTransfProdImp"),    QStringLiteral("ckTransfTriangularImp"),
+                    QStringLiteral("ckProdRastreadoImp"), QStringLiteral("ckRetEstoqueImp"),
+                    QStringLiteral("ckCompProdutosImp"),  QStringLiteral("ckRetArmImp")};
+    d.imports = true;
+    return std::make_unique<MapaRecebimento>(std::move(d));
+}
+
+} // namespace pcp063
