@@ -405,17 +405,21 @@ CREATE PROCEDURE tavro_demo.gera_recepcoes(p_inicio date, p_dias integer, p_volu
     LANGUAGE plpgsql AS $$
 BEGIN
     -- 2 x volume receptions a day per company, of every type; one in eight
-    -- from abroad; the last days' ones still open.
+    -- from abroad; the last days' ones still open. Every third day's first
+    -- reception comes from abroad, its type cycling through all six, and
+    -- every twelfth day's is still open, so that each month has imports of
+    -- every type and open ones.
     INSERT INTO tavro_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, tipo_recepcao,
                                             data_recepcao, data_encerramento)
         SELECT id, c,
-               CASE WHEN tavro_demo.h(id, 1) < 0.125 THEN tavro_demo.hi(id, 2, 241, 280)
+               CASE WHEN tavro_demo.h(id, 1) < 0.125 OR ciclo THEN tavro_demo.hi(id, 2, 241, 280)
                     ELSE tavro_demo.hi(id, 2, 1, 240) END,
-               (ARRAY['E', 'N', 'X', 'C', 'A', 'R'])[tavro_demo.hi(id, 3, 1, 6)],
+               (ARRAY['E', 'N', 'X', 'C', 'A', 'R'])[CASE WHEN ciclo THEN 1 + (d / 3) % 6
+                                                          ELSE tavro_demo.hi(id, 3, 1, 6) END],
                p_inicio + d + make_interval(mins => tavro_demo.hi(id, 4, 0, 1439)),
-               CASE WHEN d >= p_dias - 3 OR tavro_demo.h(id, 5) < 0.1 THEN NULL
+               CASE WHEN d >= p_dias - 3 OR tavro_demo.h(id, 5) < 0.1 OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
                     ELSE p_inicio + d + 1 + TIME '08:00' END
-          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d
+          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n = 1 AND d % 3 = 0 AS ciclo
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
                        generate_series(1, 2 * p_volume) n) b
          ORDER BY id;

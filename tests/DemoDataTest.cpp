@@ -57,6 +57,11 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
         {"select count(distinct e.uf = 'EX') from tavro_ven.recepcao_produto r "
          "join tavro_ven.entidade e using (id_entidade)",
          "2"},
+        // per company, imports of every type, and open ones among them
+        {"select string_agg(n::text, ',' order by c) from (select r.codigo_empresa c, count(distinct r.tipo_recepcao) "
+         "+ 10 * count(distinct r.data_encerramento is null) n from tavro_ven.recepcao_produto r "
+         "join tavro_ven.entidade e using (id_entidade) where e.uf = 'EX' group by 1) t",
+         "26,26,26"},
         // received boxes with and without an entry lot of the packing plant
         {"select count(distinct l.id_lote_entrada is null) from tavro_ven.item_recepcao_produto i "
          "left join tavro_pcp.lote_entrada l on l.numero_caixa = i.numero_caixa and l.especie_movimento = 'REC'",
