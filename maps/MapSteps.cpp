@@ -2,6 +2,7 @@
 
 #include "maps/MapaAbate.h"
 #include "maps/MapaRecebimento.h"
+#include "maps/MapaVendas.h"
 
 namespace pcp063 {
 
@@ -11,6 +12,8 @@ std::vector<std::unique_ptr<MapStep>> makeMapSteps()
     steps.push_back(std::make_unique<MapaAbate>());
     steps.push_back(makeMapaRecebimentoInterestadual());
     steps.push_back(makeMapaRecebimentoImportacao());
+    steps.push_back(makeMapaVendasEstaduais());
+    steps.push_back(makeMapaVendasInternacionais());
     return steps;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "db/Query.h"
+#include "maps/MapStep.h"
+#include "maps/PageFrame.h"
+#include "report/DataSource.h"
+#include "report/Report.h"
+
+namespace pcp063 {
+
+// The sales maps: the weight invoiced in the period net of returns, per SIF
+// category, SIF group, edibility and destination (the customer's state, or
+// the destination country), each day's net cut at zero. One design with a
+// few differences, given by `Design`.
+class MapaVendas : public MapStep {
+public:
+    struct Design {
+        QString name;
+        QString selectingBox;
+        QString emptyMessage;
+        QString reportName;
+        QString sql;
+        QString destinationParameter; // "UF" or "PAIS"
+        PageFrameLayout frame;
+        QString groupCaption;
+        QString categoryCaption;
+        QString destinationCaption;
+        bool international = false;
+    };
+
+    explicit MapaVendas(Design design);
+
+    QString name() const override { return m_design.name; }
+    QStringList selectedBy() const override { return {QStringLiteral("ckMapaVendas"), m_design.selectingBox}; }
+    QString emptyMessage() const override { return m_design.emptyMessage; }
+    bool feedsStockMap() const override { return true; }
+    void prepare(const MapFilters& filters) override;
+    Query& query() override { return m_query; }
+    report::Report& report() override { return m_report; }
+
+private:
+    void buildLayout();
+
+    Design m_design;
+    Query m_query;
+    report::QueryDataSource m_pipeline{m_query};
+    report::Report m_report;
+    double m_codigoEmpresa = 0;
+};
+
+// Step 4: sales per customer's state (Q_RelMapaVendEst, ppRelVendEst).
+std::unique_ptr<MapStep> makeMapaVendasEstaduais();
+// Step 5: sales abroad per destination country (Q_RelMapaVendInt, ppRelVendInt).
+std::unique_ptr<MapStep> makeMapaVendasInternacionais();
+
+} // namespace pcp063
