@@ -42,6 +42,17 @@ const std::map<QString, const char*> kBareScans = {
   JOIN tavro_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = rp.id_recepcao_produto
  WHERE rp.data_recepcao >= :data_inicial AND rp.data_recepcao < :data_final + interval '1 day'
    AND rp.codigo_empresa = :codigo_empresa AND e.uf = 'EX')SQL"},
+    {QStringLiteral("vendas-estaduais"), R"SQL(SELECT COUNT(*), SUM(ip.quantidade_peso)
+  FROM tavro_ven.pedido pe
+  JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
+ WHERE pe.data_faturamento >= :data_inicial AND pe.data_faturamento < :data_final + interval '1 day'
+   AND pe.codigo_empresa = :codigo_empresa AND pe.situacao = 'F')SQL"},
+    {QStringLiteral("vendas-internacionais"), R"SQL(SELECT COUNT(*), SUM(ip.quantidade_peso)
+  FROM tavro_ven.pedido pe
+  JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
+  JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
+ WHERE pe.data_faturamento >= :data_inicial AND pe.data_faturamento < :data_final + interval '1 day'
+   AND pe.codigo_empresa = :codigo_empresa AND pe.situacao = 'F')SQL"},
 };
 
 // A bare scan's default plan is often not its cheapest: the floor is the

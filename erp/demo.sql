@@ -444,12 +444,20 @@ BEGIN
     -- 10 x volume orders a day per company. One in seven goes abroad in
     -- containers; one in twenty is shipped in containers to a warehouse
     -- (category operation R); a few are returns of shipments (origin R).
+    -- Every fifth day's second order is a warehouse shipment of origin R and
+    -- every seventh day's third order goes abroad and comes partly back, so
+    -- that each month has both. Invoices are dated by day, a few with the
+    -- time of day.
     CREATE TEMP TABLE demo_pedido ON COMMIT DROP AS
         SELECT id, c, d,
-               CASE WHEN tavro_demo.h(id, 1) < 0.14 THEN 'EXP'
+               CASE WHEN armazem_r THEN 'ARM'
+                    WHEN exportacao_dev THEN 'EXP'
+                    WHEN tavro_demo.h(id, 1) < 0.14 THEN 'EXP'
                     WHEN tavro_demo.h(id, 1) < 0.19 THEN 'ARM'
-                    ELSE 'INT' END AS tipo
-          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d
+                    ELSE 'INT' END AS tipo,
+               armazem_r, exportacao_dev
+          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d,
+                       n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND d % 7 = 3 AS exportacao_dev
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
                        generate_series(1, 10 * p_volume) n) b;
 
@@ -459,10 +467,12 @@ BEGIN
                1000 + CASE WHEN tipo = 'EXP' OR tavro_demo.h(id, 2) < 0.02 THEN tavro_demo.hi(id, 3, 241, 280)
                            ELSE tavro_demo.hi(id, 3, 1, 240) END,
                CASE tipo WHEN 'EXP' THEN 2 WHEN 'ARM' THEN 3 ELSE 1 + 3 * (id % 2)::int END,
-               CASE WHEN tavro_demo.h(id, 4) < 0.9 THEN 'F' ELSE 'A' END,
-               CASE WHEN tavro_demo.h(id, 5) < 0.03 THEN 'R' ELSE NULL END,
+               CASE WHEN tavro_demo.h(id, 4) < 0.9 OR armazem_r OR exportacao_dev THEN 'F' ELSE 'A' END,
+               CASE WHEN tavro_demo.h(id, 5) < 0.03 OR armazem_r THEN 'R' ELSE NULL END,
                p_inicio + d - 3,
-               p_inicio + d + make_interval(mins => tavro_demo.hi(id, 6, 0, 1439))
+               p_inicio + d + CASE WHEN tavro_demo.h(id, 6) < 0.05
+                                   THEN make_interval(mins => tavro_demo.hi(id, 6, 0, 1439))
+                                   ELSE INTERVAL '0' END
           FROM demo_pedido ORDER BY id;
 
     INSERT INTO tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, quantidade_peso)
@@ -490,14 +500,19 @@ BEGIN
          WHERE p.tipo <> 'INT' AND (k = 1 OR tavro_demo.h(p.id, 7) < 0.1)
          ORDER BY 1;
 
-    -- Returns of 3 % of the invoiced orders, entered two days later.
+    -- Returns of 3 % of the invoiced orders, entered two days later; one in
+    -- ten reported by another customer than the order's.
     INSERT INTO tavro_mat.nota_entrada (id_nota_entrada, codigo_empresa, numero_nota, data_entrada)
         SELECT pe.id_pedido, pe.codigo_empresa, pe.id_pedido % 1000000, pe.data_faturamento + INTERVAL '2 days'
           FROM tavro_ven.pedido pe
-         WHERE pe.situacao = 'F' AND tavro_demo.h(pe.id_pedido, 8) < 0.03
+          JOIN demo_pedido p ON p.id = pe.id_pedido
+         WHERE pe.situacao = 'F' AND (tavro_demo.h(pe.id_pedido, 8) < 0.03 OR p.exportacao_dev)
          ORDER BY 1;
     INSERT INTO tavro_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, id_pedido, id_cliente, id_nota_entrada)
-        SELECT n.id_nota_entrada, n.id_nota_entrada, pe.id_cliente, n.id_nota_entrada
+        SELECT n.id_nota_entrada, n.id_nota_entrada,
+               CASE WHEN tavro_demo.h(n.id_nota_entrada, 9) < 0.1
+                    THEN 1000 + tavro_demo.hi(n.id_nota_entrada, 10, 1, 240) ELSE pe.id_cliente END,
+               n.id_nota_entrada
           FROM tavro_mat.nota_entrada n JOIN tavro_ven.pedido pe ON pe.id_pedido = n.id_nota_entrada
          ORDER BY 1;
     INSERT INTO tavro_ven.lote_devolucao (id_lote_devolucao, id_boletim_ocorrencia_dev)

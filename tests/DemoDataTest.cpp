@@ -62,6 +62,23 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
          "+ 10 * count(distinct r.data_encerramento is null) n from tavro_ven.recepcao_produto r "
          "join tavro_ven.entidade e using (id_entidade) where e.uf = 'EX' group by 1) t",
          "26,26,26"},
+        // per company, warehouse container orders of origin R, and foreign customers' returns
+        {"select string_agg(n::text, ',' order by c) from (select pe.codigo_empresa c, count(*) > 0 n "
+         "from tavro_ven.pedido pe join tavro_ven.categoria_pedido cp using (id_categoria_pedido) "
+         "where cp.operacao = 'R' and pe.origem = 'R' and exists (select 1 from tavro_ven.container ct "
+         "where ct.id_pedido = pe.id_pedido) group by 1) t",
+         "true,true,true"},
+        {"select string_agg(n::text, ',' order by c) from (select pe.codigo_empresa c, count(*) > 0 n "
+         "from tavro_ven.boletim_ocorrencia_dev b join tavro_fin.cliente cl using (id_cliente) "
+         "join tavro_ven.pedido pe using (id_pedido) where cl.uf = 'EX' group by 1) t",
+         "true,true,true"},
+        // invoices dated by day, a few with a time; returns reported by another customer
+        {"select count(*) filter (where data_faturamento::time <> '00:00') between 1 and count(*) / 10 "
+         "from tavro_ven.pedido",
+         "t"},
+        {"select count(*) > 0 from tavro_ven.boletim_ocorrencia_dev b join tavro_ven.pedido pe using (id_pedido) "
+         "where b.id_cliente <> pe.id_cliente",
+         "t"},
         // received boxes with and without an entry lot of the packing plant
         {"select count(distinct l.id_lote_entrada is null) from tavro_ven.item_recepcao_produto i "
          "left join tavro_pcp.lote_entrada l on l.numero_caixa = i.numero_caixa and l.especie_movimento = 'REC'",

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/StatementWait.h"
+#include "db/U_TAVRO.h"
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
 #include "maps/MapLookups.h"
@@ -129,6 +131,21 @@ MapFilters resolveFilters(const CliOptions& options)
         if (name.isNull())
             throw Refusal{QStringLiteral("SIF group %1 is unknown").arg(options.sifGroup)};
         f.lbGrupoSIF = name.toString();
+    }
+    // A destination is a state's abbreviation (state sales) or a country's
+    // number (international sales).
+    const QString destination = f.destino.trimmed();
+    if (!destination.isEmpty()) {
+        static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+        const QVariant name =
+            number.match(destination).hasMatch()
+                ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
+                             QString(), destination)
+                : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"),
+                             QString(), destination);
+        if (name.isNull())
+            throw Refusal{QStringLiteral("destination %1 is neither a state nor a country").arg(destination)};
+        f.lbDestino = name.toString();
     }
     return f;
 }
