@@ -380,7 +380,7 @@ void Query::open()
         return;
     }
     std::shared_ptr<const ClientFormat> format;
-    Result result = run(true, format);
+    Result result = m_withoutJit ? runWithoutJit(format) : run(true, format);
     QStringList names;
     for (int i = 0; i < PQnfields(result.get()); ++i)
         names.append(format->decode(PQfname(result.get(), i)));
@@ -391,6 +391,36 @@ void Query::open()
     m_row = 0;
     m_openOn = &database();
     m_openOn->registerOpen(this);
+}
+
+Query::Result Query::runWithoutJit(std::shared_ptr<const ClientFormat>& format)
+{
+    PGconn* conn = database().connection();
+    const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    runCommand(ownTransaction ? "BEGIN" : "SAVEPOINT pcp063_sem_jit", false);
+    // Ends what was begun, whatever happened: the setting goes with it.
+    const auto end = [&] {
+        if (ownTransaction)
+            runCommand(PQtransactionStatus(conn) == PQTRANS_INTRANS ? "COMMIT" : "ROLLBACK", false);
+        else {
+            runCommand("ROLLBACK TO SAVEPOINT pcp063_sem_jit", false);
+            runCommand("RELEASE SAVEPOINT pcp063_sem_jit", false);
+        }
+    };
+    Result result;
+    try {
+        runCommand("SET LOCAL jit = off", false);
+        result = run(true, format);
+    } catch (...) {
+        try {
+            end();
+        } catch (...) {
+            // The statement's own failure is the one to report.
+        }
+        throw;
+    }
+    end();
+    return result;
 }
 
 Query::Result Query::runCommand(const QByteArray& command, bool wantRows)

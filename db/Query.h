@@ -117,6 +117,13 @@ public:
     // when the session has none open (ended when the query closes), else in
     // the session's. recordCount() then counts the rows fetched so far.
     void setFetchBatch(int rows) { m_fetchBatch = rows; }
+
+    // Opens the statement with the server's JIT compiler off: map statements
+    // cross its cost threshold and then spend more time compiling than
+    // running. The setting lives only for the statement (a transaction of
+    // its own, or a savepoint inside the session's), so the session's own
+    // settings stay as they were.
+    void setWithoutJit(bool withoutJit) { m_withoutJit = withoutJit; }
     bool canFetchMore() const { return m_cursorOpen && !m_allFetched; }
     // Fetches the next batch; the number of rows it brought.
     int fetchMore();
@@ -174,6 +181,8 @@ private:
     int m_row = 0;
 
     int m_fetchBatch = 0;
+    bool m_withoutJit = false;
+    Result runWithoutJit(std::shared_ptr<const ClientFormat>& format);
     QByteArray m_cursorName;
     bool m_cursorOpen = false;
     bool m_ownTransaction = false;

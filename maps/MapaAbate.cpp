@@ -134,6 +134,7 @@ void addSums(Band& band, const QString& prefix, const QString& resetGroup)
 MapaAbate::MapaAbate()
 {
     Q_RelMapaAbate.setSqlText(QString::fromUtf8(kMapaAbateSql));
+    Q_RelMapaAbate.setWithoutJit(true);
     Q_RelMapaAbate.setFieldDisplayFormat(QStringLiteral("PESO_TOTAL"), kWeightFormat);
     m_frame.title = QStringLiteral("Mapa de Abate");
     m_frame.logoName = QStringLiteral("ppImageLogo");

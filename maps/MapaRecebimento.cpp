@@ -41,7 +41,8 @@ const char* const kInterestadualSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA
    AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
    AND rp.data_recepcao >= date_trunc('day', :data_inicial)
    AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
-   AND tavro.permissao_empresa(rp.codigo_empresa) = 1
+   AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                              WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
    AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
         OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
         OR :Todos1 = 0)
@@ -86,7 +87,8 @@ const char* const kImportacaoSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA_RE
    AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
    AND rp.data_recepcao >= date_trunc('day', :data_inicial)
    AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
-   AND tavro.permissao_empresa(rp.codigo_empresa) = 1
+   AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                              WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
    AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
         OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
         OR :Todos1 = 0)
@@ -124,6 +126,7 @@ double flag(bool ticked)
 MapaRecebimento::MapaRecebimento(Design design) : m_design(std::move(design)), m_report(m_design.reportName)
 {
     m_query.setSqlText(m_design.sql);
+    m_query.setWithoutJit(true);
     m_query.setFieldDisplayFormat(QStringLiteral("QUANTIDADE"), kWeightFormat);
     m_report.orientation = QPageLayout::Landscape;
     m_report.dataPipeline = &m_pipeline;
@@ -208,9 +211,9 @@ void MapaRecebimento::buildLayout()
     std::vector<Column> columns = {
         {"Categoria", "DESCRICAO", 0, 40, Qt::AlignLeft},
         {"Grupo SIF", "CODIGO_INSPECAO", 42, 16, Qt::AlignRight},
-        {"Descrição", "DESC_SIF", 60, 70, Qt::AlignLeft},
-        {"Comestível", "COMESTIVEL", 132, 16, imports ? Qt::AlignLeft : Qt::AlignHCenter},
-        {"Tipo de Procedência", "TIPO_PROCEDENCIA", 150, 42, Qt::AlignLeft},
+        {"Descrição", "DESC_SIF", 60, 66, Qt::AlignLeft},
+        {"Comestível", "COMESTIVEL", 128, 16, imports ? Qt::AlignLeft : Qt::AlignHCenter},
+        {"Tipo de Procedência", "TIPO_PROCEDENCIA", 146, 46, Qt::AlignLeft},
         {"SIF Origem", "SIF", 194, 16, imports ? Qt::AlignRight : Qt::AlignHCenter},
     };
     if (imports) {

@@ -27,7 +27,8 @@ const char* const kEstaduaisSql = R"SQL(WITH venda AS (
       JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
-       AND tavro.permissao_empresa(pe.codigo_empresa) = :emp_permissao
+       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
        AND inf.codigo_inspecao IS NOT NULL
        AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
        AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
@@ -52,7 +53,8 @@ const char* const kEstaduaisSql = R"SQL(WITH venda AS (
       JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
-       AND tavro.permissao_empresa(pe.codigo_empresa) = :emp_permissao
+       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
        AND inf.codigo_inspecao IS NOT NULL
        AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
        AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
@@ -101,7 +103,8 @@ const char* const kInternacionaisSql = R"SQL(WITH venda AS (
       JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
-       AND tavro.permissao_empresa(pe.codigo_empresa) = :emp_permissao
+       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
        AND inf.codigo_inspecao IS NOT NULL
        AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
        AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
@@ -126,7 +129,8 @@ const char* const kInternacionaisSql = R"SQL(WITH venda AS (
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
-       AND tavro.permissao_empresa(pe.codigo_empresa) = :emp_permissao
+       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
        AND inf.codigo_inspecao IS NOT NULL
        AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
        AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
@@ -172,6 +176,7 @@ struct Column {
 MapaVendas::MapaVendas(Design design) : m_design(std::move(design)), m_report(m_design.reportName)
 {
     m_query.setSqlText(m_design.sql);
+    m_query.setWithoutJit(true);
     m_query.setFieldDisplayFormat(QStringLiteral("QUANTIDADE"), kWeightFormat);
     m_report.dataPipeline = &m_pipeline;
     m_report.allowPrintToFile = true;
@@ -211,16 +216,16 @@ void MapaVendas::buildLayout()
     const double top = buildPageFrame(m_report, m_design.frame);
 
     std::vector<Column> columns = {
-        {"Categoria", "DESCRICAO", 0, 36, Qt::AlignLeft},
-        {"Grupo SIF", "CODIGO_INSPECAO", 38, 13, Qt::AlignRight},
-        {"Descrição", "DESC_SIF", 53, 48, Qt::AlignLeft},
-        {"Comestível", "COMESTIVEL", 103, 14, Qt::AlignLeft},
+        {"Categoria", "DESCRICAO", 0, 32, Qt::AlignLeft},
+        {"Grupo SIF", "CODIGO_INSPECAO", 34, 12, Qt::AlignRight},
+        {"Descrição", "DESC_SIF", 48, 56, Qt::AlignLeft},
+        {"Comestível", "COMESTIVEL", 106, 14, Qt::AlignLeft},
     };
     if (m_design.international) {
-        columns.push_back({"Pais Destino", "PAIS_DESC", 119, 39, Qt::AlignLeft});
+        columns.push_back({"Pais Destino", "PAIS_DESC", 121, 37, Qt::AlignLeft});
         columns.push_back({"Origem (SIF)", "SIF", 158, 16, Qt::AlignRight});
     } else {
-        columns.push_back({"UF Destino", "UF", 119, 20, Qt::AlignLeft});
+        columns.push_back({"UF Destino", "UF", 121, 20, Qt::AlignLeft});
     }
     const Column weight{"Peso (Kg)", "QUANTIDADE", 175, width - 175, Qt::AlignRight};
     columns.push_back(weight);

@@ -290,3 +290,37 @@ TEST(QueryBatches, FetchesThroughACursorAndLeavesTheSessionAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A statement run without JIT sees it off; the session's own setting, and
+// its transaction state, are as they were before and after.
+TEST(QueryWithoutJit, TurnsJitOffForTheStatementOnly)
+{
+    test::Connection host = test::connectTestDatabase();
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    test::run(host.get(), QStringLiteral("set jit = on"));
+    for (bool hostTransaction : {false, true}) {
+        SCOPED_TRACE(hostTransaction ? "inside the host's transaction" : "no transaction open");
+        if (hostTransaction)
+            test::run(host.get(), QStringLiteral("begin"));
+        Query query;
+        query.setWithoutJit(true);
+        query.setSqlText(QStringLiteral("select current_setting('jit') as jit"));
+        query.open();
+        EXPECT_EQ(query.field(QStringLiteral("jit")).asString(), QStringLiteral("off"));
+        EXPECT_EQ(test::scalar(host.get(), QStringLiteral("select current_setting('jit')")), QStringLiteral("on"));
+        EXPECT_EQ(PQtransactionStatus(host.get()), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+
+        query.setSqlText(QStringLiteral("select 1 / 0 as x")); // a failure leaves things as they were too
+        EXPECT_THROW(query.open(), DatabaseError);
+        EXPECT_EQ(test::scalar(host.get(), QStringLiteral("select current_setting('jit')")), QStringLiteral("on"));
+        EXPECT_EQ(PQtransactionStatus(host.get()), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+        if (hostTransaction)
+            test::run(host.get(), QStringLiteral("commit"));
+    }
+    db.detachHandle();
+}
+
+} // namespace
