@@ -94,6 +94,7 @@ void savePlan(MapStep& step, const QString& folder)
     Query& q = step.query();
     const QStringList sql = q.sql();
     Query explain;
+    explain.setWithoutJit(true); // as the maps run
     explain.setSql(QStringList{QStringLiteral("EXPLAIN (ANALYZE, BUFFERS)")} + sql);
     for (const QString& name : q.paramNames())
         explain.param(name).setValue(q.param(name).value());
