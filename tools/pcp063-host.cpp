@@ -87,7 +87,8 @@ QString defaultLibrary()
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     }
-    return QStringLiteral("libpcp063.so");
+    // Installed: the module by its soname, on the library path.
+    return QStringLiteral("libpcp063.so.0");
 }
 
 int runOnce(PGconn* conn, const Options& options)

@@ -1,0 +1,60 @@
+# Installation in the GNU layout, and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+set_target_properties(pcp063 PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+
+# The ERP loads the module by its file; no development symlink is shipped.
+install(TARGETS pcp063 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+install(FILES ${PROJECT_SOURCE_DIR}/include/pcp063.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS pcp063-cli pcp063-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The reference ERP database and its loader keep their relative layout.
+file(GLOB erp_sql ${PROJECT_SOURCE_DIR}/erp/*.sql)
+install(FILES ${erp_sql} DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/erp)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/load-erp.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/scripts)
+
+# Manual pages and the Debian changelog, compressed as Debian wants them.
+set(compressed)
+foreach(source packaging/pcp063.1 packaging/pcp063-host.1 packaging/changelog)
+  get_filename_component(name ${source} NAME)
+  if(name STREQUAL "changelog")
+    set(name changelog.Debian)
+  endif()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+endforeach()
+add_custom_target(packaging_files ALL DEPENDS ${compressed})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/pcp063.1.gz ${PROJECT_BINARY_DIR}/packaging/pcp063-host.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+  ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pcp063)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "PCP063 Team <pcp063@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SIGSIF maps of a meat-packing plant under federal inspection")
+set(CPACK_PACKAGE_DESCRIPTION "The report module PCP063 that the plant's ERP loads to produce the\n\
+maps a plant under federal inspection (SIF) delivers to SIGSIF every\n\
+month: slaughter, reception, sales, production and stock maps, on screen,\n\
+on paper, as PDF or as spreadsheets. The package holds the module, the\n\
+pcp063 command-line tool that produces the same maps without a window,\n\
+a small host program that loads the module as the ERP does, and the\n\
+reference ERP database with its loader.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The module's shlibs entry and the ldconfig trigger, as Debian wants a
+# package with a shared library to have them (no ldconfig in scripts).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/shlibs ${PROJECT_SOURCE_DIR}/packaging/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SET_DESTDIR OFF)
+include(CPack)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Debian package as a plant's IT uses it: built, checked, installed,
+# run from the installed paths, removed without a trace.
+#   package_test.sh BUILD_DIR SOURCE_DIR   (as root; PG* reaches the test database)
+set -euo pipefail
+build=$1
+source=$2
+[ "$(id -u)" = 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cd "$build"
+rm -f pcp063_*.deb
+cpack -G DEB >/dev/null
+deb=$(ls "$build"/pcp063_*.deb)
+
+# Every file under /usr, and no path of the build or source tree inside any.
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+outside=$(echo "$contents" | grep -v -e '^\./$' -e '^\./usr/' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for tree in "$build" "$source"; do
+  if grep -rlF --binary-files=text "$tree" "$unpacked" >/dev/null; then
+    fail "the build or source tree path $tree is inside: $(grep -rlF --binary-files=text "$tree" "$unpacked" | tr '\n' ' ')"
+  fi
+done
+
+lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors"
+
+# Installed (manual pages too, where the machine excludes them by default).
+dpkg --path-include='/usr/share/man/man1/pcp063*' -i "$deb" >/dev/null
+installed=$(dpkg -L pcp063 | while read -r path; do [ -d "$path" ] || echo "$path"; done)
+/usr/bin/pcp063 --help | grep -q '^Usage: pcp063' || fail "pcp063 --help"
+MANPAGER=cat MANWIDTH=80 man pcp063 2>/dev/null | grep -Eq 'produce +the +SIGSIF +maps' || fail "man pcp063"
+QT_QPA_PLATFORM=offscreen /usr/bin/pcp063-host --form none | grep -q 'still open and usable' \
+  || fail "the installed host could not load the installed module"
+
+dpkg --purge pcp063 >/dev/null
+for file in $installed; do
+  [ ! -e "$file" ] || fail "$file is left after removal"
+done
+echo "package built, installed, run and removed: $(basename "$deb")"
