@@ -11,95 +11,111 @@ namespace {
 // Receptions from Brazilian senders, summed per category, SIF group,
 // edibility, origin SIF number and town, keeping the latest reception date.
 // A sender without a state is in neither reception map; a product without a
-// category or a SIF group code is in none.
-const char* const kInterestadualSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA_RECEPCAO,
-       cs.id_categoria_sif AS ID_CATEGORIA_SIF,
-       cs.descricao AS DESCRICAO,
-       inf.codigo_inspecao AS CODIGO_INSPECAO,
-       inf.descricao AS DESC_SIF,
-       CASE WHEN p.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+// category or a SIF group code is in none. The origin SIF number of each
+// box (its latest entry lot of kind "REC") is read in one pass for the
+// period's boxes.
+const char* const kInterestadualSql = R"SQL(WITH item AS (
+    SELECT rp.data_recepcao, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao AS desc_sif,
+           p.comestivel, irp.numero_caixa, e.cidade, e.uf, irp.peso
+      FROM tavro_ven.item_recepcao_produto irp
+      JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
+      JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+     WHERE e.uf <> 'EX'
+       AND inf.codigo_inspecao IS NOT NULL
+       AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
+       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
+       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
+       AND rp.data_recepcao >= date_trunc('day', :data_inicial)
+       AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
+       AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
+       AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
+            OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
+            OR :Todos1 = 0)
+       AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
+            OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
+            OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
+            OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
+            OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
+            OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
+            OR :Todos2 = 0)
+), origem AS (
+    SELECT DISTINCT ON (le.numero_caixa) le.numero_caixa, le.codigo_sif
+      FROM tavro_pcp.lote_entrada le
+     WHERE le.especie_movimento = 'REC'
+       AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
+     ORDER BY le.numero_caixa, le.id_lote_entrada DESC
+)
+SELECT MAX(i.data_recepcao) AS DATA_RECEPCAO,
+       i.id_categoria_sif AS ID_CATEGORIA_SIF,
+       i.descricao AS DESCRICAO,
+       i.codigo_inspecao AS CODIGO_INSPECAO,
+       i.desc_sif AS DESC_SIF,
+       CASE WHEN i.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
        'ESTABELECIMENTO' AS TIPO_PROCEDENCIA,
-       (SELECT le.codigo_sif
-          FROM tavro_pcp.lote_entrada le
-         WHERE le.numero_caixa = irp.numero_caixa
-           AND le.especie_movimento = 'REC'
-         ORDER BY le.id_lote_entrada DESC
-         LIMIT 1) AS SIF,
-       e.cidade AS MUNICIPIO,
-       e.uf AS UF,
-       SUM(irp.peso) AS QUANTIDADE
-  FROM tavro_ven.item_recepcao_produto irp
-  JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
-  JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
-  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
- WHERE e.uf <> 'EX'
-   AND inf.codigo_inspecao IS NOT NULL
-   AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
-   AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
-   AND rp.data_recepcao >= date_trunc('day', :data_inicial)
-   AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
-   AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                              WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
-   AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
-        OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
-        OR :Todos1 = 0)
-   AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
-        OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
-        OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
-        OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
-        OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
-        OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
-        OR :Todos2 = 0)
- GROUP BY cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, 7, 8, e.cidade, e.uf
+       o.codigo_sif AS SIF,
+       i.cidade AS MUNICIPIO,
+       i.uf AS UF,
+       SUM(i.peso) AS QUANTIDADE
+  FROM item i
+  LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
+ GROUP BY i.id_categoria_sif, i.descricao, i.codigo_inspecao, i.desc_sif, 6, o.codigo_sif, i.cidade, i.uf
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
 // Receptions from abroad, the same way, per country of the sender (empty
 // when its register has none).
-const char* const kImportacaoSql = R"SQL(SELECT MAX(rp.data_recepcao) AS DATA_RECEPCAO,
-       cs.id_categoria_sif AS ID_CATEGORIA_SIF,
-       cs.descricao AS DESCRICAO,
-       inf.codigo_inspecao AS CODIGO_INSPECAO,
-       inf.descricao AS DESC_SIF,
-       CASE WHEN p.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+const char* const kImportacaoSql = R"SQL(WITH item AS (
+    SELECT rp.data_recepcao, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao AS desc_sif,
+           p.comestivel, irp.numero_caixa, pa.descricao AS pais, irp.peso
+      FROM tavro_ven.item_recepcao_produto irp
+      JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
+      JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+      LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
+     WHERE e.uf = 'EX'
+       AND inf.codigo_inspecao IS NOT NULL
+       AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
+       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
+       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
+       AND rp.data_recepcao >= date_trunc('day', :data_inicial)
+       AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
+       AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
+       AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
+            OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
+            OR :Todos1 = 0)
+       AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
+            OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
+            OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
+            OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
+            OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
+            OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
+            OR :Todos2 = 0)
+), origem AS (
+    SELECT DISTINCT ON (le.numero_caixa) le.numero_caixa, le.codigo_sif
+      FROM tavro_pcp.lote_entrada le
+     WHERE le.especie_movimento = 'REC'
+       AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
+     ORDER BY le.numero_caixa, le.id_lote_entrada DESC
+)
+SELECT MAX(i.data_recepcao) AS DATA_RECEPCAO,
+       i.id_categoria_sif AS ID_CATEGORIA_SIF,
+       i.descricao AS DESCRICAO,
+       i.codigo_inspecao AS CODIGO_INSPECAO,
+       i.desc_sif AS DESC_SIF,
+       CASE WHEN i.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
        'ESTABELECIMENTO ESTRANGEIRO' AS TIPO_PROCEDENCIA,
-       (SELECT le.codigo_sif
-          FROM tavro_pcp.lote_entrada le
-         WHERE le.numero_caixa = irp.numero_caixa
-           AND le.especie_movimento = 'REC'
-         ORDER BY le.id_lote_entrada DESC
-         LIMIT 1) AS SIF,
-       pa.descricao AS PAIS,
-       SUM(irp.peso) AS QUANTIDADE
-  FROM tavro_ven.item_recepcao_produto irp
-  JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
-  JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
-  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-  JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
-  LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
- WHERE e.uf = 'EX'
-   AND inf.codigo_inspecao IS NOT NULL
-   AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
-   AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
-   AND rp.data_recepcao >= date_trunc('day', :data_inicial)
-   AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
-   AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                              WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
-   AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
-        OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
-        OR :Todos1 = 0)
-   AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
-        OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
-        OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
-        OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
-        OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
-        OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
-        OR :Todos2 = 0)
- GROUP BY cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, 7, 8, pa.descricao
+       o.codigo_sif AS SIF,
+       i.pais AS PAIS,
+       SUM(i.peso) AS QUANTIDADE
+  FROM item i
+  LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
+ GROUP BY i.id_categoria_sif, i.descricao, i.codigo_inspecao, i.desc_sif, 6, o.codigo_sif, i.pais
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
 const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
