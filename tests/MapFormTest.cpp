@@ -352,7 +352,18 @@ TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDi
     EXPECT_GT(QFileInfo(printed).size(), 0);
     QFile::remove(printed);
 
+    // With PCP063_SCREENSHOTS set to a folder, the preview as a user sees it.
+    const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        dialogs.onModal = [&](QDialog& preview) {
+            preview.show();
+            QTest::qWait(300);
+            preview.grab().save(shots + QStringLiteral("/preview-abate.png"));
+            return QDialog::Rejected;
+        };
+    }
     form->B_Visualiza->click();
+    dialogs.onModal = nullptr;
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[1].objectName, QStringLiteral("F_Preview"));
 

@@ -520,6 +520,9 @@ TEST_F(SearchButtonTest, ListsAppendTheChosenCodes)
     choose(0, QStringLiteral("1020"));
     form->b_grupoSifNao->click();
     EXPECT_EQ(form->MemoGrupoSIFNao->toPlainText(), QStringLiteral("1020"));
+    choose(1, QStringLiteral("DESOSSA - EMPRESA 1"));
+    form->b_LinhaProducaoNao->click();
+    EXPECT_EQ(form->MemoLinhaProdNao->toPlainText(), QStringLiteral("13"));
 
     whileShown([](QDialog& d) { d.reject(); });
     form->b_LinhaProducao->click();
