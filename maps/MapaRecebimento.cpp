@@ -13,9 +13,9 @@ namespace {
 // A sender without a state is in neither reception map; a product without a
 // category or a SIF group code is in none. The origin SIF number of each
 // box (its latest entry lot of kind "REC") is read in one pass for the
-// period's boxes.
+// period's boxes; the weights are summed per row ids first and named after.
 const char* const kInterestadualSql = R"SQL(WITH item AS (
-    SELECT rp.data_recepcao, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao AS desc_sif,
+    SELECT rp.data_recepcao, cs.id_categoria_sif, inf.id_inspecao_federal,
            p.comestivel, irp.numero_caixa, e.cidade, e.uf, irp.peso
       FROM tavro_ven.item_recepcao_produto irp
       JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
@@ -48,27 +48,34 @@ const char* const kInterestadualSql = R"SQL(WITH item AS (
      WHERE le.especie_movimento = 'REC'
        AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
      ORDER BY le.numero_caixa, le.id_lote_entrada DESC
+), soma AS (
+    SELECT i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.cidade, i.uf,
+           MAX(i.data_recepcao) AS data_recepcao, SUM(i.peso) AS quantidade
+      FROM item i
+      LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
+     GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.cidade, i.uf
 )
-SELECT MAX(i.data_recepcao) AS DATA_RECEPCAO,
-       i.id_categoria_sif AS ID_CATEGORIA_SIF,
-       i.descricao AS DESCRICAO,
-       i.codigo_inspecao AS CODIGO_INSPECAO,
-       i.desc_sif AS DESC_SIF,
-       CASE WHEN i.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
+       s.id_categoria_sif AS ID_CATEGORIA_SIF,
+       cs.descricao AS DESCRICAO,
+       inf.codigo_inspecao AS CODIGO_INSPECAO,
+       inf.descricao AS DESC_SIF,
+       CASE WHEN s.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
        'ESTABELECIMENTO' AS TIPO_PROCEDENCIA,
-       o.codigo_sif AS SIF,
-       i.cidade AS MUNICIPIO,
-       i.uf AS UF,
-       SUM(i.peso) AS QUANTIDADE
-  FROM item i
-  LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
- GROUP BY i.id_categoria_sif, i.descricao, i.codigo_inspecao, i.desc_sif, 6, o.codigo_sif, i.cidade, i.uf
+       s.codigo_sif AS SIF,
+       s.cidade AS MUNICIPIO,
+       s.uf AS UF,
+       SUM(s.quantidade) AS QUANTIDADE
+  FROM soma s
+  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = s.id_inspecao_federal
+  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = s.id_categoria_sif
+ GROUP BY s.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, s.codigo_sif, s.cidade, s.uf
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
 // Receptions from abroad, the same way, per country of the sender (empty
 // when its register has none).
 const char* const kImportacaoSql = R"SQL(WITH item AS (
-    SELECT rp.data_recepcao, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao AS desc_sif,
+    SELECT rp.data_recepcao, cs.id_categoria_sif, inf.id_inspecao_federal,
            p.comestivel, irp.numero_caixa, pa.descricao AS pais, irp.peso
       FROM tavro_ven.item_recepcao_produto irp
       JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
@@ -102,20 +109,27 @@ const char* const kImportacaoSql = R"SQL(WITH item AS (
      WHERE le.especie_movimento = 'REC'
        AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
      ORDER BY le.numero_caixa, le.id_lote_entrada DESC
+), soma AS (
+    SELECT i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.pais,
+           MAX(i.data_recepcao) AS data_recepcao, SUM(i.peso) AS quantidade
+      FROM item i
+      LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
+     GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.pais
 )
-SELECT MAX(i.data_recepcao) AS DATA_RECEPCAO,
-       i.id_categoria_sif AS ID_CATEGORIA_SIF,
-       i.descricao AS DESCRICAO,
-       i.codigo_inspecao AS CODIGO_INSPECAO,
-       i.desc_sif AS DESC_SIF,
-       CASE WHEN i.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
+SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
+       s.id_categoria_sif AS ID_CATEGORIA_SIF,
+       cs.descricao AS DESCRICAO,
+       inf.codigo_inspecao AS CODIGO_INSPECAO,
+       inf.descricao AS DESC_SIF,
+       CASE WHEN s.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL,
        'ESTABELECIMENTO ESTRANGEIRO' AS TIPO_PROCEDENCIA,
-       o.codigo_sif AS SIF,
-       i.pais AS PAIS,
-       SUM(i.peso) AS QUANTIDADE
-  FROM item i
-  LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
- GROUP BY i.id_categoria_sif, i.descricao, i.codigo_inspecao, i.desc_sif, 6, o.codigo_sif, i.pais
+       s.codigo_sif AS SIF,
+       s.pais AS PAIS,
+       SUM(s.quantidade) AS QUANTIDADE
+  FROM soma s
+  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = s.id_inspecao_federal
+  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = s.id_categoria_sif
+ GROUP BY s.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, s.codigo_sif, s.pais
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
 const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
