@@ -3,6 +3,7 @@
 #include "maps/MapaAbate.h"
 #include "maps/MapaRecebimento.h"
 #include "maps/MapaVendas.h"
+#include "maps/VerificaProdutos.h"
 
 namespace pcp063 {
 
@@ -14,6 +15,8 @@ std::vector<std::unique_ptr<MapStep>> makeMapSteps()
     steps.push_back(makeMapaRecebimentoImportacao());
     steps.push_back(makeMapaVendasEstaduais());
     steps.push_back(makeMapaVendasInternacionais());
+    // The production and stock maps come between the sales maps and here.
+    steps.push_back(std::make_unique<VerificaProdutos>());
     return steps;
 }
 

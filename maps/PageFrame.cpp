@@ -83,9 +83,11 @@ double buildPageFrame(Report& report, const PageFrameLayout& layout)
                 QStringLiteral("Empresa:"), Qt::AlignRight);
     italicLabel(header, layout.companyCaptionName, QRectF(kCaptionLeft, 26.5, 130.4, kLineHeight), QString(),
                 Qt::AlignLeft);
-    auto& sif = italicLabel(header, layout.sifLabelName, QRectF(width - 40, 26.3, 40, kLineHeight),
-                            QStringLiteral("SIF:"), Qt::AlignRight);
-    sif.font.bold = layout.boldSif;
+    if (!layout.sifLabelName.isEmpty()) {
+        auto& sif = italicLabel(header, layout.sifLabelName, QRectF(width - 40, 26.3, 40, kLineHeight),
+                                QStringLiteral("SIF:"), Qt::AlignRight);
+        sif.font.bold = layout.boldSif;
+    }
     auto& code = header.add<Label>(QStringLiteral("ppLabelPCP063"), QRectF(width - 10.6, 30.3, 10.6, 4),
                                    QStringLiteral("PCP063"));
     code.font.pointSize = 8;
@@ -99,9 +101,11 @@ double buildPageFrame(Report& report, const PageFrameLayout& layout)
         addCaptionLine(header, top, line.labelName, line.label, line.captionName, kFilterCaptionWidth);
         top += kLineHeight;
     }
-    addCaptionLine(header, top, QStringLiteral("ppLabelPeriodo"), layout.periodLabel, layout.periodCaptionName,
-                   kFilterCaptionWidth);
-    top += kLineHeight;
+    if (!layout.periodCaptionName.isEmpty()) {
+        addCaptionLine(header, top, QStringLiteral("ppLabelPeriodo"), layout.periodLabel, layout.periodCaptionName,
+                       kFilterCaptionWidth);
+        top += kLineHeight;
+    }
     for (const FrameFilterLine& line : layout.linesBelowPeriod) {
         addCaptionLine(header, top, line.labelName, line.label, line.captionName, kFilterCaptionWidth);
         top += kLineHeight;
@@ -121,6 +125,8 @@ void fillPageFrame(Report& report, const PageFrameLayout& layout, double codigoE
         logo->picture = LogoEmpresa();
     }
 
+    if (layout.sifLabelName.isEmpty())
+        return; // a listing without the plant's SIF number
     // A company without a SIF number gets the label's design text back, not
     // the number of a company printed before it.
     const QVariant sif = BuscaValor(QStringLiteral("TAVRO_FIS.EMPRESA"), QStringLiteral("SIF"),

@@ -25,10 +25,11 @@ struct PageFrameLayout {
     QString title;
     // Object names of the items each report names its own way.
     QString logoName;
-    QString sifLabelName;
+    QString sifLabelName; // empty: no SIF number on the page
+
     QString userLabelName;
     QString companyCaptionName;
-    QString periodCaptionName;
+    QString periodCaptionName; // empty: no period line
     QString periodLabel = QStringLiteral("Período:");
     // Lines placed between the company and the period (the slaughter map's
     // production line) and below the period (every other map's filters).
