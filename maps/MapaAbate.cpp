@@ -1,5 +1,6 @@
 #include "maps/MapaAbate.h"
 
+#include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -78,19 +79,10 @@ SELECT l.data AS DATA,
 /* Clausula ORDER BY */
 ORDER BY DATA,sequencia,cidade,sexo)SQL";
 
-const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
 const QColor kSilver(192, 192, 192);
 
-struct Column {
-    const char* heading;
-    const char* field;
-    double left;
-    double width;
-    Qt::Alignment alignment;
-};
-
 // Lote, GTA number and series, municipality, category, heads, weight, dead.
-const Column kColumns[] = {
+const std::vector<MapColumn> kColumns = {
     {"Lote", "SEQUENCIA", 0, 12, Qt::AlignRight},
     {"Número", "NUMERO_GTA", 14, 18, Qt::AlignRight},
     {"Série", "SERIE", 34, 8, Qt::AlignLeft},
@@ -100,9 +92,9 @@ const Column kColumns[] = {
     {"Peso", "PESO_TOTAL", 136, 22, Qt::AlignRight},
     {"Mortos no Estabelecimento", "QT_MORTO", 175, 22.3, Qt::AlignRight},
 };
-const Column& kHeads = kColumns[5];
-const Column& kWeight = kColumns[6];
-const Column& kDead = kColumns[7];
+const MapColumn& kHeads = kColumns[5];
+const MapColumn& kWeight = kColumns[6];
+const MapColumn& kDead = kColumns[7];
 
 Label& boldLabel(Band& band, const QString& name, const QRectF& mm, const QString& text,
                  Qt::Alignment alignment = Qt::AlignLeft)
@@ -117,7 +109,7 @@ Label& boldLabel(Band& band, const QString& name, const QRectF& mm, const QStrin
 // rule above it; restarting with each group of `resetGroup` (empty: never).
 void addSums(Band& band, const QString& prefix, const QString& resetGroup)
 {
-    for (const Column* column : {&kHeads, &kWeight, &kDead}) {
+    for (const MapColumn* column : {&kHeads, &kWeight, &kDead}) {
         const QString field = QString::fromLatin1(column->field);
         band.add<Line>(prefix + QStringLiteral("Line") + field, QRectF(column->left, 0.5, column->width, 1));
         auto& sum = band.add<SumField>(prefix + field, QRectF(column->left, 1, column->width, 3.5), field);
@@ -219,27 +211,15 @@ void MapaAbate::buildLayout()
     boldLabel(dayHeader, QStringLiteral("ppLabelAbate"), QRectF(kHeads.left, 6.5, abateWidth, 3.5),
               QStringLiteral("Abate"), Qt::AlignHCenter);
     dayHeader.add<Line>(QStringLiteral("ppLineAbate"), QRectF(kHeads.left, 10, abateWidth, 1));
-    int n = 0;
-    for (const Column& column : kColumns) {
-        // The dead column's heading is wider than its numbers.
-        const double left = &column == &kDead ? kWeight.left + kWeight.width + 1 : column.left;
-        boldLabel(dayHeader, QStringLiteral("ppLabelColuna%1").arg(++n),
-                  QRectF(left, 10.6, column.left + column.width - left, 3.5), QString::fromUtf8(column.heading),
-                  column.alignment);
-    }
-    dayHeader.add<Line>(QStringLiteral("ppLineColunas"), QRectF(0, 14.4, width, 1));
-    dayHeader.height = 15;
+    // The dead column's heading is wider than its numbers.
+    std::vector<MapColumn> headings = kColumns;
+    MapColumn& dead = headings.back();
+    dead.left = kWeight.left + kWeight.width + 1;
+    dead.width = kDead.left + kDead.width - dead.left;
+    dayHeader.height = addColumnHeadings(dayHeader, 10.4, width, headings, QStringLiteral("ppLineColunas"));
 
-    Band& detail = ppRelAbate.detail;
-    detail.height = 3.8;
-    for (const Column& column : kColumns) {
-        const QString field = QString::fromLatin1(column.field);
-        auto& text = detail.add<DataText>(QStringLiteral("ppDBText") + field, QRectF(column.left, 0.2, column.width, 3.5),
-                                          field);
-        text.alignment = column.alignment;
-        if (&column == &kWeight)
-            text.displayFormat = kWeightFormat;
-    }
+    ppRelAbate.detail.height = 3.8;
+    addDetailFields(ppRelAbate.detail, kColumns, QString(), QStringLiteral("PESO_TOTAL"));
 
     addSums(day.footer, QStringLiteral("ppDBCalcDia"), day.name);
     day.footer.height = 6;

@@ -1,5 +1,6 @@
 #include "maps/MapaRecebimento.h"
 
+#include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -132,16 +133,6 @@ SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
  GROUP BY s.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, s.codigo_sif, s.pais
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
-const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
-
-struct Column {
-    const char* heading;
-    const char* field;
-    double left;
-    double width;
-    Qt::Alignment alignment;
-};
-
 // Type check marks left to right, with the filter each one shows.
 const char* const kTypeCaptions[] = {"Transferência Produto", "Transferência Triangular", "Produto Rastreado",
                                      "Retorno Estoque",       "Compra de Produtos",       "Retorno de Armazenagem"};
@@ -238,7 +229,7 @@ void MapaRecebimento::buildLayout()
     top += 1;
 
     const bool imports = m_design.imports;
-    std::vector<Column> columns = {
+    std::vector<MapColumn> columns = {
         {"Categoria", "DESCRICAO", 0, 40, Qt::AlignLeft},
         {"Grupo SIF", "CODIGO_INSPECAO", 42, 16, Qt::AlignRight},
         {"Descrição", "DESC_SIF", 60, 66, Qt::AlignLeft},
@@ -252,45 +243,14 @@ void MapaRecebimento::buildLayout()
         columns.push_back({"Município", "MUNICIPIO", 212, 32, Qt::AlignLeft});
         columns.push_back({"UF", "UF", 246, 8, Qt::AlignLeft});
     }
-    const Column weight{"Peso (Kg)", "QUANTIDADE", 256, width - 256, Qt::AlignRight};
+    const MapColumn weight{"Peso (Kg)", "QUANTIDADE", 256, width - 256, Qt::AlignRight};
     columns.push_back(weight);
 
-    int n = 0;
-    for (const Column& column : columns) {
-        auto& heading = header.add<Label>(QStringLiteral("ppLabelColuna%1").arg(++n),
-                                          QRectF(column.left, top, column.width, 3.5),
-                                          QString::fromUtf8(column.heading));
-        heading.font.bold = true;
-        heading.alignment = column.alignment;
-    }
-    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top + 4, width, 1));
-    header.height = top + 5;
-
-    Band& detail = m_report.detail;
-    detail.height = 3.8;
-    for (const Column& column : columns) {
-        const QString field = QString::fromLatin1(column.field);
-        const QRectF box(column.left, 0.2, column.width, 3.5);
-        // The SIF group's description wraps and the line grows with it.
-        auto& text = field == QStringLiteral("DESC_SIF")
-                         ? detail.add<DataMemo>(QStringLiteral("ppDBMemo") + field, box, field)
-                         : detail.add<DataText>(QStringLiteral("ppDBText") + field, box, field);
-        text.alignment = column.alignment;
-        if (field == QStringLiteral("QUANTIDADE"))
-            text.displayFormat = kWeightFormat;
-    }
-
-    Band& summary = m_report.summary;
-    auto& total = summary.add<Label>(QStringLiteral("ppLabelTotal"), QRectF(0, 1, 20, 3.5), QStringLiteral("TOTAL"));
-    total.font.pointSize = 6;
-    total.font.bold = true;
-    summary.add<Line>(QStringLiteral("ppLineTotal"), QRectF(weight.left, 0.5, weight.width, 1));
-    auto& sum = summary.add<SumField>(QStringLiteral("ppDBCalcTotal"), QRectF(weight.left, 1, weight.width, 3.5),
-                                      QStringLiteral("QUANTIDADE"));
-    sum.alignment = Qt::AlignRight;
-    sum.font.bold = true;
-    sum.displayFormat = kWeightFormat;
-    summary.height = 6;
+    header.height = addColumnHeadings(header, top, width, columns);
+    m_report.detail.height = 3.8;
+    // The SIF group's description wraps and the line grows with it.
+    addDetailFields(m_report.detail, columns, QStringLiteral("DESC_SIF"), QStringLiteral("QUANTIDADE"));
+    addWeightTotal(m_report.summary, weight);
 }
 
 std::unique_ptr<MapStep> makeMapaRecebimentoInterestadual()

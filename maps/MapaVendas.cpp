@@ -1,5 +1,6 @@
 #include "maps/MapaVendas.h"
 
+#include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -161,16 +162,6 @@ SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
  GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.pais_desc, d.comestivel
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, PAIS_DESC)SQL";
 
-const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
-
-struct Column {
-    const char* heading;
-    const char* field;
-    double left;
-    double width;
-    Qt::Alignment alignment;
-};
-
 } // namespace
 
 MapaVendas::MapaVendas(Design design) : m_design(std::move(design)), m_report(m_design.reportName)
@@ -215,7 +206,7 @@ void MapaVendas::buildLayout()
     Band& header = m_report.pageHeader;
     const double top = buildPageFrame(m_report, m_design.frame);
 
-    std::vector<Column> columns = {
+    std::vector<MapColumn> columns = {
         {"Categoria", "DESCRICAO", 0, 32, Qt::AlignLeft},
         {"Grupo SIF", "CODIGO_INSPECAO", 34, 12, Qt::AlignRight},
         {"Descrição", "DESC_SIF", 48, 56, Qt::AlignLeft},
@@ -227,45 +218,14 @@ void MapaVendas::buildLayout()
     } else {
         columns.push_back({"UF Destino", "UF", 121, 20, Qt::AlignLeft});
     }
-    const Column weight{"Peso (Kg)", "QUANTIDADE", 175, width - 175, Qt::AlignRight};
+    const MapColumn weight{"Peso (Kg)", "QUANTIDADE", 175, width - 175, Qt::AlignRight};
     columns.push_back(weight);
 
-    int n = 0;
-    for (const Column& column : columns) {
-        auto& heading = header.add<Label>(QStringLiteral("ppLabelColuna%1").arg(++n),
-                                          QRectF(column.left, top, column.width, 3.5),
-                                          QString::fromUtf8(column.heading));
-        heading.font.bold = true;
-        heading.alignment = column.alignment;
-    }
-    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top + 4, width, 1));
-    header.height = top + 5;
-
-    Band& detail = m_report.detail;
-    detail.height = 3.8;
-    for (const Column& column : columns) {
-        const QString field = QString::fromLatin1(column.field);
-        const QRectF box(column.left, 0.2, column.width, 3.5);
-        // The SIF group's description wraps and the line grows with it.
-        auto& text = field == QStringLiteral("DESC_SIF")
-                         ? detail.add<DataMemo>(QStringLiteral("ppDBMemo") + field, box, field)
-                         : detail.add<DataText>(QStringLiteral("ppDBText") + field, box, field);
-        text.alignment = column.alignment;
-        if (field == QStringLiteral("QUANTIDADE"))
-            text.displayFormat = kWeightFormat;
-    }
-
-    Band& summary = m_report.summary;
-    auto& total = summary.add<Label>(QStringLiteral("ppLabelTotal"), QRectF(0, 1, 20, 3.5), QStringLiteral("TOTAL"));
-    total.font.pointSize = 6;
-    total.font.bold = true;
-    summary.add<Line>(QStringLiteral("ppLineTotal"), QRectF(weight.left, 0.5, weight.width, 1));
-    auto& sum = summary.add<SumField>(QStringLiteral("ppDBCalcTotal"), QRectF(weight.left, 1, weight.width, 3.5),
-                                      QStringLiteral("QUANTIDADE"));
-    sum.alignment = Qt::AlignRight;
-    sum.font.bold = true;
-    sum.displayFormat = kWeightFormat;
-    summary.height = 6;
+    header.height = addColumnHeadings(header, top, width, columns);
+    m_report.detail.height = 3.8;
+    // The SIF group's description wraps and the line grows with it.
+    addDetailFields(m_report.detail, columns, QStringLiteral("DESC_SIF"), QStringLiteral("QUANTIDADE"));
+    addWeightTotal(m_report.summary, weight);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "maps/VerificaProdutos.h"
 
 #include "db/ValueText.h"
+#include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -11,7 +12,7 @@ namespace {
 
 // Unblocked products (material of type "P", situation "D") of an active SIF
 // category and a SIF group with an inspection code.
-const char* const kSinteticoSql = R"SQL(SELECT p.sequencial_produto AS SEQUENCIAL_PRODUTO,
+const char* const kComGrupoSql = R"SQL(SELECT p.sequencial_produto AS SEQUENCIAL_PRODUTO,
        p.codigo_produto AS CODIGO_PRODUTO,
        p.descricao AS DESC_PROD,
        'DESBLOQUEADO' AS SITUACAO,
@@ -29,33 +30,12 @@ const char* const kSinteticoSql = R"SQL(SELECT p.sequencial_produto AS SEQUENCIA
    AND m.situacao = 'D'
    AND inf.codigo_inspecao IS NOT NULL
    AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
- ORDER BY DESC_PROD, CODIGO_PRODUTO)SQL";
+   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA))SQL";
 
-// The same, and the products whose SIF group is blank: no group entry, or
-// one without an inspection code (the list is for finding exactly these);
-// their group column shows the product's raw reference.
-const char* const kTotalSql = R"SQL(SELECT p.sequencial_produto AS SEQUENCIAL_PRODUTO,
-       p.codigo_produto AS CODIGO_PRODUTO,
-       p.descricao AS DESC_PROD,
-       'DESBLOQUEADO' AS SITUACAO,
-       cs.id_categoria_sif AS ID_CATEGORIA_SIF,
-       cs.descricao AS DESC_CAT_SIF,
-       inf.codigo_inspecao AS CODIGO_INSPECAO,
-       inf.descricao AS DESC_INSP_SIF,
-       p.data_criacao AS DATA_CRIACAO,
-       CASE WHEN p.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END AS COMESTIVEL
-  FROM tavro_ven.produto p
-  JOIN tavro_mat.v_material m ON m.codigo_material = p.codigo_material
-  JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-  JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
- WHERE m.tipo_material = 'P'
-   AND m.situacao = 'D'
-   AND inf.codigo_inspecao IS NOT NULL
-   AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-   AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
-UNION
-SELECT p.sequencial_produto,
+// Unblocked products of an active category whose SIF group is blank: no
+// group entry, or one without an inspection code (the list is for finding
+// exactly these); their group column shows the product's raw reference.
+const char* const kGrupoEmBrancoSql = R"SQL(SELECT p.sequencial_produto,
        p.codigo_produto,
        p.descricao,
        'DESBLOQUEADO',
@@ -74,19 +54,25 @@ SELECT p.sequencial_produto,
    AND NOT EXISTS (SELECT 1 FROM tavro_pec.inspecao_federal inf
                     WHERE inf.id_inspecao_federal = p.id_inspecao_federal
                       AND inf.codigo_inspecao IS NOT NULL)
-   AND p.codigo_produto <> '9991'
- ORDER BY DESC_PROD, CODIGO_PRODUTO)SQL";
+   AND p.codigo_produto <> '9991')SQL";
 
-struct Column {
-    const char* heading;
-    const char* field;
-    double left;
-    double width;
-    Qt::Alignment alignment;
-};
+const char* const kOrdemSql = "ORDER BY DESC_PROD, CODIGO_PRODUTO";
+
+// The synthetic list: products with a valid group. The total list: those
+// and the blank-group ones.
+QString sinteticoSql()
+{
+    return QString::fromUtf8(kComGrupoSql) + u'\n' + QString::fromLatin1(kOrdemSql);
+}
+
+QString totalSql()
+{
+    return QString::fromUtf8(kComGrupoSql) + QStringLiteral("\nUNION\n") + QString::fromUtf8(kGrupoEmBrancoSql) +
+           u'\n' + QString::fromLatin1(kOrdemSql);
+}
 
 // Headings and fields at the places the listing has always had them.
-const Column kColumns[] = {
+const std::vector<MapColumn> kColumns = {
     {"Código", "CODIGO_PRODUTO", 2.6, 12.4, Qt::AlignRight},
     {"Descrição", "DESC_PROD", 18.5, 61.2, Qt::AlignLeft},
     {"Grupo SIF", "CODIGO_INSPECAO", 84.7, 12.4, Qt::AlignRight},
@@ -99,9 +85,9 @@ const Column kColumns[] = {
 
 VerificaProdutos::VerificaProdutos()
 {
-    Q_MAPA_VerificaProdSint.setSqlText(QString::fromUtf8(kSinteticoSql));
-    Q_MAPA_VerificaProdTotal.setSqlText(QString::fromUtf8(kTotalSql));
-    Q_MAPA_VerificaProd.setSqlText(QString::fromUtf8(kSinteticoSql));
+    Q_MAPA_VerificaProdSint.setSqlText(sinteticoSql());
+    Q_MAPA_VerificaProdTotal.setSqlText(totalSql());
+    Q_MAPA_VerificaProd.setSqlText(sinteticoSql());
     m_frame.title = QStringLiteral("Listagem de Produtos - Inconsistências no Cadastro Categoria/Grupo SIF");
     m_frame.logoName = QStringLiteral("ImageLogoVerificaProd");
     m_frame.userLabelName = QStringLiteral("lblNomeUsuarioVerificaProd");
@@ -147,24 +133,9 @@ void VerificaProdutos::buildLayout()
     auto& blank = header.add<CheckBox>(QStringLiteral("ckSIFBrRel"), QRectF(60, 26.5 + 3.5, 40, 3.5),
                                        QStringLiteral("Grupo SIF em Branco"));
     blank.font.italic = true;
-    for (const Column& column : kColumns) {
-        auto& heading = header.add<Label>(QStringLiteral("ppLabel") + QString::fromLatin1(column.field),
-                                          QRectF(column.left, top, column.width, 3.5),
-                                          QString::fromUtf8(column.heading));
-        heading.font.bold = true;
-        heading.alignment = column.alignment;
-    }
-    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top + 4, width, 1));
-    header.height = std::max(43.4, top + 5);
-
-    Band& detail = ppVerificaProd.detail;
-    detail.height = 4.2;
-    for (const Column& column : kColumns) {
-        const QString field = QString::fromLatin1(column.field);
-        auto& text = detail.add<DataText>(QStringLiteral("ppDBText") + field,
-                                          QRectF(column.left, 0.3, column.width, 3.5), field);
-        text.alignment = column.alignment;
-    }
+    header.height = std::max(43.4, addColumnHeadings(header, top, width, kColumns));
+    ppVerificaProd.detail.height = 4.2;
+    addDetailFields(ppVerificaProd.detail, kColumns, QString(), QString());
 }
 
 } // namespace pcp063

@@ -1,0 +1,51 @@
+#include "maps/MapColumns.h"
+
+namespace pcp063 {
+
+using namespace report;
+
+const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
+
+double addColumnHeadings(Band& band, double top, double width, const std::vector<MapColumn>& columns,
+                         const QString& ruleName)
+{
+    int n = 0;
+    for (const MapColumn& column : columns) {
+        auto& heading = band.add<Label>(QStringLiteral("ppLabelColuna%1").arg(++n),
+                                        QRectF(column.left, top, column.width, 3.5), QString::fromUtf8(column.heading));
+        heading.font.bold = true;
+        heading.alignment = column.alignment;
+    }
+    band.add<Line>(ruleName, QRectF(0, top + 4, width, 1));
+    return top + 5;
+}
+
+void addDetailFields(Band& detail, const std::vector<MapColumn>& columns, const QString& memoField,
+                     const QString& weightField)
+{
+    for (const MapColumn& column : columns) {
+        const QString field = QString::fromLatin1(column.field);
+        const QRectF box(column.left, 0.2, column.width, 3.5);
+        auto& text = field == memoField ? detail.add<DataMemo>(QStringLiteral("ppDBMemo") + field, box, field)
+                                        : detail.add<DataText>(QStringLiteral("ppDBText") + field, box, field);
+        text.alignment = column.alignment;
+        if (field == weightField)
+            text.displayFormat = kWeightFormat;
+    }
+}
+
+void addWeightTotal(Band& summary, const MapColumn& weight)
+{
+    auto& total = summary.add<Label>(QStringLiteral("ppLabelTotal"), QRectF(0, 1, 20, 3.5), QStringLiteral("TOTAL"));
+    total.font.pointSize = 6;
+    total.font.bold = true;
+    summary.add<Line>(QStringLiteral("ppLineTotal"), QRectF(weight.left, 0.5, weight.width, 1));
+    auto& sum = summary.add<SumField>(QStringLiteral("ppDBCalcTotal"), QRectF(weight.left, 1, weight.width, 3.5),
+                                      QString::fromLatin1(weight.field));
+    sum.alignment = Qt::AlignRight;
+    sum.font.bold = true;
+    sum.displayFormat = kWeightFormat;
+    summary.height = 6;
+}
+
+} // namespace pcp063

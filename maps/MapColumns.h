@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "report/Report.h"
+
+namespace pcp063 {
+
+// One column of a map's body: its heading, the field it shows, where it
+// stands (mm from the left margin) and how it is aligned.
+struct MapColumn {
+    const char* heading;
+    const char* field;
+    double left;
+    double width;
+    Qt::Alignment alignment;
+};
+
+// The weights' display format in every map.
+extern const QString kWeightFormat;
+
+// Bold headings in a row at `top`, then a rule across the width (named
+// `ruleName`); returns where the band ends.
+double addColumnHeadings(report::Band& band, double top, double width, const std::vector<MapColumn>& columns,
+                         const QString& ruleName = QStringLiteral("ppLineInferior"));
+
+// One data field per column on the detail band; `memoField` wraps (the line
+// grows with it) and `weightField` takes the weight format.
+void addDetailFields(report::Band& detail, const std::vector<MapColumn>& columns, const QString& memoField,
+                     const QString& weightField);
+
+// The summary's "TOTAL" and the report's sum of `weight`'s field under it,
+// with a short rule above.
+void addWeightTotal(report::Band& summary, const MapColumn& weight);
+
+} // namespace pcp063
