@@ -130,6 +130,9 @@ BEGIN
     -- An entry whose inspection code was never filled in.
     INSERT INTO tavro_pec.inspecao_federal (id_inspecao_federal, codigo_inspecao, descricao)
         VALUES (21, NULL, 'ENTRADA SEM CÓDIGO DE INSPEÇÃO');
+    -- SIF groups of products that are never boxed nor weighed (below).
+    INSERT INTO tavro_pec.inspecao_federal (id_inspecao_federal, codigo_inspecao, descricao) VALUES
+        (22, 1220, 'GELATINA COMESTÍVEL'), (23, 1230, 'PLASMA SANGUÍNEO'), (24, 1240, 'CASCOS E CHIFRES');
 
     INSERT INTO tavro_mat.familia (codigo_familia, nome) VALUES
         (10, 'CARNES BOVINAS'), (11, 'CARNES SUÍNAS'), (12, 'MIÚDOS'), (13, 'INDUSTRIALIZADOS'),
@@ -207,6 +210,24 @@ BEGIN
                CASE WHEN p % 9 = 0 THEN 'M' ELSE 'A' END,
                TIMESTAMP '2019-01-01' + (p * 5) * INTERVAL '1 day'
           FROM generate_series(1, 300) p;
+
+    -- Products 301..304 are booked into stock or onto PCP orders but never
+    -- boxed nor weighed, so their category and SIF group pairs have no
+    -- weighed production: the production map takes their kilograms from its
+    -- supplement. Gelatine and plasma (groups 3 and 6) enter stock against a
+    -- PCP order; horns and bile (groups 9 and 12) as by-products without
+    -- one. Bile shares its SIF group (1170) with weighed products of an
+    -- inactive category.
+    INSERT INTO tavro_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo, tipo_material, situacao, unidade)
+        SELECT 500000 + p, 'MATERIAL ' || p, 14, 1 + p % 4, 'P', 'D', 'KG'
+          FROM generate_series(301, 304) p;
+    INSERT INTO tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, sequencial_linha,
+                                   id_inspecao_federal, id_categoria_sif, comestivel, id_grupo, tipo_classificacao,
+                                   movimentacao_producao, data_criacao) VALUES
+        (301, '020301', 'GELATINA 301', 500301, 5, 22, 4, 1, 3, 'SUB', 'M', TIMESTAMP '2024-03-01'),
+        (302, '020302', 'PLASMA 302', 500302, 3, 23, 4, 1, 6, 'MIU', 'M', TIMESTAMP '2024-03-01'),
+        (303, '020303', 'CASCO E CHIFRE 303', 500303, 7, 24, 5, 0, 9, 'SUB', 'A', TIMESTAMP '2024-03-01'),
+        (304, '020304', 'BILE 304', 500304, 7, 17, 5, 0, 12, 'MIU', 'A', TIMESTAMP '2024-03-01');
 END $$;
 
 CREATE PROCEDURE tavro_demo.gera_abate(p_inicio date, p_dias integer, p_volume integer)
@@ -398,6 +419,38 @@ BEGIN
           FROM tavro_mat.conta_corrente_estoque e
           JOIN tavro_ven.produto p ON p.codigo_material = e.codigo_material
          WHERE e.operacao = 'E' AND e.sequencial_material % 3 = 0
+         ORDER BY 1;
+
+    -- Stock entries of products 301..304 (see the registers), each every
+    -- third day per company; those of gelatine and plasma against the day's
+    -- first PCP table, with the movement type of the product's PCP group.
+    INSERT INTO tavro_mat.conta_corrente_estoque (sequencial_material, codigo_empresa, codigo_material, operacao,
+                                                  codigo_tipo_movimentacao, data_saldo, quantidade)
+        SELECT c * 10000000000::bigint + d * 100000 + 90000 + k, c, 500300 + k, 'E',
+               (ARRAY[13, 12, 11, 10])[k], p_inicio + d,
+               round(CAST(20 * p_volume * (1 + 4 * tavro_demo.h(c * 100000 + d, k)) AS numeric), 3)
+          FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 4) k
+         WHERE (d + k) % 3 = 0
+         ORDER BY 1;
+    INSERT INTO tavro_ven.conta_corrente_produto (id_conta_corrente_produto, sequencial_produto, conta_corrente_estoque,
+                                                  codigo_tipo_movimentacao, id_tabela_pcp, data_saldo)
+        SELECT e.sequencial_material, e.codigo_material - 500000, e.sequencial_material, e.codigo_tipo_movimentacao,
+               e.codigo_empresa * 1000000 + (e.data_saldo::date - p_inicio) * 10 + 1, e.data_saldo
+          FROM tavro_mat.conta_corrente_estoque e
+         WHERE e.codigo_material IN (500301, 500302)
+         ORDER BY 1;
+
+    -- The same products produced on PCP orders, for the manual supplement:
+    -- gelatine and plasma (production booked by hand) on the first table of
+    -- the day, horns and bile on the second (booked by the plant).
+    INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto,
+                                           id_processo, id_ordem_venda, quantidade_programada, quantidade_produzida)
+        SELECT tp.id_tabela_pcp * 10 + 7, tp.id_tabela_pcp, tp.codigo_empresa,
+               CASE WHEN tp.id_tabela_pcp % 10 = 1 THEN 301 ELSE 303 END + div(tp.id_tabela_pcp, 10) % 2,
+               1, NULL, 100 * p_volume,
+               round(CAST(80 * p_volume * (0.5 + tavro_demo.h(tp.id_tabela_pcp, 30)) AS numeric), 3)
+          FROM tavro_pcp.tabela_pcp tp
+         WHERE tp.id_tabela_pcp % 10 IN (1, 2)
          ORDER BY 1;
 END $$;
 

@@ -132,6 +132,12 @@ QString excelNumberFormat(const QString& displayFormat)
 void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName)
 {
     XlsxBook book(path, true); // rows go out in order: memory stays flat
+    writeQuerySheet(book, query, sheetName);
+    book.close();
+}
+
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName)
+{
     XlsxSheet sheet = book.addSheet(sheetName);
     const QStringList names = query.fieldNames();
     std::vector<FieldKind> kinds;
@@ -167,7 +173,6 @@ void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetN
             }
         }
     }
-    book.close();
 }
 
 } // namespace pcp063

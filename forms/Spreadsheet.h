@@ -72,5 +72,7 @@ QString excelNumberFormat(const QString& displayFormat);
 // numbers, dates as dates, everything else as its display text; a null is
 // an empty cell.
 void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName);
+// The same as one sheet of `book`, which may hold others.
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName);
 
 } // namespace pcp063

@@ -41,7 +41,8 @@ struct MapFilters {
     QString destino;
     QString lbDestino = QStringLiteral("< Todos >");
 
-    // Production map.
+    // Production map. The lists hold the memos' lines as typed, blank
+    // ones included; the map skips those.
     QStringList linhasProducao;    // production lines to include
     QStringList linhasProducaoNao; // production lines to leave out
     QStringList gruposSIFNao;      // SIF groups to leave out
@@ -52,6 +53,12 @@ struct MapFilters {
     double numGrupo = 0;
     QString numLinha; // product line code as typed; empty or "0" is all
     double numOrdem = 0;
+    // The description labels beside the production filters' code fields.
+    QString lbLote = QStringLiteral("<Todos>");
+    QString lbFamilia = QStringLiteral("<Todas>");
+    QString lbFamiliaRend = QStringLiteral("<Todas>");
+    QString lbGrupo = QStringLiteral("<Todos>");
+    QString lbOrdem = QStringLiteral("<Todas>");
     bool visualizaSobras = false;
 
     // Product verification.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +27,19 @@ public:
     // The form's check boxes that must all be ticked for the step to run.
     virtual QStringList selectedBy() const = 0;
     virtual QString emptyMessage() const = 0;
-    // True for the stock map's sources, which the stock map consumes.
-    virtual bool feedsStockMap() const { return false; }
+    // What the stock map reads from a map that feeds it: the date column of
+    // its rows and the sign of their weights (sales subtract).
+    struct StockSource {
+        QString dateColumn;
+        double sign = 1;
+    };
+    virtual std::optional<StockSource> stockSource() const { return std::nullopt; }
+    bool feedsStockMap() const { return stockSource().has_value(); }
+    // The maps whose open queries this one reads; they are prepared first.
+    virtual std::vector<MapStep*> inputs() const { return {}; }
+    // True when a map without rows ends the run instead of letting the
+    // later maps go on.
+    virtual bool emptyEndsRun() const { return false; }
 
     // Closes the query, sets its parameters and the report's captions from
     // the filters, and opens it.
@@ -34,6 +49,10 @@ public:
     virtual report::Report& report() = 0;
     // The rows the export hands over; the step query unless the map says.
     virtual Query& exportDataSet() { return query(); }
+
+    // Where a map's own warnings go while it prepares (a message box on the
+    // form, standard error in the command-line tool); unset, they are lost.
+    std::function<void(const QString&)> warn;
 };
 
 } // namespace pcp063

@@ -144,13 +144,10 @@ bool found(const QVariant& name)
     return !name.isNull() && !name.toString().trimmed().isEmpty();
 }
 
+// A memo's lines as typed; the map skips the blank ones.
 QStringList memoLines(const QPlainTextEdit* memo)
 {
-    QStringList lines;
-    for (const QString& line : memo->toPlainText().split(u'\n'))
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    return lines;
+    return memo->toPlainText().split(u'\n');
 }
 
 } // namespace
@@ -165,9 +162,11 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     setObjectName(QStringLiteral("F_RMapa_SIGSIF_PCP063"));
     setWindowTitle(QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
     resize(731, 634);
-    for (const auto& step : m_steps)
+    for (const auto& step : m_steps) {
         if (auto* abate = dynamic_cast<MapaAbate*>(step.get()))
             m_mapaAbate = abate;
+        step->warn = [this](const QString& text) { warning(text); };
+    }
 
     Q_Empresa.setSqlText(QString::fromUtf8(kEmpresaSql));
     Q_Linha.setSqlText(QString::fromUtf8(kLinhaSql));
@@ -1098,6 +1097,11 @@ MapFilters TF_RMapa_SIGSIF_PCP063::filters() const
     f.numGrupo = NumGrupo->value();
     f.numLinha = NumLinha->text().trimmed();
     f.numOrdem = NumOrdem->value();
+    f.lbLote = lbLote->text();
+    f.lbFamilia = lbFamilia->text();
+    f.lbFamiliaRend = lbFamiliaRend->text();
+    f.lbGrupo = lbGrupo->text();
+    f.lbOrdem = lbOrdem->text();
     f.visualizaSobras = ckvisualizaSobras->isChecked();
     f.numCategoriaProd = NumCategoriaProd->value();
     f.numSIFProd = NumSIFProd->value();
@@ -1186,6 +1190,8 @@ void TF_RMapa_SIGSIF_PCP063::B_VisualizaClick(QObject* Sender)
             continue;
         if (step->query().recordCount() == 0) {
             warning(step->emptyMessage());
+            if (step->emptyEndsRun())
+                throw Abort();
             continue;
         }
         produce(*step, mode);

@@ -200,12 +200,15 @@ Required:
   --from YYYY-MM-DD         first day of the period
   --to YYYY-MM-DD           last day of the period
 
-Outputs (at least one; with one map PATH is a file, with several a folder
-that receives one file per map, named after the map):
-  --pdf PATH                the paginated map as PDF
-  --xlsx PATH               the map's rows as a spreadsheet
+Outputs (at least one):
+  --pdf PATH                the paginated map as PDF; with several maps PATH
+                            is a folder that receives one file per map,
+                            named after the map
+  --xlsx PATH               the maps' rows as one workbook, a sheet per map
+                            named after it, in the form's order
   --csv PATH                the map's rows as CSV: ';'-separated, UTF-8, a
-                            header line, '.' decimals, ISO 8601 dates
+                            header line, '.' decimals, ISO 8601 dates; with
+                            several maps a folder, as for --pdf
 
 Filters (each defaults to what the form shows when it opens; 0 means all):
   --category N              SIF category
@@ -225,6 +228,9 @@ Filters (each defaults to what the form shows when it opens; 0 means all):
                             source of the supplementary production rows
   --lot N, --family N, --yield-family N, --group N, --product-line CODE,
   --pcp-order N             production filters
+                            (the stock map needs every reception and sales
+                            map's rows and the production map's: it
+                            prepares them whether or not they are asked for)
   --show-leftovers          print the leftovers column
   --verify-category N       category of the product verification (default 99999)
   --verify-sif-group N      SIF group of the product verification
@@ -243,7 +249,8 @@ Exit status:
   1  a database or file error
   2  a bad command line (option, date, value)
   3  the database could not be reached
-  4  a company, line, category or SIF group that is unknown or not yours
+  4  a company, line, category, SIF group or production filter that is
+     unknown or not yours
   5  a map had no rows (its message is on standard error; the others were written)
 )").replace(QStringLiteral("%MAPS%"), list);
 }

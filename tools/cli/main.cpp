@@ -1,6 +1,8 @@
 // pcp063: the SIGSIF maps without a window. It runs the map steps of the
 // form (statements, filters, layouts) and writes PDF, xlsx or CSV files.
 #include <cstdio>
+#include <memory>
+#include <set>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include "db/Query.h"
 #include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
+#include "db/ValueText.h"
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
 #include "maps/MapLookups.h"
@@ -147,6 +150,30 @@ MapFilters resolveFilters(const CliOptions& options)
             throw Refusal{QStringLiteral("destination %1 is neither a state nor a country").arg(destination)};
         f.lbDestino = name.toString();
     }
+    // The production filters' captions, as the form's look-ups write them.
+    const auto caption = [](double code, const char* table, const char* column, const char* key, const QString& filter,
+                            const QString& what) {
+        const QVariant name = BuscaValor(QString::fromLatin1(table), QString::fromLatin1(column),
+                                         QString::fromLatin1(key), filter, code);
+        if (name.isNull())
+            throw Refusal{QStringLiteral("%1 %2 is unknown").arg(what, shortestNumber(code))};
+        return name.toString();
+    };
+    if (f.numLote != 0)
+        f.lbLote = caption(f.numLote, "TAVRO_PCP.PARAMETRO_LOTE", "DESCRICAO", "NUMERO_LOTE",
+                           QStringLiteral(" codigo_empresa = ") + shortestNumber(f.codigoEmpresa), QStringLiteral("lot"));
+    if (f.numFamilia != 0)
+        f.lbFamilia = caption(f.numFamilia, "TAVRO_MAT.FAMILIA", "Nome", "codigo_familia", QString(),
+                              QStringLiteral("family"));
+    if (f.numFamiliaRend != 0)
+        f.lbFamiliaRend = caption(f.numFamiliaRend, "TAVRO_PCP.FAMILIA", "DESCRICAO", "CODIGO_FAMILIA", QString(),
+                                  QStringLiteral("yield family"));
+    if (f.numGrupo != 0)
+        f.lbGrupo = caption(f.numGrupo, "TAVRO_MAT.GRUPO", "Nome", "codigo_grupo",
+                            QStringLiteral("codigo_familia = ") + shortestNumber(f.numFamilia), QStringLiteral("group"));
+    if (f.numOrdem != 0)
+        f.lbOrdem = caption(f.numOrdem, "TAVRO_PCP.TABELA_PCP", "DESCRICAO", "ID_TABELA_PCP", QString(),
+                            QStringLiteral("PCP order"));
     return f;
 }
 
@@ -161,7 +188,8 @@ QString outputPath(const QString& path, bool folder, const QString& map, const Q
     return file;
 }
 
-void writeMap(MapStep& step, const CliOptions& options, bool folder)
+// PDF and CSV files of one map; its sheet goes to the run's workbook.
+void writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* book)
 {
     if (!options.pdf.isEmpty()) {
         const QString path = outputPath(options.pdf, folder, step.name(), QStringLiteral("pdf"));
@@ -171,10 +199,9 @@ void writeMap(MapStep& step, const CliOptions& options, bool folder)
         report.print();
         progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(path));
     }
-    if (!options.xlsx.isEmpty()) {
-        const QString path = outputPath(options.xlsx, folder, step.name(), QStringLiteral("xlsx"));
-        writeQueryWorkbook(step.exportDataSet(), path, step.name());
-        progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
+    if (book) {
+        writeQuerySheet(*book, step.exportDataSet(), step.name());
+        progress(QStringLiteral("%1: sheet written to %2").arg(step.name(), options.xlsx));
     }
     if (!options.csv.isEmpty()) {
         const QString path = outputPath(options.csv, folder, step.name(), QStringLiteral("csv"));
@@ -194,6 +221,16 @@ int run(const CliOptions& options)
         if (name != QStringLiteral("all") && !known.contains(name))
             throw UsageError{QStringLiteral("unknown map '%1' (one of %2, all)").arg(name, known.join(QStringLiteral(", ")))};
     auto requested = [&](const MapStep& step) { return all || options.maps.contains(step.name()); };
+    // A map that another requested map reads (the stock map's sources) is
+    // prepared too, written only when requested itself.
+    std::set<const MapStep*> needed;
+    for (const auto& step : steps) {
+        if (!requested(*step))
+            continue;
+        needed.insert(step.get());
+        for (const MapStep* input : step->inputs())
+            needed.insert(input);
+    }
     QStringList distinct = options.maps;
     distinct.removeDuplicates();
     const bool folder = all || distinct.size() > 1;
@@ -209,23 +246,36 @@ int run(const CliOptions& options)
     setStatementWait(&wait);
     const MapFilters filters = resolveFilters(options);
 
+    // Several maps share one workbook, a sheet per map in the form's order.
+    std::unique_ptr<XlsxBook> book;
+    if (!options.xlsx.isEmpty()) {
+        const QString parent = QFileInfo(options.xlsx).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
+        book = std::make_unique<XlsxBook>(options.xlsx, true);
+    }
     bool anyEmpty = false;
     for (const auto& step : steps) {
-        if (!requested(*step))
+        if (!needed.count(step.get()))
             continue;
+        step->warn = [name = step->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
         wait.what = step->name();
         QElapsedTimer timer;
         timer.start();
         step->prepare(filters);
         const int rows = step->query().recordCount();
         progress(QStringLiteral("%1: %2 rows in %3 s").arg(step->name()).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+        if (!requested(*step))
+            continue;
         if (rows == 0) {
             say(step->emptyMessage());
             anyEmpty = true;
             continue;
         }
-        writeMap(*step, options, folder);
+        writeMap(*step, options, folder, book.get());
     }
+    if (book)
+        book->close();
     setStatementWait(nullptr);
     return anyEmpty ? kEmptyMap : kOk;
 }

@@ -1,0 +1,214 @@
+#include "maps/MapaEstoque.h"
+
+#include "maps/MapColumns.h"
+#include "maps/MapFilters.h"
+
+namespace pcp063 {
+
+using namespace report;
+
+namespace {
+
+// Empties the session's scratch rows and writes the new ones in the same
+// statement. The rows travel as seven array parameters, one per column,
+// so the statement text never changes and no value is part of it.
+const char* const kGravaSql = R"SQL(WITH apagado AS (
+    DELETE FROM tavro_ven.mapa_sif_pcp063_tmp
+)
+INSERT INTO tavro_ven.mapa_sif_pcp063_tmp (data, id_categoria_sif, descricao, codigo_inspecao, descricao_sif,
+                                           comestivel, peso)
+SELECT * FROM unnest(CAST(:DATA AS timestamp[]), CAST(:ID_CATEGORIA AS numeric[]), CAST(:DESCRICAO AS varchar[]),
+                     CAST(:CODIGO_INSP AS numeric[]), CAST(:DESC_SIF AS varchar[]), CAST(:COMESTIVEL AS varchar[]),
+                     CAST(:PESO AS numeric[])))SQL";
+
+// Per date, category and SIF group: the largest descriptions and edible
+// text ("SIM" sorts after "NÃO"), and the net weight, never below zero.
+const char* const kMapaEstSql = R"SQL(SELECT DATA,
+       ID_CATEGORIA_SIF,
+       MAX(DESCRICAO) AS DESCRICAO,
+       CODIGO_INSPECAO,
+       MAX(DESCRICAO_SIF) AS DESCRICAO_SIF,
+       MAX(COMESTIVEL) AS COMESTIVEL,
+       CASE WHEN SUM(PESO) < 0 THEN 0 ELSE SUM(PESO) END AS PESO
+  FROM TAVRO_VEN.MAPA_SIF_PCP063_TMP
+ GROUP BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO
+ ORDER BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
+// A PostgreSQL array literal built element by element, every element
+// quoted and escaped, so any text reads back exactly as it was.
+class ArrayLiteral {
+public:
+    void addNull()
+    {
+        separate();
+        m_text += QStringLiteral("NULL");
+    }
+    void add(const QString& value)
+    {
+        separate();
+        m_text += u'"';
+        for (const QChar c : value) {
+            if (c == u'"' || c == u'\\')
+                m_text += u'\\';
+            m_text += c;
+        }
+        m_text += u'"';
+    }
+    QString text() const { return u'{' + m_text + u'}'; }
+
+private:
+    void separate()
+    {
+        if (!m_text.isEmpty())
+            m_text += u',';
+    }
+    QString m_text;
+};
+
+// The server's text of a number, negated without a round trip through
+// floating point.
+QString negated(const QString& number)
+{
+    if (number.startsWith(u'-'))
+        return number.mid(1);
+    return u'-' + number;
+}
+
+const MapColumn kWeight{"Peso (Kg)", "PESO", 174.6, 21.5, Qt::AlignRight};
+
+} // namespace
+
+void writeStockScratchTable(const std::vector<MapStep*>& sources)
+{
+    ArrayLiteral data, categoria, descricao, codigo, descSif, comestivel, peso;
+    // An empty number is written as 0, an empty text or date as null.
+    const auto number = [](ArrayLiteral& column, const Field& field) {
+        column.add(field.isNull() ? QStringLiteral("0") : field.asString());
+    };
+    const auto text = [](ArrayLiteral& column, const Field& field) {
+        if (field.isNull())
+            column.addNull();
+        else
+            column.add(field.asString());
+    };
+    for (MapStep* source : sources) {
+        const MapStep::StockSource how = source->stockSource().value();
+        Query& rows = source->query();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            text(data, rows.field(how.dateColumn));
+            number(categoria, rows.field(QStringLiteral("ID_CATEGORIA_SIF")));
+            text(descricao, rows.field(QStringLiteral("DESCRICAO")));
+            number(codigo, rows.field(QStringLiteral("CODIGO_INSPECAO")));
+            text(descSif, rows.field(QStringLiteral("DESC_SIF")));
+            text(comestivel, rows.field(QStringLiteral("COMESTIVEL")));
+            const Field quantidade = rows.field(QStringLiteral("QUANTIDADE"));
+            if (quantidade.isNull())
+                peso.add(QStringLiteral("0"));
+            else
+                peso.add(how.sign < 0 ? negated(quantidade.asString()) : quantidade.asString());
+        }
+    }
+    Query grava;
+    grava.setSqlText(QString::fromUtf8(kGravaSql));
+    grava.param(QStringLiteral("DATA")).setText(data.text());
+    grava.param(QStringLiteral("ID_CATEGORIA")).setText(categoria.text());
+    grava.param(QStringLiteral("DESCRICAO")).setText(descricao.text());
+    grava.param(QStringLiteral("CODIGO_INSP")).setText(codigo.text());
+    grava.param(QStringLiteral("DESC_SIF")).setText(descSif.text());
+    grava.param(QStringLiteral("COMESTIVEL")).setText(comestivel.text());
+    grava.param(QStringLiteral("PESO")).setText(peso.text());
+    grava.execSql();
+}
+
+MapaEstoque::MapaEstoque(std::vector<MapStep*> sources) : m_sources(std::move(sources))
+{
+    Q_RelMapaEst.setSqlText(QString::fromUtf8(kMapaEstSql));
+    Q_RelMapaEst.setFieldDisplayFormat(QStringLiteral("PESO"), kWeightFormat);
+
+    m_frame.title = QStringLiteral("Mapa de Estoque");
+    m_frame.logoName = QStringLiteral("ImageLogoMapaEst");
+    m_frame.sifLabelName = QStringLiteral("ppLabelSIFMapaEst");
+    m_frame.boldSif = true;
+    m_frame.userLabelName = QStringLiteral("lblNomeUsuarioMapaEst");
+    m_frame.companyCaptionName = QStringLiteral("pplDescEmpresaMapaEst");
+    m_frame.periodCaptionName = QStringLiteral("pplDescPeriodoMapaEst");
+    m_frame.linesBelowPeriod = {
+        {QStringLiteral("ppLabelGrupoSIF"), QStringLiteral("Grupo SIF:"), QStringLiteral("pplGrupoSifMapaEst")},
+        {QStringLiteral("ppLabelCategoria"), QStringLiteral("Categoria:"), QStringLiteral("ppCategoriaMapaEst")},
+        {QStringLiteral("ppLabelDestino"), QStringLiteral("Destino:"), QStringLiteral("ppDestinoMapaEst")}};
+    ppRelMapaEst.dataPipeline = &ppDBRelMapaEst;
+    ppRelMapaEst.allowPrintToFile = true;
+    ppRelMapaEst.printerDocumentName = m_frame.title;
+    // ppRelMapaEstBeforePrint
+    ppRelMapaEst.beforePrint = [this](Report& report) { fillPageFrame(report, m_frame, m_codigoEmpresa); };
+    buildLayout();
+}
+
+QString MapaEstoque::emptyMessage() const
+{
+    return QStringLiteral("Mapa de Estoque - Nenhuma informação encontrada!");
+}
+
+void MapaEstoque::prepare(const MapFilters& f)
+{
+    writeStockScratchTable(m_sources);
+    Q_RelMapaEst.close();
+    Q_RelMapaEst.open();
+    setCaption(ppRelMapaEst, m_frame.companyCaptionName, f.razaoSocial);
+    setCaption(ppRelMapaEst, m_frame.periodCaptionName, periodCaption(f));
+    setCaption(ppRelMapaEst, QStringLiteral("pplGrupoSifMapaEst"), codeCaption(f.numSIF, f.lbGrupoSIF));
+    setCaption(ppRelMapaEst, QStringLiteral("ppCategoriaMapaEst"), codeCaption(f.numCategoria, f.lbCategoria));
+    setCaption(ppRelMapaEst, QStringLiteral("ppDestinoMapaEst"), f.lbDestino);
+    m_codigoEmpresa = f.codigoEmpresa;
+}
+
+void MapaEstoque::buildLayout()
+{
+    const double width = ppRelMapaEst.printableRect().width();
+    Band& header = ppRelMapaEst.pageHeader;
+    const double top = buildPageFrame(ppRelMapaEst, m_frame);
+    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
+    header.height = std::max(top + 1, 43.9);
+
+    Group& date = ppRelMapaEst.addGroup(QStringLiteral("ppGroupData"), QStringLiteral("DATA"));
+    Band& dateHeader = date.header;
+    auto& bar = dateHeader.add<Shape>(QStringLiteral("ppShapeData"), QRectF(0, 0.5, width, 5));
+    bar.fill = QColor(192, 192, 192);
+    bar.border = false;
+    auto& caption = dateHeader.add<Label>(QStringLiteral("ppLabelDataMovimento"), QRectF(1, 1.2, 24, 3.5),
+                                          QStringLiteral("Data Movimento:"));
+    caption.font.bold = true;
+    auto& day = dateHeader.add<DataText>(QStringLiteral("ppDBTextData"), QRectF(25, 1.2, 30, 3.5),
+                                         QStringLiteral("DATA"));
+    day.alignment = Qt::AlignHCenter;
+
+    const std::vector<MapColumn> fields = {
+        {"Categoria", "DESCRICAO", 2.4, 65.0, Qt::AlignLeft},
+        {"Grupo SIF", "CODIGO_INSPECAO", 68.0, 13.5, Qt::AlignRight},
+        {"Descrição", "DESCRICAO_SIF", 83.1, 59.8, Qt::AlignLeft},
+        {"Comestível", "COMESTIVEL", 160.6, 13.0, Qt::AlignHCenter},
+        kWeight,
+    };
+    std::vector<MapColumn> headings = fields;
+    headings.insert(headings.begin() + 3, MapColumn{"Tipo Destino", "", 143.1, 17.0, Qt::AlignLeft});
+    dateHeader.height = addColumnHeadings(dateHeader, 7.0, width, headings, QStringLiteral("ppLineColunas"));
+
+    ppRelMapaEst.detail.height = 3.7;
+    addDetailFields(ppRelMapaEst.detail, fields, QStringLiteral("DESCRICAO_SIF"), QStringLiteral("PESO"));
+    ppRelMapaEst.detail.add<Label>(QStringLiteral("ppLabelEstoque"), QRectF(144.5, 0.2, 15, 3.5),
+                                   QStringLiteral("ESTOQUE"));
+
+    Band& footer = date.footer;
+    footer.add<Line>(QStringLiteral("ppLineDia"), QRectF(kWeight.left, 0.5, kWeight.width, 1));
+    auto& daySum = footer.add<SumField>(QStringLiteral("ppDBCalcDia"), QRectF(kWeight.left, 1, kWeight.width, 3.5),
+                                        QString::fromLatin1(kWeight.field));
+    daySum.alignment = Qt::AlignRight;
+    daySum.font.bold = true;
+    daySum.displayFormat = kWeightFormat;
+    daySum.resetGroup = date.name;
+    footer.height = 5.8;
+
+    addWeightTotal(ppRelMapaEst.summary, kWeight);
+}
+
+} // namespace pcp063

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "db/Query.h"
+#include "maps/MapStep.h"
+#include "maps/PageFrame.h"
+#include "report/DataSource.h"
+#include "report/Report.h"
+
+namespace pcp063 {
+
+// The stock map ("Mapa de Estoque"): per date, SIF category and group, the
+// production and receptions of the run less its sales, cut at zero. It has
+// no statement over the movements of its own: it copies the rows of the
+// five maps the run has just opened into the session's scratch table
+// TAVRO_VEN.MAPA_SIF_PCP063_TMP and reads them back summed.
+class MapaEstoque : public MapStep {
+public:
+    // `sources`: production, interstate and import receptions, state and
+    // international sales, each open when this step prepares.
+    explicit MapaEstoque(std::vector<MapStep*> sources);
+
+    QString name() const override { return QStringLiteral("estoque"); }
+    QStringList selectedBy() const override { return {QStringLiteral("ckMapaEstoque")}; }
+    QString emptyMessage() const override;
+    std::vector<MapStep*> inputs() const override { return m_sources; }
+    bool emptyEndsRun() const override { return true; }
+    void prepare(const MapFilters& filters) override;
+    Query& query() override { return Q_RelMapaEst; }
+    report::Report& report() override { return ppRelMapaEst; }
+
+    Query Q_RelMapaEst;
+
+private:
+    void buildLayout();
+
+    std::vector<MapStep*> m_sources;
+    PageFrameLayout m_frame;
+    report::QueryDataSource ppDBRelMapaEst{Q_RelMapaEst};
+    report::Report ppRelMapaEst{QStringLiteral("ppRelMapaEst")};
+    double m_codigoEmpresa = 0;
+};
+
+// Replaces the session's scratch rows with the rows of `sources` (dates
+// from each one's date column, weights signed), in one statement: one round
+// trip, all or nothing.
+void writeStockScratchTable(const std::vector<MapStep*>& sources);
+
+} // namespace pcp063

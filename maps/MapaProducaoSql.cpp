@@ -1,0 +1,229 @@
+#include "maps/MapaProducaoSql.h"
+
+namespace pcp063 {
+
+namespace {
+
+// The production statement's text before its supplementary source rows.
+//
+// Weighed production is boxes (lot entries) and weighings of the company's
+// production lines that the session user works on, in the period extended
+// to the end day's last second. It is classified by SIF group (inner join:
+// a product without a valid group is in no row) and category (outer join: a
+// product of an inactive category gives a row without one), and summed per
+// production day and pair, once: the map shows it and the supplement's
+// exclusion reads its pairs. Every optional filter is a block the map
+// switches on and off. A block's parameter of 0 takes every row whose
+// column has a value; it is written "col = :p OR (:p = 0 AND col IS NOT
+// NULL)" rather than comparing the column with itself, which the planner
+// cannot estimate (it then loops over a year's boxes once per product).
+const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
+    SELECT lp.id_linha_producao
+      FROM tavro_pcp.linha_producao lp
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+     WHERE tavro.permissao_empresa(lp.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = :CODIGO_EMPRESA
+), entrada AS (
+    SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao
+      FROM tavro_pcp.lote_entrada le
+      JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
+      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
+      JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
+      LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = it.id_ordem_venda
+      JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = le.id_tabela_pcp + 0
+      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = tp.id_familia
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = tp.id_linha_producao
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+      JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
+      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+     WHERE le.producao = 1
+       AND le.especie_movimento = :especie_movimento
+       AND tp.operacao = :operacao
+       AND le.item_pedido_lote_armazenagem IS NULL
+       AND tavro.permissao_empresa(em.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = :CODIGO_EMPRESA
+       AND le.data_producao >= date_trunc('day', :DATA_INICIAL)
+       AND le.data_producao <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
+       AND (le.data_cancelamento IS NULL
+            OR date_trunc('day', le.data_cancelamento) > le.data_producao
+            OR (le.cancelado = 1 AND EXISTS (SELECT 1 FROM tavro_pec.pesagem_desossa pd
+                                              WHERE pd.id_lote_entrada = le.id_lote_entrada)))
+       /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
+       /*TABELA(I)*/ AND (COALESCE(le.id_tabela_pcp, 0) = CAST(:ID_TABELA_PCP AS numeric) OR (CAST(:ID_TABELA_PCP AS numeric) = 0 AND COALESCE(le.id_tabela_pcp, 0) IS NOT NULL)) /*TABELA(F)*/
+       /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
+       /*FAMILIA(I)*/ AND (m.codigo_familia = CAST(:CODIGO_FAMILIA AS numeric) OR (CAST(:CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) /*FAMILIA(F)*/
+       /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
+       /*FAMILIA_REND(I)*/ AND (fa.codigo_familia = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) /*FAMILIA_REND(F)*/
+       /*LINHA_PRODUCAO(I)*/ AND le.id_linha_producao IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
+       /*LINHA_PRODUCAO_NAO(I)*/ AND le.id_linha_producao NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
+), pesagem AS (
+    SELECT CAST(NULL AS numeric) AS id_local_producao, date_trunc('day', pp.data_movimento) AS data_producao,
+           date_trunc('day', pp.data_movimento) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, pp.peso, COALESCE(pl.sobra_producao, 0) AS sobra_producao
+      FROM tavro_pcp.pesagem_produto pp
+      JOIN tavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto
+      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = pp.id_parametro_lote
+      -- the line, its user and its company are required by the conditions
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+      JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
+      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = gp.id_familia
+     WHERE tavro.permissao_empresa(em.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = :CODIGO_EMPRESA
+       AND pp.data_movimento >= date_trunc('day', :DATA_INICIAL)
+       AND pp.data_movimento <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
+       AND (pp.data_estorno IS NULL OR date_trunc('day', pp.data_estorno) > pp.data_movimento)
+       /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
+       /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
+       /*FAMILIA(I)*/ AND (m.codigo_familia = CAST(:CODIGO_FAMILIA AS numeric) OR (CAST(:CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) /*FAMILIA(F)*/
+       /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
+       /*FAMILIA_REND(I)*/ AND (fa.codigo_familia = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) /*FAMILIA_REND(F)*/
+       /*LINHA_PRODUCAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
+       /*LINHA_PRODUCAO_NAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
+), pesado AS (
+    SELECT MAX(x.id_local_producao) AS id_local_producao, x.data_producao, MIN(x.data_etiqueta) AS data_etiqueta,
+           cs.id_categoria_sif, MAX(cs.descricao) AS descricao, inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
+           MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+           SUM(x.peso) AS quantidade, SUM(CASE WHEN x.sobra_producao = 1 THEN x.peso ELSE 0 END) AS peso_sobra
+      FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+     WHERE inf.id_inspecao_federal IS NOT NULL
+       /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
+       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
+       /*CATEGORIA_SIF(I)*/ AND (x.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND x.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+     GROUP BY x.data_producao, cs.id_categoria_sif, inf.codigo_inspecao
+), par_pesado AS (
+    SELECT DISTINCT w.id_categoria_sif, w.codigo_inspecao FROM pesado w
+), fonte AS ()SQL";
+
+// Automatic supplement: stock entries of the ledger, once each, (a) booked
+// against a closed PCP table through the product's current account, or (b)
+// of offal and by-products without one. The balance dates are compared with
+// the period's two dates as they are (midnight), not extended.
+const char* const kAutoSourceSql = R"SQL(
+    SELECT * FROM (
+        SELECT DISTINCT ON (ce.sequencial_material)
+               date_trunc('day', ccp.data_saldo) AS data_producao, date_trunc('day', ccp.data_saldo) AS data_etiqueta,
+               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso
+          FROM tavro_mat.v_conta_corrente_estoque ce
+          JOIN tavro_ven.produto p ON p.codigo_material = ce.codigo_material + 0
+          JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+          JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+          JOIN tavro_ven.conta_corrente_produto ccp ON ccp.sequencial_produto = p.sequencial_produto
+                                                  AND ccp.conta_corrente_estoque = ce.sequencial_material
+                                                  AND ccp.codigo_tipo_movimentacao = gp.codigo_tipo_movimentacao
+          JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = ccp.id_tabela_pcp
+          LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = tp.id_familia
+         WHERE ce.operacao = 'E'
+           AND ce.codigo_empresa = :CODIGO_EMPRESA
+           AND gp.apuracao_rendimento = 'M'
+           AND ccp.data_saldo BETWEEN :DATA_INICIAL AND :DATA_FINAL
+           AND tp.data_fechamento >= date_trunc('day', :DATA_INICIAL)
+           AND tp.data_fechamento <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
+           /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
+           /*LINHA_PRODUCAO(I)*/ AND COALESCE(tp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
+           /*LINHA_PRODUCAO_NAO(I)*/ AND COALESCE(tp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
+         ORDER BY ce.sequencial_material) a
+    UNION ALL
+    SELECT * FROM (
+        SELECT DISTINCT ON (ce.sequencial_material)
+               date_trunc('day', ce.data_saldo) AS data_producao, date_trunc('day', ce.data_saldo) AS data_etiqueta,
+               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso
+          FROM tavro_mat.v_conta_corrente_estoque ce
+          JOIN tavro_ven.produto p ON p.codigo_material = ce.codigo_material + 0
+          JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+          LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+          LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = gp.id_familia
+         WHERE ce.operacao = 'E'
+           AND ce.codigo_empresa = :CODIGO_EMPRESA
+           AND ce.data_saldo BETWEEN :DATA_INICIAL AND :DATA_FINAL
+           AND p.tipo_classificacao IN ('MIU', 'SUB')
+           AND NOT EXISTS (SELECT 1 FROM tavro_ven.conta_corrente_produto c
+                            WHERE c.conta_corrente_estoque = ce.sequencial_material)
+           AND gp.apuracao_rendimento = 'M'
+           AND gp.codigo_tipo_movimentacao = ce.codigo_tipo_movimentacao
+           /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
+         ORDER BY ce.sequencial_material) b)SQL";
+
+// Manual supplement: what closed PCP orders say they produced, for products
+// whose production is booked by hand or on tables the plant booked.
+const char* const kManualSourceSql = R"SQL(
+    SELECT date_trunc('day', tp.data_programacao) AS data_producao, date_trunc('day', tp.data_programacao) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(it.quantidade_produzida, 0) AS peso
+      FROM tavro_pcp.item_tabela_pcp it
+      JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = it.id_tabela_pcp
+      JOIN tavro_ven.produto p ON p.sequencial_produto = it.sequencial_produto
+      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_pcp.processo pr ON pr.id_processo = it.id_processo
+     WHERE COALESCE(it.quantidade_produzida, 0) <> 0
+       AND it.codigo_empresa = :CODIGO_EMPRESA
+       AND (p.movimentacao_producao = 'M' OR tp.origem = 'B')
+       AND tp.data_programacao >= date_trunc('day', :DATA_INICIAL)
+       AND tp.data_programacao <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
+       AND tp.data_fechamento >= date_trunc('day', :DATA_INICIAL)
+       AND tp.data_fechamento <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
+       /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/)SQL";
+
+// The supplement keeps a category and SIF group pair only when weighed
+// production has no such pair; a weighed pair without a category (an
+// inactive one) matches no supplement pair, so it keeps none out. Then the
+// weighed rows and the supplement, summed per pair for the whole period.
+const char* const kSupplementAndFinalSql = R"SQL(
+), suplemento AS (
+    SELECT CAST(NULL AS numeric) AS id_local_producao, x.data_producao, MIN(x.data_etiqueta) AS data_etiqueta,
+           cs.id_categoria_sif, MAX(cs.descricao) AS descricao, inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
+           MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+           SUM(x.peso) AS quantidade, CAST(0 AS numeric) AS peso_sobra
+      FROM fonte x
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+     WHERE inf.id_inspecao_federal IS NOT NULL
+       /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
+       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
+       /*CATEGORIA_SIF(I)*/ AND (cs.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND cs.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+       AND NOT EXISTS (SELECT 1 FROM par_pesado w
+                        WHERE w.id_categoria_sif = cs.id_categoria_sif
+                          AND w.codigo_inspecao = inf.codigo_inspecao)
+     GROUP BY x.data_producao, x.data_etiqueta, cs.id_categoria_sif, inf.codigo_inspecao
+)
+SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
+       MAX(t.data_producao) AS DATA_PRODUCAO,
+       MAX(t.data_etiqueta) AS DATA_ETIQUETA,
+       t.id_categoria_sif AS ID_CATEGORIA_SIF,
+       t.descricao AS DESCRICAO,
+       t.codigo_inspecao AS CODIGO_INSPECAO,
+       t.desc_sif AS DESC_SIF,
+       t.comestivel AS COMESTIVEL,
+       SUM(t.quantidade) AS QUANTIDADE,
+       SUM(t.peso_sobra) AS PESO_SOBRA
+  FROM (SELECT * FROM pesado UNION ALL SELECT * FROM suplemento) t
+ GROUP BY t.id_categoria_sif, t.descricao, t.codigo_inspecao, t.desc_sif, t.comestivel
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
+} // namespace
+
+const QString& mapaProdAutoSql()
+{
+    static const QString text = QString::fromUtf8(kWeighedSql) + QString::fromUtf8(kAutoSourceSql) +
+                                QString::fromUtf8(kSupplementAndFinalSql);
+    return text;
+}
+
+const QString& mapaProdManualSql()
+{
+    static const QString text = QString::fromUtf8(kWeighedSql) + QString::fromUtf8(kManualSourceSql) +
+                                QString::fromUtf8(kSupplementAndFinalSql);
+    return text;
+}
+
+} // namespace pcp063
