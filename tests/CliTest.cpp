@@ -93,16 +93,42 @@ TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
         << total.toStdString();
 }
 
-TEST(CliTest, SeveralMapsGoToAFolderOneFilePerMap)
+// Every map of a period at once: a PDF per map in the folder, one workbook
+// with a sheet per map in the form's order. The stock map's sources are
+// prepared for it even when only it is asked for.
+TEST(CliTest, EveryMapAtOnceAPdfPerMapAndOneWorkbook)
 {
     QTemporaryDir dir;
     QStringList arguments = november();
     arguments[1] = QStringLiteral("all");
-    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("maps")),
-                                                   QStringLiteral("--quiet")});
+    const QString book = dir.filePath(QStringLiteral("mapas.xlsx"));
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--pdf"), dir.filePath(QStringLiteral("pdf")),
+                                                   QStringLiteral("--xlsx"), book, QStringLiteral("--quiet")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("maps/abate.csv"))));
+    const QStringList maps = {QStringLiteral("abate"),
+                              QStringLiteral("recebimento-interestadual"),
+                              QStringLiteral("recebimento-importacao"),
+                              QStringLiteral("vendas-estaduais"),
+                              QStringLiteral("vendas-internacionais"),
+                              QStringLiteral("producao"),
+                              QStringLiteral("estoque"),
+                              QStringLiteral("verificacao-produtos")};
+    QStringList sheetNames;
+    for (const auto& sheet : pcp063::test::readXlsx(book)) {
+        sheetNames << sheet.name;
+        EXPECT_EQ(sheet.cells.count(QStringLiteral("A2")), 1u) << sheet.name.toStdString();
+    }
+    EXPECT_EQ(sheetNames, maps);
+    for (const QString& map : maps)
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("pdf/%1.pdf").arg(map)))) << map.toStdString();
+    EXPECT_TRUE(pdfText(dir.filePath(QStringLiteral("pdf/estoque.pdf"))).contains(QStringLiteral("ESTOQUE")));
+
+    arguments[1] = QStringLiteral("estoque");
+    const Outcome stock = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("e.csv"))});
+    ASSERT_EQ(stock.exitCode, 0) << stock.err.toStdString();
+    EXPECT_TRUE(stock.err.contains(QStringLiteral("producao: "))); // prepared, not written
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("producao.csv"))));
 }
 
 TEST(CliTest, EachFailureHasItsLineAndExitCode)

@@ -99,6 +99,19 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
         {"select count(*) > 0 from (select id_ordem_compra_gado from tavro_pec.recebimento_gado "
          "group by 1 having count(*) > 1) t",
          "t"},
+        // production the supplement alone counts: per company, stock entries
+        // against a PCP table and of by-products without one, and PCP items
+        // of those products
+        {"select string_agg(n::text, ',' order by c) from (select codigo_empresa c, "
+         "count(distinct codigo_material) n from tavro_mat.conta_corrente_estoque "
+         "where codigo_material between 500301 and 500304 group by 1) t",
+         "4,4,4"},
+        {"select count(distinct sequencial_produto) from tavro_ven.conta_corrente_produto "
+         "where sequencial_produto between 301 and 304",
+         "2"},
+        {"select count(distinct sequencial_produto) from tavro_pcp.item_tabela_pcp "
+         "where sequencial_produto between 301 and 304 and quantidade_produzida > 0",
+         "4"},
         // a company the test user may not see
         {"select concat(tavro.permissao_empresa(1), tavro.permissao_empresa(2), tavro.permissao_empresa(3))", "110"},
     };

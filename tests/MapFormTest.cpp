@@ -333,6 +333,35 @@ TEST_F(MapFormTest, AnEmptyMapWarnsAndTheNextChosenMapRuns)
     EXPECT_EQ(dialogs.requests[1].objectName, QStringLiteral("F_Preview"));
 }
 
+// With the stock map chosen its five sources run silently: on a period
+// without movements only the stock map warns, and the click ends there; on
+// the demo plant's month the stock map is what shows.
+TEST_F(MapFormTest, TheStockMapRunsItsSourcesSilentlyAndWarnsAlone)
+{
+    open();
+    form->ckMapaEstoque->setChecked(true);
+    form->cxDataInicial->setDate(QDate(2020, 1, 1));
+    form->cxDataFinal->setDate(QDate(2020, 1, 31));
+    form->B_Visualiza->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Mapa de Estoque - Nenhuma informação encontrada!")});
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+
+    dialogs.requests.clear();
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    bool stockRows = false;
+    dialogs.onModal = [&](QDialog&) {
+        stockRows = F_Export_Excel->DataSet1->hasField(QStringLiteral("DESCRICAO_SIF")) &&
+                    F_Export_Excel->DataSet1->recordCount() > 0;
+        return QDialog::Rejected;
+    };
+    form->B_Exportar->click();
+    dialogs.onModal = nullptr;
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Export_Excel"));
+    EXPECT_TRUE(stockRows);
+}
+
 TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDialog)
 {
     open();
