@@ -53,6 +53,42 @@ const std::map<QString, const char*> kBareScans = {
   JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
  WHERE pe.data_faturamento >= :data_inicial AND pe.data_faturamento < :data_final + interval '1 day'
    AND pe.codigo_empresa = :codigo_empresa AND pe.situacao = 'F')SQL"},
+    // Production: the period's boxes and weighings of the company, and the
+    // supplement's source, the stock ledger's entries (automatic) or the
+    // PCP orders' produced quantities (manual).
+    {QStringLiteral("producao automatica"), R"SQL(SELECT SUM(n), SUM(k) FROM (
+    SELECT COUNT(*) AS n, SUM(le.peso) AS k
+      FROM tavro_pcp.lote_entrada le
+     WHERE le.data_producao >= :data_inicial AND le.data_producao < :data_final + interval '1 day'
+       AND le.codigo_empresa = :codigo_empresa
+    UNION ALL
+    SELECT COUNT(*), SUM(pp.peso)
+      FROM tavro_pcp.pesagem_produto pp
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
+     WHERE pp.data_movimento >= :data_inicial AND pp.data_movimento < :data_final + interval '1 day'
+       AND lp.codigo_empresa = :codigo_empresa
+    UNION ALL
+    SELECT COUNT(*), SUM(ce.quantidade)
+      FROM tavro_mat.conta_corrente_estoque ce
+     WHERE ce.data_saldo BETWEEN :data_inicial AND :data_final
+       AND ce.codigo_empresa = :codigo_empresa AND ce.operacao = 'E') t)SQL"},
+    {QStringLiteral("producao manual"), R"SQL(SELECT SUM(n), SUM(k) FROM (
+    SELECT COUNT(*) AS n, SUM(le.peso) AS k
+      FROM tavro_pcp.lote_entrada le
+     WHERE le.data_producao >= :data_inicial AND le.data_producao < :data_final + interval '1 day'
+       AND le.codigo_empresa = :codigo_empresa
+    UNION ALL
+    SELECT COUNT(*), SUM(pp.peso)
+      FROM tavro_pcp.pesagem_produto pp
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
+     WHERE pp.data_movimento >= :data_inicial AND pp.data_movimento < :data_final + interval '1 day'
+       AND lp.codigo_empresa = :codigo_empresa
+    UNION ALL
+    SELECT COUNT(*), SUM(it.quantidade_produzida)
+      FROM tavro_pcp.item_tabela_pcp it
+      JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = it.id_tabela_pcp
+     WHERE tp.data_programacao >= :data_inicial AND tp.data_programacao < :data_final + interval '1 day'
+       AND it.codigo_empresa = :codigo_empresa) t)SQL"},
 };
 
 // A bare scan's default plan is often not its cheapest: the floor is the
@@ -89,7 +125,7 @@ double timeBareScan(const char* sql, const MapFilters& f)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void savePlan(MapStep& step, const QString& folder)
+void savePlan(MapStep& step, const QString& folder, const QString& name)
 {
     Query& q = step.query();
     const QStringList sql = q.sql();
@@ -99,7 +135,7 @@ void savePlan(MapStep& step, const QString& folder)
     for (const QString& name : q.paramNames())
         explain.param(name).setValue(q.param(name).value());
     explain.open();
-    QFile file(QDir(folder).filePath(step.name() + QStringLiteral(".plan.txt")));
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".plan.txt")));
     if (!file.open(QIODevice::WriteOnly))
         return;
     for (explain.first(); !explain.eof(); explain.next())
@@ -138,10 +174,33 @@ int run(char** argv)
     const QString plans = QString::fromLocal8Bit(argv[5]);
     QDir().mkpath(plans);
 
+    // The production map once per template.
+    std::vector<std::pair<QString, MapFilters>> runs;
     for (const auto& step : makeMapSteps()) {
-        const auto bare = kBareScans.find(step->name());
+        if (step->name() != QStringLiteral("producao")) {
+            runs.emplace_back(step->name(), f);
+            continue;
+        }
+        for (const char* source : {"Automática", "Manual"}) {
+            MapFilters production = f;
+            production.tipoProducao = QString::fromUtf8(source);
+            runs.emplace_back(QStringLiteral("producao ") +
+                                  (production.tipoProducao == QStringLiteral("Manual") ? QStringLiteral("manual")
+                                                                                       : QStringLiteral("automatica")),
+                              production);
+        }
+    }
+    const auto steps = makeMapSteps();
+    for (const auto& [label, filters] : runs) {
+        const auto bare = kBareScans.find(label);
         if (bare == kBareScans.end())
             continue;
+        const QString stepName = label.section(u' ', 0, 0);
+        MapStep* step = nullptr;
+        for (const auto& candidate : steps)
+            if (candidate->name() == stepName)
+                step = candidate.get();
+        const MapFilters& f = filters;
         std::vector<double> mapTimes;
         std::map<int, std::vector<double>> bareTimes;
         step->prepare(f); // warm-up
@@ -168,9 +227,25 @@ int run(char** argv)
         }
         const double mapMs = median(mapTimes);
         std::printf("%-28s %8d rows  map %9.1f ms  bare scan %9.1f ms (%s)  ratio %5.2f\n",
-                    step->name().toUtf8().constData(), step->query().recordCount(), mapMs, floor,
+                    label.toUtf8().constData(), step->query().recordCount(), mapMs, floor,
                     kPlannerSettings[best], mapMs / floor);
-        savePlan(*step, plans);
+        savePlan(*step, plans, QString(label).replace(u' ', u'-'));
+        if (stepName == QStringLiteral("producao")) {
+            // What the statement costs where the server's JIT threshold is
+            // left to decide, as it was before each map statement turned it
+            // off for itself; and the session's setting after either way.
+            step->query().setWithoutJit(false);
+            QElapsedTimer timer;
+            timer.start();
+            step->prepare(f);
+            const double withJit = timer.nsecsElapsed() / 1e6;
+            step->query().setWithoutJit(true);
+            Query setting;
+            setting.setSqlText(QStringLiteral("SELECT current_setting('jit')"));
+            setting.open();
+            std::printf("%-28s with the server's JIT: %9.1f ms (session's jit setting afterwards: %s)\n",
+                        label.toUtf8().constData(), withJit, setting.field(0).asString().toUtf8().constData());
+        }
     }
     return 0;
 }

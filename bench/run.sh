@@ -53,16 +53,19 @@ echo "== maps against a bare scan of the same rows, company 1: a year, then a mo
 PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-01-01 2026-12-31 5 "$build/bench-plans/year"
 PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-06-01 2026-06-30 5 "$build/bench-plans/month"
 
+echo "== the stock map's scratch-table write for the largest month against a bare COPY of the same rows"
+PGDATABASE=pcp063_bench "$build/bench/bench_stock" 1 2026 9
+
 echo "== the command-line tool: every map of company 1 for a year, to PDF, xlsx and CSV"
 out=$(mktemp -d)
 for i in 1 2; do
   start=$(date +%s.%N)
   PGDATABASE=pcp063_bench "$build/tools/pcp063" --quiet --map all --company 1 --from 2026-01-01 --to 2026-12-31 \
-    --pdf "$out/pdf" --xlsx "$out/xlsx" --csv "$out/csv"
+    --pdf "$out/pdf" --xlsx "$out/maps.xlsx" --csv "$out/csv"
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "whole run: %.2f s\n", e - s }'
 done
-du -sh "$out"/pdf "$out"/xlsx "$out"/csv | tr '\n' ' '; echo
+du -sh "$out"/pdf "$out"/maps.xlsx "$out"/csv | tr '\n' ' '; echo
 rm -rf "$out"
 
 echo "== the global search dialog over 1,000,000 rows: first rows on screen, read in batches against whole"
