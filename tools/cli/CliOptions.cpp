@@ -193,6 +193,8 @@ window: the same statements, filters and layouts as the map form.
 
 Maps (NAME; several with repeated --map or a comma-separated list):
 %MAPS%  all                       every map above
+The stock map reads the reception, sales and production maps of the same
+filters; they are prepared for it whether or not they are asked for.
 
 Required:
   --map NAME                the map(s) to produce
@@ -228,9 +230,6 @@ Filters (each defaults to what the form shows when it opens; 0 means all):
                             source of the supplementary production rows
   --lot N, --family N, --yield-family N, --group N, --product-line CODE,
   --pcp-order N             production filters
-                            (the stock map needs every reception and sales
-                            map's rows and the production map's: it
-                            prepares them whether or not they are asked for)
   --show-leftovers          print the leftovers column
   --verify-category N       category of the product verification (default 99999)
   --verify-sif-group N      SIF group of the product verification
