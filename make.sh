@@ -79,9 +79,10 @@ demo)
   "$top/scripts/load-erp.sh" pcp063_demo 60 1 "" postgres
   from=$(date -d '60 days ago' +%F); to=$(date -d yesterday +%F)
   for company in 1 2; do
-    echo "== every map of company $company, $from to $to, as PDF in $build/demo-maps/empresa-$company"
+    echo "== every map of company $company, $from to $to, as PDF in $build/demo-maps/empresa-$company" \
+      "and as one workbook, $build/demo-maps/empresa-$company.xlsx"
     PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company "$company" --from "$from" --to "$to" \
-      --pdf "$build/demo-maps/empresa-$company"
+      --pdf "$build/demo-maps/empresa-$company" --xlsx "$build/demo-maps/empresa-$company.xlsx"
   done
   form=modal
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then form=modeless; export QT_QPA_PLATFORM=offscreen; fi
