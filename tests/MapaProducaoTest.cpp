@@ -5,6 +5,7 @@
 #include "db/ValueText.h"
 #include "maps/MapFilters.h"
 #include "maps/MapaProducao.h"
+#include "maps/MapaProducaoSql.h"
 #include "report/Report.h"
 #include "report/ReportItems.h"
 #include "tests/support/TestDatabase.h"
@@ -185,6 +186,34 @@ TEST_F(MapaProducaoTest, TheManualSupplementTakesClosedPcpOrders)
     }
 }
 
+// Per pair: the largest site, the latest production time, and the latest
+// over the production times of each time's earliest label date. A box
+// packed with e2 (12/03 23:30) but labelled the next day does not move the
+// label date past 12/03; weighings and the supplement have no site.
+TEST_F(MapaProducaoTest, SiteAndDatesFollowTheirRules)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_pcp.lote_entrada (id_lote_entrada, codigo_empresa, sequencial_produto, "
+                        "id_parametro_lote, id_item_tabela_pcp, id_tabela_pcp, id_linha_producao, id_local_producao, "
+                        "numero_caixa, especie_movimento, producao, data_producao, data_etiqueta, peso) values "
+                        "(99907, 9, 99101, 9901, 99011, 9901, 91, 1, 99907, 'PRD', 1, '2025-03-12 23:30', "
+                        "'2025-03-13 01:00', 1)"));
+    map.prepare(filters);
+    QStringList dates;
+    Query& q = map.Q_RelMapaProd;
+    for (q.first(); !q.eof(); q.next())
+        dates << QStringList{q.field(QStringLiteral("CODIGO_INSPECAO")).asString(),
+                             q.field(QStringLiteral("ID_LOCAL_PRODUCAO")).asString(),
+                             q.field(QStringLiteral("DATA_PRODUCAO")).displayText(),
+                             q.field(QStringLiteral("DATA_ETIQUETA")).displayText()}
+                     .join(u'|');
+    EXPECT_EQ(dates, (QStringList{QStringLiteral("9910|2|12/03/2025 23:30:00|12/03/2025"),
+                                  QStringLiteral("9920||11/03/2025|11/03/2025"),
+                                  QStringLiteral("9920||11/03/2025|11/03/2025"),
+                                  QStringLiteral("9930||12/03/2025|12/03/2025"),
+                                  QStringLiteral("9930||11/03/2025|11/03/2025")}));
+}
+
 TEST_F(MapaProducaoTest, EachOptionalFilterSwitchesItsBlock)
 {
     struct Case {
@@ -292,6 +321,145 @@ TEST_F(MapaProducaoTest, TheLeftoverColumnShowsOnlyWhenAsked)
     EXPECT_EQ(caption("pplGrupoSifProducao"), QStringLiteral("9910 - GRUPO A"));
     EXPECT_EQ(caption("pplDescPeriodoProducao"), QStringLiteral("10/03/2025 à 12/03/2025"));
     EXPECT_EQ(caption("ppLoteProducao"), QStringLiteral("<Todos>"));
+}
+
+// The production statement as the rules word it, step by step: weighed rows
+// classified, grouped by site, day and label date and then again by day,
+// the supplement excluded against a second grouping of the weighed pairs,
+// the 0 rule comparing a column with itself. It shares the map's texts for
+// the source rows (steps 1 and 2 and the supplement's rows) and spells out
+// the grouping and the exclusion, which the map's statement computes once.
+QString literalProductionSql(const QString& mapSql)
+{
+    const qsizetype weighedEnd = mapSql.indexOf(QStringLiteral("), pesado AS ("));
+    const qsizetype sourceBegin = mapSql.indexOf(QStringLiteral("), fonte AS ("));
+    const qsizetype sourceEnd = mapSql.indexOf(QStringLiteral("\n), suplemento AS ("));
+    if (weighedEnd < 0 || sourceBegin < 0 || sourceEnd < 0)
+        return {};
+    const QString classification = QStringLiteral(R"SQL(
+     WHERE inf.id_inspecao_federal IS NOT NULL
+       /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
+       /*CODIGO_INSPECAO(I)*/ AND inf.codigo_inspecao = CASE WHEN CAST(:CODIGO_INSP AS numeric) = 0 THEN inf.codigo_inspecao ELSE CAST(:CODIGO_INSP AS numeric) END /*CODIGO_INSPECAO(F)*/
+       /*CATEGORIA_SIF(I)*/ AND %1 = CASE WHEN CAST(:CODIGO_CATEGORIA AS numeric) = 0 THEN %1 ELSE CAST(:CODIGO_CATEGORIA AS numeric) END /*CATEGORIA_SIF(F)*/)SQL");
+    return mapSql.left(weighedEnd) + mapSql.mid(sourceBegin, sourceEnd - sourceBegin) + QStringLiteral(R"SQL(
+), classificado AS (
+    SELECT x.*, cs.id_categoria_sif AS categoria, cs.descricao AS desc_categoria, inf.codigo_inspecao,
+           inf.descricao AS desc_sif
+      FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif)SQL") +
+           classification.arg(QStringLiteral("x.id_categoria_sif")) + QStringLiteral(R"SQL(
+)
+SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO, MAX(t.data_producao) AS DATA_PRODUCAO,
+       MAX(t.data_etiqueta) AS DATA_ETIQUETA, t.categoria AS ID_CATEGORIA_SIF, t.descricao AS DESCRICAO,
+       t.codigo_inspecao AS CODIGO_INSPECAO, t.desc_sif AS DESC_SIF, t.comestivel AS COMESTIVEL,
+       SUM(t.quantidade) AS QUANTIDADE, SUM(t.peso_sobra) AS PESO_SOBRA
+  FROM (SELECT MAX(g.id_local_producao) AS id_local_producao, g.data_producao, MIN(g.data_etiqueta) AS data_etiqueta,
+               g.categoria, MAX(g.descricao) AS descricao, g.codigo_inspecao, MAX(g.desc_sif) AS desc_sif,
+               MAX(g.comestivel) AS comestivel, SUM(g.quantidade) AS quantidade, SUM(g.peso_sobra) AS peso_sobra
+          FROM (SELECT c.id_local_producao, c.data_producao, c.data_etiqueta, c.categoria,
+                       MAX(c.desc_categoria) AS descricao, c.codigo_inspecao, MAX(c.desc_sif) AS desc_sif,
+                       MAX(CASE WHEN c.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+                       SUM(c.peso) AS quantidade,
+                       SUM(CASE WHEN c.sobra_producao = 1 THEN c.peso ELSE 0 END) AS peso_sobra
+                  FROM classificado c
+                 GROUP BY c.id_local_producao, c.data_producao, c.data_etiqueta, c.categoria, c.codigo_inspecao) g
+          LEFT JOIN tavro_pcp.local_producao lo ON lo.id_local_producao = g.id_local_producao
+         GROUP BY g.data_producao, g.categoria, g.codigo_inspecao
+        UNION ALL
+        SELECT CAST(NULL AS numeric), x.data_producao, MIN(x.data_etiqueta), cs.id_categoria_sif, MAX(cs.descricao),
+               inf.codigo_inspecao, MAX(inf.descricao), MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END),
+               SUM(x.peso), 0
+          FROM fonte x
+          JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+          LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif)SQL") +
+           classification.arg(QStringLiteral("cs.id_categoria_sif")) + QStringLiteral(R"SQL(
+           AND NOT EXISTS (SELECT 1
+                             FROM (SELECT w.categoria, w.codigo_inspecao
+                                     FROM classificado w
+                                     LEFT JOIN tavro_pcp.local_producao lo ON lo.id_local_producao = w.id_local_producao
+                                    GROUP BY w.categoria, w.codigo_inspecao) par
+                            WHERE par.categoria = cs.id_categoria_sif AND par.codigo_inspecao = inf.codigo_inspecao)
+         GROUP BY x.data_producao, x.data_etiqueta, cs.id_categoria_sif, inf.codigo_inspecao) t
+ GROUP BY t.categoria, t.descricao, t.codigo_inspecao, t.desc_sif, t.comestivel
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL");
+}
+
+// Every column of every row, sorted (rows of one pair may tie in the order).
+QStringList allRows(Query& q)
+{
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList fields;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            fields << q.field(c).asString();
+        rows << fields.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
+// On the demo plant, companies, periods, sources and filters varied: the
+// map's statement returns exactly the rows of the statement as worded.
+TEST(MapaProducaoDemo, ReturnsTheRowsOfTheStatementAsTheRulesWordIt)
+{
+    test::Connection host = test::connectTestDatabase();
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    MapaProducao map;
+    MapaProducao literal;
+    literal.Q_MapaProdAuto.setSqlText(literalProductionSql(mapaProdAutoSql()));
+    literal.Q_MapaProdManual.setSqlText(literalProductionSql(mapaProdManualSql()));
+    ASSERT_FALSE(literal.Q_MapaProdAuto.sqlText().isEmpty());
+
+    struct Case {
+        const char* what;
+        std::function<void(MapFilters&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"no filter", [](MapFilters&) {}},
+        {"manual", [](MapFilters& f) { f.tipoProducao = QStringLiteral("Manual"); }},
+        {"company 2, one day", [](MapFilters& f) {
+             f.codigoEmpresa = 2;
+             f.dataInicial = f.dataFinal = QDate(2026, 11, 10);
+         }},
+        {"mid-month, manual", [](MapFilters& f) {
+             f.dataInicial = QDate(2026, 11, 5);
+             f.dataFinal = QDate(2026, 11, 20);
+             f.tipoProducao = QStringLiteral("Manual");
+         }},
+        {"family and group", [](MapFilters& f) {
+             f.numFamilia = 12;
+             f.numGrupo = 3;
+         }},
+        {"lot", [](MapFilters& f) { f.numLote = 5; }},
+        {"yield family", [](MapFilters& f) { f.numFamiliaRend = 300; }},
+        {"product line", [](MapFilters& f) { f.numLinha = QStringLiteral("3"); }},
+        {"PCP order", [](MapFilters& f) { f.numOrdem = 1000091; }},
+        {"production lines", [](MapFilters& f) { f.linhasProducao = {QStringLiteral("13")}; }},
+        {"lines left out, manual", [](MapFilters& f) {
+             f.linhasProducaoNao = {QStringLiteral("13")};
+             f.tipoProducao = QStringLiteral("Manual");
+         }},
+        {"SIF groups left out", [](MapFilters& f) { f.gruposSIFNao = {QStringLiteral("1010"), QStringLiteral("1170")}; }},
+        {"category and SIF group", [](MapFilters& f) {
+             f.numCategoria = 2;
+             f.numSIF = 1110;
+         }},
+    };
+    for (const Case& c : cases) {
+        MapFilters f;
+        f.codigoEmpresa = 1;
+        f.dataInicial = QDate(2026, 11, 1);
+        f.dataFinal = QDate(2026, 11, 30);
+        c.set(f);
+        literal.prepare(f);
+        const QStringList expected = allRows(literal.Q_RelMapaProd);
+        map.prepare(f);
+        EXPECT_EQ(allRows(map.Q_RelMapaProd), expected) << c.what;
+        EXPECT_FALSE(expected.isEmpty()) << c.what;
+    }
+    db.detachHandle();
 }
 
 } // namespace
