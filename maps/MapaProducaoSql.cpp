@@ -11,8 +11,15 @@ namespace {
 // to the end day's last second. It is classified by SIF group (inner join:
 // a product without a valid group is in no row) and category (outer join: a
 // product of an inactive category gives a row without one), and summed per
-// production day and pair, once: the map shows it and the supplement's
-// exclusion reads its pairs. Every optional filter is a block the map
+// production time and pair, once: the map shows it and the supplement's
+// exclusion reads its pairs.
+//
+// The company's valid boxes are found first, through its PCP tables, and
+// kept: the planner cannot estimate the table join (its "+ 0" hides the
+// column's statistics) and would otherwise look up every company's boxes
+// before keeping one company's. The deboned-box test is an IN, which the
+// planner hashes once; as an EXISTS inside the OR it priced every box as
+// an index probe and refused a parallel scan. Every optional filter is a block the map
 // switches on and off. A block's parameter of 0 takes every row whose
 // column has a value; it is written "col = :p OR (:p = 0 AND col IS NOT
 // NULL)" rather than comparing the column with itself, which the planner
@@ -24,22 +31,16 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
      WHERE tavro.permissao_empresa(lp.codigo_empresa) = 1
        AND ul.usuario = TRIM(session_user)
        AND lp.codigo_empresa = :CODIGO_EMPRESA
-), entrada AS (
-    SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
-           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao
-      FROM tavro_pcp.lote_entrada le
-      JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
-      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
-      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
-      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
-      JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
-      LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = it.id_ordem_venda
-      JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = le.id_tabela_pcp + 0
-      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = tp.id_familia
+), caixa AS MATERIALIZED (
+    SELECT le.id_lote_entrada, le.sequencial_produto, le.id_parametro_lote, le.id_item_tabela_pcp,
+           le.id_tabela_pcp, le.id_linha_producao, le.id_local_producao, le.data_producao, le.data_etiqueta,
+           le.peso, fa.codigo_familia AS codigo_familia_rend
+      FROM tavro_pcp.tabela_pcp tp
       JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = tp.id_linha_producao
       JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
       JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
-      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = tp.id_familia
+      JOIN tavro_pcp.lote_entrada le ON tp.id_tabela_pcp = le.id_tabela_pcp + 0
      WHERE le.producao = 1
        AND le.especie_movimento = :especie_movimento
        AND tp.operacao = :operacao
@@ -51,14 +52,26 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
        AND le.data_producao <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
        AND (le.data_cancelamento IS NULL
             OR date_trunc('day', le.data_cancelamento) > le.data_producao
-            OR (le.cancelado = 1 AND EXISTS (SELECT 1 FROM tavro_pec.pesagem_desossa pd
-                                              WHERE pd.id_lote_entrada = le.id_lote_entrada)))
+            OR (le.cancelado = 1 AND le.id_lote_entrada IN (SELECT pd.id_lote_entrada
+                                                              FROM tavro_pec.pesagem_desossa pd)))
+), entrada AS (
+    SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao
+      FROM caixa le
+      JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
+      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
+      JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
+      LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = it.id_ordem_venda
+      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+     WHERE TRUE
        /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
        /*TABELA(I)*/ AND (COALESCE(le.id_tabela_pcp, 0) = CAST(:ID_TABELA_PCP AS numeric) OR (CAST(:ID_TABELA_PCP AS numeric) = 0 AND COALESCE(le.id_tabela_pcp, 0) IS NOT NULL)) /*TABELA(F)*/
        /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
        /*FAMILIA(I)*/ AND (m.codigo_familia = CAST(:CODIGO_FAMILIA AS numeric) OR (CAST(:CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) /*FAMILIA(F)*/
        /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
-       /*FAMILIA_REND(I)*/ AND (fa.codigo_familia = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) /*FAMILIA_REND(F)*/
+       /*FAMILIA_REND(I)*/ AND (le.codigo_familia_rend = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND le.codigo_familia_rend IS NOT NULL)) /*FAMILIA_REND(F)*/
        /*LINHA_PRODUCAO(I)*/ AND le.id_linha_producao IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
        /*LINHA_PRODUCAO_NAO(I)*/ AND le.id_linha_producao NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
 ), pesagem AS (
@@ -90,18 +103,25 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
        /*LINHA_PRODUCAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
        /*LINHA_PRODUCAO_NAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
 ), pesado AS (
-    SELECT MAX(x.id_local_producao) AS id_local_producao, x.data_producao, MIN(x.data_etiqueta) AS data_etiqueta,
-           cs.id_categoria_sif, MAX(cs.descricao) AS descricao, inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
-           MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
-           SUM(x.peso) AS quantidade, SUM(CASE WHEN x.sobra_producao = 1 THEN x.peso ELSE 0 END) AS peso_sobra
-      FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
-      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
-     WHERE inf.id_inspecao_federal IS NOT NULL
-       /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
-       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
-       /*CATEGORIA_SIF(I)*/ AND (x.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND x.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
-     GROUP BY x.data_producao, cs.id_categoria_sif, inf.codigo_inspecao
+    -- per production time and pair first (a time's earliest label date,
+    -- the largest descriptions and edible text), then per row of the map
+    SELECT MAX(d.id_local_producao) AS id_local_producao, MAX(d.data_producao) AS data_producao,
+           MAX(d.data_etiqueta) AS data_etiqueta, d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif,
+           d.comestivel, SUM(d.quantidade) AS quantidade, SUM(d.peso_sobra) AS peso_sobra
+      FROM (SELECT MAX(x.id_local_producao) AS id_local_producao, x.data_producao,
+                   MIN(x.data_etiqueta) AS data_etiqueta, cs.id_categoria_sif, MAX(cs.descricao) AS descricao,
+                   inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
+                   MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+                   SUM(x.peso) AS quantidade, SUM(CASE WHEN x.sobra_producao = 1 THEN x.peso ELSE 0 END) AS peso_sobra
+              FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+              JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+              LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+             WHERE inf.id_inspecao_federal IS NOT NULL
+               /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
+               /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
+               /*CATEGORIA_SIF(I)*/ AND (x.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND x.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+             GROUP BY x.data_producao, cs.id_categoria_sif, inf.codigo_inspecao) d
+     GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.comestivel
 ), par_pesado AS (
     SELECT DISTINCT w.id_categoria_sif, w.codigo_inspecao FROM pesado w
 ), fonte AS ()SQL";
