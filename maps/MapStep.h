@@ -28,10 +28,12 @@ public:
     virtual QStringList selectedBy() const = 0;
     virtual QString emptyMessage() const = 0;
     // What the stock map reads from a map that feeds it: the date column of
-    // its rows and the sign of their weights (sales subtract).
+    // its rows, the sign of their weights (sales subtract) and where they
+    // come from ('P' production, 'R' receptions, 'V' sales).
     struct StockSource {
         QString dateColumn;
         double sign = 1;
+        QChar origin;
     };
     virtual std::optional<StockSource> stockSource() const { return std::nullopt; }
     bool feedsStockMap() const { return stockSource().has_value(); }

@@ -2,6 +2,7 @@
 
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
+#include "maps/StockRows.h"
 
 namespace pcp063 {
 
@@ -34,89 +35,15 @@ const char* const kMapaEstSql = R"SQL(SELECT DATA,
  GROUP BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO
  ORDER BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
-// A PostgreSQL array literal built element by element, every element
-// quoted and escaped, so any text reads back exactly as it was.
-class ArrayLiteral {
-public:
-    void addNull()
-    {
-        separate();
-        m_text += QStringLiteral("NULL");
-    }
-    void add(const QString& value)
-    {
-        separate();
-        m_text += u'"';
-        for (const QChar c : value) {
-            if (c == u'"' || c == u'\\')
-                m_text += u'\\';
-            m_text += c;
-        }
-        m_text += u'"';
-    }
-    QString text() const { return u'{' + m_text + u'}'; }
-
-private:
-    void separate()
-    {
-        if (!m_text.isEmpty())
-            m_text += u',';
-    }
-    QString m_text;
-};
-
-// The server's text of a number, negated without a round trip through
-// floating point.
-QString negated(const QString& number)
-{
-    if (number.startsWith(u'-'))
-        return number.mid(1);
-    return u'-' + number;
-}
-
 const MapColumn kWeight{"Peso (Kg)", "PESO", 174.6, 21.5, Qt::AlignRight};
 
 } // namespace
 
 void writeStockScratchTable(const std::vector<MapStep*>& sources)
 {
-    ArrayLiteral data, categoria, descricao, codigo, descSif, comestivel, peso;
-    // An empty number is written as 0, an empty text or date as null.
-    const auto number = [](ArrayLiteral& column, const Field& field) {
-        column.add(field.isNull() ? QStringLiteral("0") : field.asString());
-    };
-    const auto text = [](ArrayLiteral& column, const Field& field) {
-        if (field.isNull())
-            column.addNull();
-        else
-            column.add(field.asString());
-    };
-    for (MapStep* source : sources) {
-        const MapStep::StockSource how = source->stockSource().value();
-        Query& rows = source->query();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            text(data, rows.field(how.dateColumn));
-            number(categoria, rows.field(QStringLiteral("ID_CATEGORIA_SIF")));
-            text(descricao, rows.field(QStringLiteral("DESCRICAO")));
-            number(codigo, rows.field(QStringLiteral("CODIGO_INSPECAO")));
-            text(descSif, rows.field(QStringLiteral("DESC_SIF")));
-            text(comestivel, rows.field(QStringLiteral("COMESTIVEL")));
-            const Field quantidade = rows.field(QStringLiteral("QUANTIDADE"));
-            if (quantidade.isNull())
-                peso.add(QStringLiteral("0"));
-            else
-                peso.add(how.sign < 0 ? negated(quantidade.asString()) : quantidade.asString());
-        }
-    }
     Query grava;
     grava.setSqlText(QString::fromUtf8(kGravaSql));
-    grava.param(QStringLiteral("DATA")).setText(data.text());
-    grava.param(QStringLiteral("ID_CATEGORIA")).setText(categoria.text());
-    grava.param(QStringLiteral("DESCRICAO")).setText(descricao.text());
-    grava.param(QStringLiteral("CODIGO_INSP")).setText(codigo.text());
-    grava.param(QStringLiteral("DESC_SIF")).setText(descSif.text());
-    grava.param(QStringLiteral("COMESTIVEL")).setText(comestivel.text());
-    grava.param(QStringLiteral("PESO")).setText(peso.text());
+    bindStockRows(grava, collectStockRows(sources));
     grava.execSql();
 }
 

@@ -25,7 +25,7 @@ public:
     QString emptyMessage() const override;
     std::optional<StockSource> stockSource() const override
     {
-        return StockSource{QStringLiteral("DATA_PRODUCAO"), 1};
+        return StockSource{QStringLiteral("DATA_PRODUCAO"), 1, u'P'};
     }
     void prepare(const MapFilters& filters) override;
     Query& query() override { return Q_RelMapaProd; }

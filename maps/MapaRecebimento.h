@@ -37,7 +37,7 @@ public:
     QString name() const override { return m_design.name; }
     QStringList selectedBy() const override { return {QStringLiteral("CkMapaRecebimento"), m_design.selectingBox}; }
     QString emptyMessage() const override { return m_design.emptyMessage; }
-    std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_RECEPCAO"), 1}; }
+    std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_RECEPCAO"), 1, u'R'}; }
     void prepare(const MapFilters& filters) override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }

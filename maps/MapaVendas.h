@@ -35,7 +35,7 @@ public:
     QString name() const override { return m_design.name; }
     QStringList selectedBy() const override { return {QStringLiteral("ckMapaVendas"), m_design.selectingBox}; }
     QString emptyMessage() const override { return m_design.emptyMessage; }
-    std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_FATURAMENTO"), -1}; }
+    std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_FATURAMENTO"), -1, u'V'}; }
     void prepare(const MapFilters& filters) override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }

@@ -5,6 +5,7 @@
 #include "db/ValueText.h"
 #include "maps/MapFilters.h"
 #include "maps/MapaEstoque.h"
+#include "maps/ReconciliacaoEstoque.h"
 #include "report/PageModel.h"
 #include "report/Report.h"
 #include "tests/support/TestDatabase.h"
@@ -17,7 +18,7 @@ namespace {
 // A map that feeds the stock map: its rows are the statement's.
 class Source : public MapStep {
 public:
-    Source(const QString& dateColumn, double sign) : m_how{dateColumn, sign} {}
+    Source(const QString& dateColumn, double sign, QChar origin) : m_how{dateColumn, sign, origin} {}
     QString name() const override { return QStringLiteral("fonte"); }
     QStringList selectedBy() const override { return {}; }
     QString emptyMessage() const override { return {}; }
@@ -89,11 +90,11 @@ protected:
     test::Connection host;
     Database db{QStringLiteral("Data_Base")};
     MapFilters filters;
-    Source producao{QStringLiteral("DATA_PRODUCAO"), 1};
-    Source interestadual{QStringLiteral("DATA_RECEPCAO"), 1};
-    Source importacao{QStringLiteral("DATA_RECEPCAO"), 1};
-    Source estaduais{QStringLiteral("DATA_FATURAMENTO"), -1};
-    Source internacionais{QStringLiteral("DATA_FATURAMENTO"), -1};
+    Source producao{QStringLiteral("DATA_PRODUCAO"), 1, u'P'};
+    Source interestadual{QStringLiteral("DATA_RECEPCAO"), 1, u'R'};
+    Source importacao{QStringLiteral("DATA_RECEPCAO"), 1, u'R'};
+    Source estaduais{QStringLiteral("DATA_FATURAMENTO"), -1, u'V'};
+    Source internacionais{QStringLiteral("DATA_FATURAMENTO"), -1, u'V'};
     MapaEstoque map{{&producao, &interestadual, &importacao, &estaduais, &internacionais}};
 };
 
@@ -174,6 +175,55 @@ TEST_F(MapaEstoqueTest, TwoSessionsEachReadTheirOwnRows)
     EXPECT_EQ(map.Q_RelMapaEst.field(QStringLiteral("PESO")).asFloat(), 100);
     EXPECT_EQ(test::scalar(other.get(), QStringLiteral("select sum(peso) from tavro_ven.mapa_sif_pcp063_tmp")),
               QStringLiteral("5"));
+}
+
+// The reconciliation of the same movements: per pair what was produced,
+// received and sold, the net, and what the stock map cut away (11/03's
+// sales of pair 1/10, 10/03's excess sales of pair 2/20). The stock map's
+// printed total plus the cut equals the net.
+TEST_F(MapaEstoqueTest, TheReconciliationShowsWhatTheStockMapCut)
+{
+    sources(QStringLiteral("('2025-03-10', 1, 10, 'SIM', 100.5), ('2025-03-10', 2, 20, 'NÃO', 10),"
+                           "('2025-03-10', 3, 30, 'NÃO', 7)"),
+            QStringLiteral("('2025-03-10', 1, 10, 'SIM', 20)"), QStringLiteral("('2025-03-10', 3, 30, 'SIM', 1)"),
+            QStringLiteral("('2025-03-10', 1, 10, 'SIM', 30.25), ('2025-03-11', 1, 10, 'SIM', 40),"
+                           "('2025-03-10', 2, 20, 'NÃO', 15)"),
+            QStringLiteral("('2025-03-10', 1, 10, 'SIM', 0.25)"));
+    ReconciliacaoEstoque reconciliacao(map.inputs());
+    reconciliacao.open();
+    QStringList pairs;
+    double net = 0;
+    double cut = 0;
+    double printed = 0;
+    Query& q = reconciliacao.Q_Reconciliacao;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList fields;
+        for (const char* name : {"ID_CATEGORIA_SIF", "CODIGO_INSPECAO", "PRODUCAO", "RECEBIMENTOS", "VENDAS", "SALDO",
+                                 "DATAS_CORTADAS", "PESO_CORTADO", "PESO_NO_MAPA"})
+            fields << shortestNumber(q.field(QString::fromLatin1(name)).asFloat());
+        pairs << fields.join(u'|');
+        net += q.field(QStringLiteral("SALDO")).asFloat();
+        cut += q.field(QStringLiteral("PESO_CORTADO")).asFloat();
+        printed += q.field(QStringLiteral("PESO_NO_MAPA")).asFloat();
+    }
+    EXPECT_EQ(pairs, (QStringList{QStringLiteral("1|10|100.5|20|70.5|50|1|40|90"),
+                                  QStringLiteral("2|20|10|0|15|-5|1|5|0"), QStringLiteral("3|30|7|1|0|8|0|0|8")}));
+    QStringList cuts;
+    Query& c = reconciliacao.Q_Cortes;
+    for (c.first(); !c.eof(); c.next())
+        cuts << c.field(QStringLiteral("DATA")).asDateTime().toString(QStringLiteral("dd/MM")) + u'|' +
+                    c.field(QStringLiteral("CODIGO_INSPECAO")).asString() + u'|' +
+                    shortestNumber(c.field(QStringLiteral("PESO_CORTADO")).asFloat());
+    EXPECT_EQ(cuts, (QStringList{QStringLiteral("10/03|20|5"), QStringLiteral("11/03|10|40")}));
+
+    double stockTotal = 0;
+    for (const QString& row : rows())
+        stockTotal += row.section(u'|', 4).toDouble();
+    EXPECT_EQ(stockTotal, 98);
+    EXPECT_EQ(printed, stockTotal);
+    // The printed total with the cut (negative) sums put back is the net.
+    EXPECT_EQ(stockTotal - cut, net);
+    EXPECT_EQ(net, 53);
 }
 
 } // namespace
