@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -25,6 +26,7 @@
 #include "host/Library.h"
 #include "maps/MapLookups.h"
 #include "maps/MapSteps.h"
+#include "maps/ReconciliacaoEstoque.h"
 #include "maps/MapaAbate.h"
 #include "report/Report.h"
 #include "search/C_PesquisaGlobal.h"
@@ -175,6 +177,9 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     setTabOrder();
     connectHandlers();
     connectSearchButtons();
+
+    connect(B_ConciliacaoEstoque, &QPushButton::clicked, this,
+            [this] { guarded([this] { B_ConciliacaoEstoqueClick(); }); });
 
     // Users want a map's rows in a spreadsheet: the export button runs the
     // driver too.
@@ -333,6 +338,12 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
 
     ckMapaEstoque = addCheck(b, QStringLiteral("ckMapaEstoque"), QStringLiteral("Imprimir Mapa de Estoque"), 14, 560,
                              false, 200);
+    B_ConciliacaoEstoque = new QPushButton(QStringLiteral("Conciliação do Estoque..."), b);
+    B_ConciliacaoEstoque->setObjectName(QStringLiteral("B_ConciliacaoEstoque"));
+    B_ConciliacaoEstoque->setToolTip(
+        QStringLiteral("Produção, recebimentos e vendas por categoria e grupo SIF, e o que o Mapa de Estoque "
+                       "zerou onde as vendas passaram do produzido e recebido"));
+    B_ConciliacaoEstoque->setGeometry(230, 557, 190, kField + 4);
 
     // Every option waits for its map to be chosen.
     ckMapaAbateClick();
@@ -1197,6 +1208,41 @@ void TF_RMapa_SIGSIF_PCP063::B_VisualizaClick(QObject* Sender)
         produce(*step, mode);
         return;
     }
+}
+
+// The stock reconciliation in the preview, from the stock map's sources
+// with the form's filters; the stock map itself need not be chosen.
+void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
+{
+    if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
+        error(QStringLiteral("Nenhuma empresa disponível para o usuário!"));
+        return;
+    }
+    const auto stock = std::find_if(m_steps.begin(), m_steps.end(),
+                                    [](const auto& step) { return step->name() == QStringLiteral("estoque"); });
+    if (stock == m_steps.end())
+        return;
+    if (!m_reconciliacao)
+        m_reconciliacao = std::make_unique<ReconciliacaoEstoque>((*stock)->inputs());
+    {
+        const WaitCursor wait;
+        m_reconciliacao->prepare(filters());
+    }
+    if (m_reconciliacao->Q_Reconciliacao.recordCount() == 0) {
+        warning(m_reconciliacao->emptyMessage());
+        return;
+    }
+    report::Report& report = m_reconciliacao->ppConciliacaoEstoque;
+    report.deviceType = QStringLiteral("Screen");
+    auto preview = std::make_unique<TF_Preview>(this);
+    F_Preview = preview.get();
+    try {
+        preview->Execute(report);
+    } catch (...) {
+        F_Preview = nullptr;
+        throw;
+    }
+    F_Preview = nullptr;
 }
 
 void TF_RMapa_SIGSIF_PCP063::produce(MapStep& step, Output mode)

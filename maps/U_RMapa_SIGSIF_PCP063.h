@@ -10,6 +10,7 @@
 #include "maps/MapFilters.h"
 
 class QCheckBox;
+class QPushButton;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 namespace pcp063 {
 
 class MapStep;
+class ReconciliacaoEstoque;
 class MapaAbate;
 class TNumEdit;
 
@@ -110,6 +112,8 @@ public:
     QToolButton* b_grupoSifNao;
 
     QCheckBox* ckMapaEstoque;
+    // The stock reconciliation of the chosen company, period and filters.
+    QPushButton* B_ConciliacaoEstoque;
 
     // Off while a memo has the focus, so that Enter starts a new line.
     bool KeyPreview = true;
@@ -139,6 +143,7 @@ public:
     void ckMapaVendasClick();
     void ckMapaProducaoClick();
     void ckMapaEstoqueClick();
+    void B_ConciliacaoEstoqueClick();
     void ckProdutosClick();
     void ckInterMapRecClick();
     void ckImpMapRecClick();
@@ -202,6 +207,7 @@ private:
     std::vector<FocusWatch> m_focusWatches;
 
     std::vector<std::unique_ptr<MapStep>> m_steps;
+    std::unique_ptr<ReconciliacaoEstoque> m_reconciliacao;
     MapaAbate* m_mapaAbate = nullptr;
 };
 

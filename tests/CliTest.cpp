@@ -131,6 +131,57 @@ TEST(CliTest, EveryMapAtOnceAPdfPerMapAndOneWorkbook)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("producao.csv"))));
 }
 
+// The sum of one column of a ';'-separated file with a header line.
+double csvSum(const QString& path, const QString& column)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype index = lines.value(0).split(u';').indexOf(column);
+    double sum = 0;
+    for (const QString& line : lines.mid(1))
+        sum += line.split(u';').value(index).toDouble();
+    return sum;
+}
+
+// The reconciliation ties to the stock map: per pair, what the stock map
+// prints is the net plus what it cut, and the totals agree with the map's.
+TEST(CliTest, TheReconciliationTiesToTheStockMap)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[0] = QStringLiteral("--reconcile");
+    arguments.removeAt(1);
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("r")),
+                                                   QStringLiteral("--xlsx"), dir.filePath(QStringLiteral("r.xlsx"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("category SIF group"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("   total"))) << run.out.toStdString();
+
+    const QString pairs = dir.filePath(QStringLiteral("r/reconciliacao.csv"));
+    const double net = csvSum(pairs, QStringLiteral("saldo"));
+    const double cut = csvSum(pairs, QStringLiteral("peso_cortado"));
+    const double printed = csvSum(pairs, QStringLiteral("peso_no_mapa"));
+    EXPECT_NEAR(printed, net + cut, 0.0005);
+    EXPECT_NEAR(cut, csvSum(dir.filePath(QStringLiteral("r/cortes.csv")), QStringLiteral("peso_cortado")), 0.0005);
+    EXPECT_GT(cut, 0);
+
+    QStringList stock = november();
+    stock[1] = QStringLiteral("estoque");
+    const QString stockCsv = dir.filePath(QStringLiteral("estoque.csv"));
+    ASSERT_EQ(pcp063(stock + QStringList{QStringLiteral("--csv"), stockCsv, QStringLiteral("-q")}).exitCode, 0);
+    EXPECT_NEAR(csvSum(stockCsv, QStringLiteral("peso")), printed, 0.0005);
+
+    QStringList sheets;
+    for (const auto& sheet : pcp063::test::readXlsx(dir.filePath(QStringLiteral("r.xlsx"))))
+        sheets << sheet.name;
+    EXPECT_EQ(sheets, (QStringList{QStringLiteral("reconciliacao"), QStringLiteral("cortes")}));
+
+    const Outcome withMap = pcp063(november() + QStringList{QStringLiteral("--reconcile")});
+    EXPECT_EQ(withMap.exitCode, 2);
+}
+
 TEST(CliTest, EachFailureHasItsLineAndExitCode)
 {
     QTemporaryDir dir;

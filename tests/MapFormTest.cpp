@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -360,6 +361,39 @@ TEST_F(MapFormTest, TheStockMapRunsItsSourcesSilentlyAndWarnsAlone)
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Export_Excel"));
     EXPECT_TRUE(stockRows);
+}
+
+// The stock reconciliation opens in the preview from its own button, with
+// the form's filters, whether or not the stock map is chosen.
+TEST_F(MapFormTest, TheStockReconciliationOpensInThePreview)
+{
+    open();
+    form->cxDataInicial->setDate(QDate(2020, 1, 1));
+    form->cxDataFinal->setDate(QDate(2020, 1, 31));
+    form->B_ConciliacaoEstoque->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Conciliação do Estoque - Nenhuma informação encontrada!")});
+
+    dialogs.requests.clear();
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    // With PCP063_SCREENSHOTS set to a folder, the form and the preview as
+    // a user sees them.
+    const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+    if (!shots.isEmpty())
+        form->grab().save(shots + QStringLiteral("/form-conciliacao.png"));
+    dialogs.onModal = [&](QDialog& preview) {
+        if (!shots.isEmpty()) {
+            preview.show();
+            QTest::qWait(300);
+            preview.grab().save(shots + QStringLiteral("/preview-conciliacao.png"));
+        }
+        return QDialog::Rejected;
+    };
+    form->B_ConciliacaoEstoque->click();
+    dialogs.onModal = nullptr;
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Preview"));
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDialog)

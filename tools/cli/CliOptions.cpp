@@ -78,6 +78,9 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("-q") || option == QStringLiteral("--quiet")) {
             flag();
             o.quiet = true;
+        } else if (option == QStringLiteral("--reconcile")) {
+            flag();
+            o.reconcile = true;
         } else if (option == QStringLiteral("--map")) {
             o.maps << list(next());
         } else if (option == QStringLiteral("--company")) {
@@ -162,7 +165,9 @@ CliOptions parseOptions(const QStringList& arguments)
     }
     if (o.help || o.version)
         return o;
-    if (o.maps.isEmpty())
+    if (o.reconcile && !o.maps.isEmpty())
+        throw UsageError{QStringLiteral("--reconcile takes the stock map's sources; it needs no --map")};
+    if (o.maps.isEmpty() && !o.reconcile)
         throw UsageError{QStringLiteral("no map chosen (--map NAME)")};
     if (o.company < 0)
         throw UsageError{QStringLiteral("no company chosen (--company N)")};
@@ -173,7 +178,7 @@ CliOptions parseOptions(const QStringList& arguments)
     if (o.from > o.to)
         throw UsageError{QStringLiteral("--from %1 is after --to %2")
                              .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
-    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty())
+    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile)
         throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
     if (f.numGrupo != 0 && f.numFamilia == 0)
         throw UsageError{QStringLiteral("--group needs --family")};
@@ -186,6 +191,8 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
     for (const auto& [name, title] : maps)
         list += QStringLiteral("  %1%2\n").arg(name, -26).arg(title);
     return QStringLiteral(R"(Usage: pcp063 --map NAME [--map NAME ...] --company N --from YYYY-MM-DD --to YYYY-MM-DD
+              [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
+       pcp063 --reconcile --company N --from YYYY-MM-DD --to YYYY-MM-DD
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
 
 Produce the SIGSIF maps of a plant under federal inspection (SIF) without a
@@ -234,6 +241,15 @@ Filters (each defaults to what the form shows when it opens; 0 means all):
   --verify-category N       category of the product verification (default 99999)
   --verify-sif-group N      SIF group of the product verification
   --blank-sif               widen the verification to blank SIF groups
+
+Stock reconciliation (instead of --map):
+  --reconcile               per SIF category and group, the production,
+                            receptions and sales the stock map nets, the net,
+                            and what the stock map cut where a date's sum fell
+                            below zero: a summary on standard output; with
+                            --pdf the report, with --csv a folder of
+                            reconciliacao.csv and cortes.csv, with --xlsx a
+                            workbook of both sheets
 
 Other options:
   --db CONNINFO             libpq connection string or "service=NAME";

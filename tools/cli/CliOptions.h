@@ -28,6 +28,8 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool quiet = false;
+    // The stock reconciliation instead of maps.
+    bool reconcile = false;
 };
 
 // A command line the tool refuses; what() is the line it prints.

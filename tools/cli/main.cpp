@@ -20,6 +20,7 @@
 #include "maps/MapLookups.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
+#include "maps/ReconciliacaoEstoque.h"
 #include "report/Report.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/CsvWriter.h"
@@ -210,6 +211,88 @@ void writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* b
     }
 }
 
+// A number as the summary prints it: "." decimals, three places.
+QString kilograms(const Field& field)
+{
+    return QString::number(field.asFloat(), 'f', 3);
+}
+
+// The stock reconciliation: the stock map's sources prepared, a summary per
+// category and SIF group on standard output, the rows in CSV files (a
+// folder) and in a workbook of two sheets.
+int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilters& filters,
+              const CliOptions& options, ProgressWait& wait)
+{
+    std::vector<MapStep*> sources;
+    for (const auto& step : steps)
+        if (step->name() == QStringLiteral("estoque"))
+            sources = step->inputs();
+    for (MapStep* source : sources)
+        source->warn = [name = source->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+    ReconciliacaoEstoque reconciliacao(sources);
+    wait.what = QStringLiteral("reconciliation");
+    reconciliacao.prepare(filters);
+    if (reconciliacao.Q_Reconciliacao.recordCount() == 0) {
+        say(reconciliacao.emptyMessage());
+        return kEmptyMap;
+    }
+
+    Query& pairs = reconciliacao.Q_Reconciliacao;
+    const char* const columns[] = {"PRODUCAO", "RECEBIMENTOS", "VENDAS", "SALDO", "PESO_CORTADO", "PESO_NO_MAPA"};
+    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                      .arg(QStringLiteral("category"), 8)
+                      .arg(QStringLiteral("SIF group"), 9)
+                      .arg(QStringLiteral("production"), 15)
+                      .arg(QStringLiteral("receptions"), 15)
+                      .arg(QStringLiteral("sales"), 15)
+                      .arg(QStringLiteral("net"), 15)
+                      .arg(QStringLiteral("cut"), 15)
+                      .arg(QStringLiteral("stock map"), 15)
+                      .arg(QStringLiteral("dates cut"), 9);
+    std::vector<double> totals(std::size(columns), 0);
+    for (pairs.first(); !pairs.eof(); pairs.next()) {
+        QString line = QStringLiteral("%1 %2").arg(pairs.field(QStringLiteral("ID_CATEGORIA_SIF")).asString(), 8)
+                           .arg(pairs.field(QStringLiteral("CODIGO_INSPECAO")).asString(), 9);
+        for (std::size_t c = 0; c < std::size(columns); ++c) {
+            const Field field = pairs.field(QString::fromLatin1(columns[c]));
+            line += QStringLiteral(" %1").arg(kilograms(field), 15);
+            totals[c] += field.asFloat();
+        }
+        out += line + QStringLiteral(" %1\n").arg(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString(), 9);
+    }
+    QString total = QStringLiteral("%1 %2").arg(QStringLiteral("total"), 8).arg(QString(), 9);
+    for (const double value : totals)
+        total += QStringLiteral(" %1").arg(QString::number(value, 'f', 3), 15);
+    out += total + u'\n';
+    std::fputs(out.toUtf8().constData(), stdout);
+
+    if (!options.pdf.isEmpty()) {
+        const QString path = outputPath(options.pdf, false, QString(), QStringLiteral("pdf"));
+        report::Report& report = reconciliacao.ppConciliacaoEstoque;
+        report.deviceType = QStringLiteral("PDFFile");
+        report.textFileName = path;
+        report.print();
+        progress(QStringLiteral("reconciliation: %1 pages written to %2").arg(report.pageCount()).arg(path));
+    }
+    if (!options.csv.isEmpty()) {
+        writeQueryCsv(pairs, outputPath(options.csv, true, QStringLiteral("reconciliacao"), QStringLiteral("csv")));
+        writeQueryCsv(reconciliacao.Q_Cortes,
+                      outputPath(options.csv, true, QStringLiteral("cortes"), QStringLiteral("csv")));
+        progress(QStringLiteral("reconciliation: written to %1").arg(options.csv));
+    }
+    if (!options.xlsx.isEmpty()) {
+        const QString parent = QFileInfo(options.xlsx).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
+        XlsxBook book(options.xlsx, true);
+        writeQuerySheet(book, pairs, QStringLiteral("reconciliacao"));
+        writeQuerySheet(book, reconciliacao.Q_Cortes, QStringLiteral("cortes"));
+        book.close();
+        progress(QStringLiteral("reconciliation: written to %1").arg(options.xlsx));
+    }
+    return kOk;
+}
+
 int run(const CliOptions& options)
 {
     auto steps = makeMapSteps();
@@ -245,6 +328,11 @@ int run(const CliOptions& options)
     ProgressWait wait;
     setStatementWait(&wait);
     const MapFilters filters = resolveFilters(options);
+    if (options.reconcile) {
+        const int code = reconcile(steps, filters, options, wait);
+        setStatementWait(nullptr);
+        return code;
+    }
 
     // Several maps share one workbook, a sheet per map in the form's order.
     std::unique_ptr<XlsxBook> book;
