@@ -486,7 +486,7 @@ BEGIN
                     ELSE r.codigo_empresa * 10000000000::bigint
                          + (r.data_recepcao::date - p_inicio) * 100000
                          + 20 * tavro_demo.hi(r.id_recepcao_produto * 10 + i, 3, 1, 5 * p_volume) END,
-               round(CAST(200 + 1800 * tavro_demo.h(r.id_recepcao_produto * 10 + i, 4) AS numeric), 3)
+               round(CAST(20 + 100 * tavro_demo.h(r.id_recepcao_produto * 10 + i, 4) AS numeric), 3)
           FROM tavro_ven.recepcao_produto r, generate_series(1, 8) i
          ORDER BY 1;
 END $$;
@@ -528,9 +528,12 @@ BEGIN
                                    ELSE INTERVAL '0' END
           FROM demo_pedido ORDER BY id;
 
+    -- Four items an order, 10 to 100 kg each: a day's sales are about what
+    -- the plant produces and receives, as the stock map and its
+    -- reconciliation expect of a real plant.
     INSERT INTO tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, quantidade_peso)
         SELECT id * 10 + i, id, tavro_demo.hi(id * 10 + i, 1, 1, 300),
-               round(CAST(100 + 2000 * tavro_demo.h(id * 10 + i, 2) AS numeric), 3)
+               round(CAST(10 + 90 * tavro_demo.h(id * 10 + i, 2) AS numeric), 3)
           FROM demo_pedido, generate_series(1, 4) i
          ORDER BY 1;
 
