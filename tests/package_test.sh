@@ -31,8 +31,11 @@ lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors"
 # Installed (manual pages too, where the machine excludes them by default).
 dpkg --path-include='/usr/share/man/man1/pcp063*' -i "$deb" >/dev/null
 installed=$(dpkg -L pcp063 | while read -r path; do [ -d "$path" ] || echo "$path"; done)
-/usr/bin/pcp063 --help | grep -q '^Usage: pcp063' || fail "pcp063 --help"
-MANPAGER=cat MANWIDTH=80 man pcp063 2>/dev/null | grep -Eq 'produce +the +SIGSIF +maps' || fail "man pcp063"
+# (the whole help read first: grep -q stops reading at its match)
+help=$(/usr/bin/pcp063 --help) || fail "pcp063 --help failed"
+grep -q '^Usage: pcp063' <<<"$help" || fail "pcp063 --help"
+manual=$(MANPAGER=cat MANWIDTH=80 man pcp063 2>/dev/null) || fail "man pcp063 failed"
+grep -Eq 'produce +the +SIGSIF +maps' <<<"$manual" || fail "man pcp063"
 QT_QPA_PLATFORM=offscreen /usr/bin/pcp063-host --form none | grep -q 'still open and usable' \
   || fail "the installed host could not load the installed module"
 
