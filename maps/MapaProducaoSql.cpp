@@ -19,11 +19,13 @@ namespace {
 // column's statistics) and would otherwise look up every company's boxes
 // before keeping one company's. The deboned-box test is an IN, which the
 // planner hashes once; as an EXISTS inside the OR it priced every box as
-// an index probe and refused a parallel scan. Every optional filter is a block the map
-// switches on and off. A block's parameter of 0 takes every row whose
-// column has a value; it is written "col = :p OR (:p = 0 AND col IS NOT
-// NULL)" rather than comparing the column with itself, which the planner
-// cannot estimate (it then loops over a year's boxes once per product).
+// an index probe and refused a parallel scan.
+//
+// Every optional filter is a block the map switches on and off. A block's
+// parameter of 0 takes every row whose column has a value; it is written
+// "col = :p OR (:p = 0 AND col IS NOT NULL)" rather than comparing the
+// column with itself, which the planner cannot estimate (it then loops over
+// a year's boxes once per product).
 const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
     SELECT lp.id_linha_producao
       FROM tavro_pcp.linha_producao lp
