@@ -231,20 +231,33 @@ int run(char** argv)
                     kPlannerSettings[best], mapMs / floor);
         savePlan(*step, plans, QString(label).replace(u' ', u'-'));
         if (stepName == QStringLiteral("producao")) {
-            // What the statement costs where the server's JIT threshold is
-            // left to decide, as it was before each map statement turned it
-            // off for itself; and the session's setting after either way.
-            step->query().setWithoutJit(false);
-            QElapsedTimer timer;
-            timer.start();
-            step->prepare(f);
-            const double withJit = timer.nsecsElapsed() / 1e6;
+            // A session whose JIT compiles everything (the thresholds at 0,
+            // as a host might tune them): the statement as the map runs it,
+            // with JIT off for itself, against the same statement left to
+            // the session's JIT; and the session's setting afterwards.
+            exec(QStringLiteral("SET jit_above_cost = 0"));
+            exec(QStringLiteral("SET jit_inline_above_cost = 0"));
+            exec(QStringLiteral("SET jit_optimize_above_cost = 0"));
+            const auto timed = [&](bool withoutJit) {
+                step->query().setWithoutJit(withoutJit);
+                QElapsedTimer timer;
+                timer.start();
+                step->prepare(f);
+                return timer.nsecsElapsed() / 1e6;
+            };
+            timed(true); // warm-up
+            const double asRun = timed(true);
+            const double withJit = timed(false);
             step->query().setWithoutJit(true);
             Query setting;
-            setting.setSqlText(QStringLiteral("SELECT current_setting('jit')"));
+            setting.setSqlText(QStringLiteral("SELECT current_setting('jit') || ', jit_above_cost ' || "
+                                              "current_setting('jit_above_cost')"));
             setting.open();
-            std::printf("%-28s with the server's JIT: %9.1f ms (session's jit setting afterwards: %s)\n",
-                        label.toUtf8().constData(), withJit, setting.field(0).asString().toUtf8().constData());
+            std::printf("%-28s session compiling everything: as the map runs it %9.1f ms, left to JIT %9.1f ms "
+                        "(session afterwards: jit %s)\n",
+                        label.toUtf8().constData(), asRun, withJit,
+                        setting.field(0).asString().toUtf8().constData());
+            exec(QStringLiteral("RESET ALL"));
         }
     }
     return 0;
