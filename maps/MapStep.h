@@ -52,6 +52,18 @@ public:
     // The rows the export hands over; the step query unless the map says.
     virtual Query& exportDataSet() { return query(); }
 
+    // Opens `rows` on the map's coverage account: every source row of the
+    // map in the period, with MOTIVO (why it stays out of the map; null
+    // when the map shows it), DOCUMENTO, DATA, PRODUTO and QUANTIDADE. The
+    // account reads the same statement text as the map. False when the map
+    // has no account.
+    virtual bool openCoverage(Query& rows, const MapFilters& filters)
+    {
+        (void)rows;
+        (void)filters;
+        return false;
+    }
+
     // Where a map's own warnings go while it prepares (a message box on the
     // form, standard error in the command-line tool); unset, they are lost.
     std::function<void(const QString&)> warn;

@@ -9,47 +9,66 @@ using namespace report;
 
 namespace {
 
-// Receptions from Brazilian senders, summed per category, SIF group,
-// edibility, origin SIF number and town, keeping the latest reception date.
-// A sender without a state is in neither reception map; a product without a
-// category or a SIF group code is in none. The origin SIF number of each
-// box (its latest entry lot of kind "REC") is read in one pass for the
-// period's boxes; the weights are summed per row ids first and named after.
-const char* const kInterestadualSql = R"SQL(WITH item AS (
-    SELECT rp.data_recepcao, cs.id_categoria_sif, inf.id_inspecao_federal,
-           p.comestivel, irp.numero_caixa, e.cidade, e.uf, irp.peso
+// Every item of the company's receptions in the period within the map's
+// scope (`%1`: the senders it covers), with the reason it stays out of the
+// map, or none. The map sums the items without a reason; the coverage
+// account lists them all, so the two cannot tell different stories. A
+// sender without a state is in the interstate map's scope and out of its
+// rows; a product without a SIF group code or an active category is in no
+// reception map; the user's filters come last.
+const char* const kFonteSql = R"SQL(WITH fonte AS (
+    SELECT rp.id_recepcao_produto, rp.data_recepcao, irp.sequencial_produto, cs.id_categoria_sif,
+           inf.id_inspecao_federal, p.comestivel, irp.numero_caixa, e.cidade, e.uf, e.id_pais, irp.peso,
+           CASE WHEN inf.codigo_inspecao IS NULL THEN 'Produto sem grupo SIF'
+                WHEN cs.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
+                WHEN e.uf IS NULL THEN 'Remetente sem UF'
+                WHEN ((:abertos = 1 AND rp.data_encerramento IS NULL)
+                      OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
+                      OR :Todos1 = 0) IS NOT TRUE
+                  OR ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
+                      OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
+                      OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
+                      OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
+                      OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
+                      OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
+                      OR :Todos2 = 0) IS NOT TRUE
+                  OR (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP) IS NOT TRUE
+                  OR (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA) IS NOT TRUE
+                THEN 'Fora do filtro'
+           END AS motivo
       FROM tavro_ven.item_recepcao_produto irp
       JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
-      JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-      JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
-     WHERE e.uf <> 'EX'
-       AND inf.codigo_inspecao IS NOT NULL
+      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+     WHERE %1
        AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
        AND rp.data_recepcao >= date_trunc('day', :data_inicial)
        AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
        AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
-       AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
-            OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
-            OR :Todos1 = 0)
-       AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
-            OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
-            OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
-            OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
-            OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
-            OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
-            OR :Todos2 = 0)
+), item AS (
+    SELECT * FROM fonte WHERE motivo IS NULL
 ), origem AS (
     SELECT DISTINCT ON (le.numero_caixa) le.numero_caixa, le.codigo_sif
       FROM tavro_pcp.lote_entrada le
      WHERE le.especie_movimento = 'REC'
        AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
      ORDER BY le.numero_caixa, le.id_lote_entrada DESC
-), soma AS (
+))SQL";
+
+// The senders each map covers: Brazilian ones (and those without a state,
+// which the interstate map leaves out for want of one), foreign ones.
+const char* const kEscopoInterestadual = "e.uf IS DISTINCT FROM 'EX'";
+const char* const kEscopoImportacao = "e.uf = 'EX'";
+
+// Receptions from Brazilian senders, summed per category, SIF group,
+// edibility, origin SIF number and town, keeping the latest reception date.
+// The origin SIF number of each box (its latest entry lot of kind "REC") is
+// read in one pass for the period's boxes; the weights are summed per row
+// ids first and named after.
+const char* const kInterestadualSql = R"SQL(, soma AS (
     SELECT i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.cidade, i.uf,
            MAX(i.data_recepcao) AS data_recepcao, SUM(i.peso) AS quantidade
       FROM item i
@@ -75,47 +94,13 @@ SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
 
 // Receptions from abroad, the same way, per country of the sender (empty
 // when its register has none).
-const char* const kImportacaoSql = R"SQL(WITH item AS (
-    SELECT rp.data_recepcao, cs.id_categoria_sif, inf.id_inspecao_federal,
-           p.comestivel, irp.numero_caixa, pa.descricao AS pais, irp.peso
-      FROM tavro_ven.item_recepcao_produto irp
-      JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto
-      JOIN tavro_ven.produto p ON p.sequencial_produto = irp.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-      JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
-      LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
-     WHERE e.uf = 'EX'
-       AND inf.codigo_inspecao IS NOT NULL
-       AND (:codigo_empresa = 0 OR rp.codigo_empresa = :codigo_empresa)
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
-       AND rp.data_recepcao >= date_trunc('day', :data_inicial)
-       AND rp.data_recepcao <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND rp.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
-       AND ((:abertos = 1 AND rp.data_encerramento IS NULL)
-            OR (:encerrados = 1 AND rp.data_encerramento IS NOT NULL)
-            OR :Todos1 = 0)
-       AND ((rp.tipo_recepcao = 'E' AND :TRANSF_P = 1)
-            OR (rp.tipo_recepcao = 'N' AND :RETORNO_E = 1)
-            OR (rp.tipo_recepcao = 'X' AND :TRANSF_T = 1)
-            OR (rp.tipo_recepcao = 'C' AND :COMP_P = 1)
-            OR (rp.tipo_recepcao = 'A' AND :RETORNO_A = 1)
-            OR (rp.tipo_recepcao = 'R' AND :PROD_R = 1)
-            OR :Todos2 = 0)
-), origem AS (
-    SELECT DISTINCT ON (le.numero_caixa) le.numero_caixa, le.codigo_sif
-      FROM tavro_pcp.lote_entrada le
-     WHERE le.especie_movimento = 'REC'
-       AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
-     ORDER BY le.numero_caixa, le.id_lote_entrada DESC
-), soma AS (
-    SELECT i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.pais,
+const char* const kImportacaoSql = R"SQL(, soma AS (
+    SELECT i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, pa.descricao AS pais,
            MAX(i.data_recepcao) AS data_recepcao, SUM(i.peso) AS quantidade
       FROM item i
       LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
-     GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.pais
+      LEFT JOIN tavro_fis.pais pa ON pa.id_pais = i.id_pais
+     GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, pa.descricao
 )
 SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
        s.id_categoria_sif AS ID_CATEGORIA_SIF,
@@ -132,6 +117,19 @@ SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
   JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = s.id_categoria_sif
  GROUP BY s.id_categoria_sif, cs.descricao, inf.codigo_inspecao, inf.descricao, 6, s.codigo_sif, s.pais
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
+// The coverage account of either map: every item in its scope, with its
+// reception, date, product, weight and reason (none: shown on the map).
+const char* const kCoberturaSql = R"SQL(
+SELECT f.motivo AS MOTIVO, CAST(f.id_recepcao_produto AS varchar) AS DOCUMENTO, f.data_recepcao AS DATA,
+       f.sequencial_produto AS PRODUTO, f.peso AS QUANTIDADE
+  FROM fonte f
+ ORDER BY f.motivo NULLS FIRST, f.data_recepcao, f.id_recepcao_produto)SQL";
+
+QString fonteSql(const char* escopo)
+{
+    return QString::fromUtf8(kFonteSql).arg(QString::fromLatin1(escopo));
+}
 
 // Type check marks left to right, with the filter each one shows.
 const char* const kTypeCaptions[] = {"Transferência Produto", "Transferência Triangular", "Produto Rastreado",
@@ -158,13 +156,13 @@ MapaRecebimento::MapaRecebimento(Design design) : m_design(std::move(design)), m
     buildLayout();
 }
 
-void MapaRecebimento::prepare(const MapFilters& f)
+// The map's and its coverage account's parameters, from the filters.
+static void bindParams(Query& query, const MapFilters& f)
 {
-    m_query.close();
-    const auto set = [&](const char* name, double value) { m_query.param(QString::fromLatin1(name)).setFloat(value); };
+    const auto set = [&](const char* name, double value) { query.param(QString::fromLatin1(name)).setFloat(value); };
     set("codigo_empresa", f.codigoEmpresa);
-    m_query.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
-    m_query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
+    query.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
+    query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
     set("CODIGO_INSP", f.numSIF);
     set("CODIGO_CATEGORIA", f.numCategoria);
     set("abertos", flag(f.chkAbertos));
@@ -179,6 +177,22 @@ void MapaRecebimento::prepare(const MapFilters& f)
     set("COMP_P", flag(f.chkComp));
     set("RETORNO_A", flag(f.chkRetArm));
     set("PROD_R", flag(f.chkProdRast));
+}
+
+bool MapaRecebimento::openCoverage(Query& rows, const MapFilters& f)
+{
+    rows.close();
+    rows.setSqlText(m_design.coverageSql);
+    rows.setWithoutJit(true);
+    bindParams(rows, f);
+    rows.open();
+    return true;
+}
+
+void MapaRecebimento::prepare(const MapFilters& f)
+{
+    m_query.close();
+    bindParams(m_query, f);
 
     setCaption(m_report, m_design.frame.companyCaptionName, f.razaoSocial);
     setCaption(m_report, m_design.frame.periodCaptionName, periodCaption(f));
@@ -261,7 +275,8 @@ std::unique_ptr<MapStep> makeMapaRecebimentoInterestadual()
     d.emptyMessage = QStringLiteral("Mapa de Recebimentos Estaduais - Nenhuma informação encontrada!");
     d.queryName = QStringLiteral("Q_RelMapaRecEst");
     d.reportName = QStringLiteral("ppRelRecEst");
-    d.sql = QString::fromUtf8(kInterestadualSql);
+    d.sql = fonteSql(kEscopoInterestadual) + QString::fromUtf8(kInterestadualSql);
+    d.coverageSql = fonteSql(kEscopoInterestadual) + QString::fromUtf8(kCoberturaSql);
     d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Interestadual");
     d.frame.logoName = QStringLiteral("ppImageLogoRecEst");
     d.frame.sifLabelName = QStringLiteral("ppLabel19");
@@ -287,7 +302,8 @@ std::unique_ptr<MapStep> makeMapaRecebimentoImportacao()
     d.emptyMessage = QStringLiteral("Mapa de Recebimentos Importação - Nenhuma informação encontrada!");
     d.queryName = QStringLiteral("Q_RelMapaRecImp");
     d.reportName = QStringLiteral("ppRelRecImp");
-    d.sql = QString::fromUtf8(kImportacaoSql);
+    d.sql = fonteSql(kEscopoImportacao) + QString::fromUtf8(kImportacaoSql);
+    d.coverageSql = fonteSql(kEscopoImportacao) + QString::fromUtf8(kCoberturaSql);
     d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Importação");
     d.frame.logoName = QStringLiteral("ppImageLogoRecImp");
     d.frame.sifLabelName = QStringLiteral("ppLabel42");

@@ -25,6 +25,7 @@ public:
         QString queryName;
         QString reportName;
         QString sql;
+        QString coverageSql; // the coverage account of the same source rows
         PageFrameLayout frame; // title, item names, caption names
         QString groupCaption;
         QString categoryCaption;
@@ -39,6 +40,7 @@ public:
     QString emptyMessage() const override { return m_design.emptyMessage; }
     std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_RECEPCAO"), 1, u'R'}; }
     void prepare(const MapFilters& filters) override;
+    bool openCoverage(Query& rows, const MapFilters& filters) override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }
 
