@@ -1,8 +1,11 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
+#include "maps/Cobertura.h"
 #include "maps/MapaRecebimento.h"
 #include "tests/support/TestDatabase.h"
 
@@ -137,6 +140,101 @@ TEST_F(MapaRecebimentoTest, TheEndDayEndsAt235959AndForeignSendersAreImportsOnly
     got = rows(*imports, filters);
     got.sort();
     EXPECT_EQ(got, (QStringList{QStringLiteral("CHINA||50"), QStringLiteral("||7")}));
+}
+
+} // namespace
+
+namespace {
+
+// "reason:kg" per reason of an account, then "source|shown|unexplained".
+QStringList accountLines(const CoverageAccount& account)
+{
+    QStringList lines;
+    for (const CoverageReason& reason : account.reasons)
+        lines << reason.motivo + u':' + QString::number(reason.grams / 1000.0);
+    lines << QStringLiteral("%1|%2|%3")
+                 .arg(account.source / 1000.0)
+                 .arg(account.shown / 1000.0)
+                 .arg(account.unexplained() / 1000.0);
+    return lines;
+}
+
+// Each reason moves a known quantity off the interstate map: 11 kg of a
+// product without a SIF group, 13 kg of one without an active category
+// (both on r1), r6's 3 kg from a sender without a state, and r2's 10 kg,
+// open, left out by the form's default situation filter. Imports show all.
+TEST_F(MapaRecebimentoTest, TheCoverageAccountNamesWhyEachKilogramIsOffTheMap)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, "
+                        "id_inspecao_federal, id_categoria_sif, comestivel) values "
+                        "(99002, '99002', 'SEM GRUPO', null, 1, 1), (99003, '99003', 'SEM CATEGORIA', 1, 9, 1); "
+                        "insert into tavro_ven.item_recepcao_produto (id_item_recepcao_produto, id_recepcao_produto, "
+                        "sequencial_produto, numero_caixa, peso) values (912, 91, 99002, null, 11), "
+                        "(913, 91, 99003, null, 13)"));
+    auto interstate = makeMapaRecebimentoInterestadual();
+    Query rows;
+    CoverageAccount account;
+    ASSERT_TRUE(coverageAccount(*interstate, filters, rows, account));
+    EXPECT_EQ(accountLines(account), (QStringList{QStringLiteral("Fora do filtro:10"),
+                                                  QStringLiteral("Produto sem categoria SIF:13"),
+                                                  QStringLiteral("Produto sem grupo SIF:11"),
+                                                  QStringLiteral("Remetente sem UF:3"),
+                                                  QStringLiteral("137|100|0")}));
+    EXPECT_EQ(account.leftOutByFault(), 27000);
+    // Each row names its reception, date and product.
+    rows.first();
+    EXPECT_TRUE(rows.field(QStringLiteral("MOTIVO")).isNull()); // shown rows first
+    EXPECT_EQ(rows.field(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("91"));
+
+    auto imports = makeMapaRecebimentoImportacao();
+    ASSERT_TRUE(coverageAccount(*imports, filters, rows, account));
+    EXPECT_EQ(accountLines(account), QStringList{QStringLiteral("57|57|0")});
+}
+
+// On the demo plant the accounts tie for both maps, whatever the filters.
+TEST(MapaRecebimentoDemo, TheCoverageAccountsTieOnTheDemoPlant)
+{
+    test::Connection host = test::connectTestDatabase();
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    std::vector<std::unique_ptr<MapStep>> maps;
+    maps.push_back(makeMapaRecebimentoInterestadual());
+    maps.push_back(makeMapaRecebimentoImportacao());
+    const std::vector<std::function<void(MapFilters&)>> variations = {
+        [](MapFilters&) {},
+        [](MapFilters& f) { f.chkAbertos = true; },
+        [](MapFilters& f) {
+            f.chkComp = false;
+            f.numCategoria = 1;
+        },
+        [](MapFilters& f) { f.numSIF = 1110; },
+    };
+    bool faultFound = false;
+    std::map<QString, Grams> sources;
+    for (int company : {1, 2}) {
+        for (int week = 0; week < 5; ++week) {
+            for (const auto& vary : variations) {
+                MapFilters f;
+                f.codigoEmpresa = company;
+                f.dataInicial = QDate(2026, 11, 1).addDays(7 * week);
+                f.dataFinal = week == 4 ? QDate(2026, 11, 30) : f.dataInicial.addDays(6);
+                vary(f);
+                for (const auto& map : maps) {
+                    Query rows;
+                    CoverageAccount account;
+                    ASSERT_TRUE(coverageAccount(*map, f, rows, account));
+                    EXPECT_EQ(account.unexplained(), 0) << map->name().toStdString() << " week " << week;
+                    sources[map->name()] += account.source;
+                    faultFound = faultFound || account.leftOutByFault() > 0;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faultFound); // the demo's misfiled products and senders show up
+    for (const auto& map : maps)
+        EXPECT_GT(sources[map->name()], 0) << map->name().toStdString();
+    db.detachHandle();
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "maps/Cobertura.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "maps/MapStep.h"
+
+namespace pcp063 {
+
+const QString kFilterReason = QStringLiteral("Fora do filtro");
+
+Grams grams(const Field& field)
+{
+    if (field.isNull())
+        return 0;
+    // The server's text of a numeric is exact; only its digits are read.
+    const QString text = field.asString();
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    fraction = (fraction + QStringLiteral("000")).left(3);
+    const bool negative = whole.startsWith(u'-');
+    const Grams kg = std::llabs(whole.toLongLong());
+    const Grams value = kg * 1000 + fraction.toLongLong();
+    return negative ? -value : value;
+}
+
+Grams CoverageAccount::unexplained() const
+{
+    Grams left = source - shown;
+    for (const CoverageReason& reason : reasons)
+        left -= reason.grams;
+    return left;
+}
+
+Grams CoverageAccount::leftOutByFault() const
+{
+    Grams fault = 0;
+    for (const CoverageReason& reason : reasons)
+        if (reason.motivo != kFilterReason)
+            fault += reason.grams;
+    return fault;
+}
+
+bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, CoverageAccount& account)
+{
+    account = CoverageAccount{};
+    account.map = step.name();
+    if (!step.openCoverage(rows, filters))
+        return false;
+    step.prepare(filters);
+    Query& map = step.query();
+    for (map.first(); !map.eof(); map.next())
+        account.shown += grams(map.field(QStringLiteral("QUANTIDADE")));
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Grams weight = grams(rows.field(QStringLiteral("QUANTIDADE")));
+        account.source += weight;
+        const Field motivo = rows.field(QStringLiteral("MOTIVO"));
+        if (motivo.isNull())
+            continue;
+        const QString text = motivo.asString();
+        auto reason = std::find_if(account.reasons.begin(), account.reasons.end(),
+                                   [&](const CoverageReason& r) { return r.motivo == text; });
+        if (reason == account.reasons.end())
+            reason = account.reasons.insert(account.reasons.end(), CoverageReason{text, 0, 0});
+        reason->grams += weight;
+        ++reason->rows;
+    }
+    return true;
+}
+
+} // namespace pcp063

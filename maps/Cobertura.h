@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "db/Query.h"
+
+namespace pcp063 {
+
+class MapStep;
+struct MapFilters;
+
+// Kilograms kept as whole grams, so that sums of the ERP's three-decimal
+// weights add up exactly.
+using Grams = long long;
+
+// Why some of a map's source kilograms are not on the map.
+struct CoverageReason {
+    QString motivo;
+    Grams grams = 0;
+    int rows = 0;
+};
+
+// One map's coverage account for a period: the kilograms of its source
+// rows, the kilograms the map shows and the difference by reason. The
+// account ties when `unexplained()` is 0.
+struct CoverageAccount {
+    QString map;
+    Grams source = 0;
+    Grams shown = 0;
+    std::vector<CoverageReason> reasons; // in the order they first occur
+    Grams unexplained() const;
+    // Kilograms left out for a reason other than the user's own filters.
+    Grams leftOutByFault() const;
+};
+
+// The reason of the rows the user's filters left out; not a fault.
+extern const QString kFilterReason;
+
+// Prepares `step` with `filters` and reads its coverage rows into `rows`
+// (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE). False, and nothing read,
+// when the map has no account.
+bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, CoverageAccount& account);
+
+// A weight field as whole grams.
+Grams grams(const Field& field);
+
+} // namespace pcp063
