@@ -182,6 +182,27 @@ TEST(CliTest, TheReconciliationTiesToTheStockMap)
     EXPECT_EQ(withMap.exitCode, 2);
 }
 
+// The coverage account of the reception maps: a line each, the rows per
+// map, and exit code 6, as the demo plant has misfiled products; a map
+// without an account says so.
+TEST(CliTest, TheCoverageAccountListsWhyKilogramsAreOffTheMaps)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("recebimento-interestadual,recebimento-importacao,abate");
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--coverage"), QStringLiteral("--csv"),
+                                                   dir.filePath(QStringLiteral("c"))});
+    EXPECT_EQ(run.exitCode, 6) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("recebimento-interestadual: source "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Produto sem grupo SIF"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("UNEXPLAINED")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("abate: no coverage account yet")));
+    // The rows of each account add up to its source.
+    const QString rows = dir.filePath(QStringLiteral("c/recebimento-interestadual.csv"));
+    const QRegularExpression source(QStringLiteral("recebimento-interestadual: source ([0-9.]+) kg"));
+    EXPECT_NEAR(csvSum(rows, QStringLiteral("quantidade")), source.match(run.out).captured(1).toDouble(), 0.0005);
+}
+
 TEST(CliTest, EachFailureHasItsLineAndExitCode)
 {
     QTemporaryDir dir;

@@ -78,6 +78,9 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("-q") || option == QStringLiteral("--quiet")) {
             flag();
             o.quiet = true;
+        } else if (option == QStringLiteral("--coverage")) {
+            flag();
+            o.coverage = true;
         } else if (option == QStringLiteral("--reconcile")) {
             flag();
             o.reconcile = true;
@@ -178,7 +181,11 @@ CliOptions parseOptions(const QStringList& arguments)
     if (o.from > o.to)
         throw UsageError{QStringLiteral("--from %1 is after --to %2")
                              .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
-    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile)
+    if (o.coverage && o.reconcile)
+        throw UsageError{QStringLiteral("--coverage and --reconcile are separate runs")};
+    if (o.coverage && !o.pdf.isEmpty())
+        throw UsageError{QStringLiteral("--coverage writes CSV and xlsx, not PDF")};
+    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile && !o.coverage)
         throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
     if (f.numGrupo != 0 && f.numFamilia == 0)
         throw UsageError{QStringLiteral("--group needs --family")};
@@ -242,6 +249,15 @@ Filters (each defaults to what the form shows when it opens; 0 means all):
   --verify-sif-group N      SIF group of the product verification
   --blank-sif               widen the verification to blank SIF groups
 
+Coverage account (with --map NAME|all):
+  --coverage                instead of the maps, each map's account: the
+                            kilograms of its source rows in the period, what
+                            the map shows, and the rest by reason (a line per
+                            map on standard output); with --csv a folder of
+                            one file of rows per map, with --xlsx a workbook
+                            of a sheet per map. So far the reception maps
+                            have an account; the others say they have none.
+
 Stock reconciliation (instead of --map):
   --reconcile               per SIF category and group, the production,
                             receptions and sales the stock map nets, the net,
@@ -267,6 +283,7 @@ Exit status:
   4  a company, line, category, SIF group or production filter that is
      unknown or not yours
   5  a map had no rows (its message is on standard error; the others were written)
+  6  --coverage: something other than the user's filters kept kilograms off a map
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 

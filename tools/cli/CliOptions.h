@@ -30,6 +30,8 @@ struct CliOptions {
     bool quiet = false;
     // The stock reconciliation instead of maps.
     bool reconcile = false;
+    // The maps' coverage accounts instead of the maps.
+    bool coverage = false;
 };
 
 // A command line the tool refuses; what() is the line it prints.

@@ -17,6 +17,7 @@
 #include "db/ValueText.h"
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
+#include "maps/Cobertura.h"
 #include "maps/MapLookups.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
@@ -30,7 +31,7 @@ using namespace pcp063::cli;
 
 namespace {
 
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kNoDatabase = 3, kRefused = 4, kEmptyMap = 5 };
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kNoDatabase = 3, kRefused = 4, kEmptyMap = 5, kLeftOut = 6 };
 
 // A choice the database refuses: an unknown company, line or code.
 struct Refusal {
@@ -293,6 +294,58 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     return kOk;
 }
 
+QString kilogramText(Grams grams)
+{
+    return QString::number(grams / 1000.0, 'f', 3);
+}
+
+// The coverage accounts of the requested maps: a line per map on standard
+// output, the rows in CSV files (a folder) and one workbook of a sheet per
+// map. kLeftOut when anything but the user's filters kept kilograms off.
+int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& requested,
+             const MapFilters& filters, const CliOptions& options, ProgressWait& wait)
+{
+    std::unique_ptr<XlsxBook> book;
+    if (!options.xlsx.isEmpty()) {
+        const QString parent = QFileInfo(options.xlsx).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
+        book = std::make_unique<XlsxBook>(options.xlsx, true);
+    }
+    bool fault = false;
+    for (const auto& step : steps) {
+        if (!requested.count(step.get()))
+            continue;
+        step->warn = [name = step->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+        wait.what = step->name();
+        Query rows;
+        CoverageAccount account;
+        if (!coverageAccount(*step, filters, rows, account)) {
+            say(QStringLiteral("%1: no coverage account yet").arg(step->name()));
+            continue;
+        }
+        QString line = QStringLiteral("%1: source %2 kg, shown %3 kg, left out %4 kg")
+                           .arg(step->name(), kilogramText(account.source), kilogramText(account.shown),
+                                kilogramText(account.source - account.shown));
+        QStringList reasons;
+        for (const CoverageReason& reason : account.reasons)
+            reasons << QStringLiteral("%1 %2 kg in %3 rows").arg(reason.motivo, kilogramText(reason.grams)).arg(reason.rows);
+        if (account.unexplained() != 0)
+            reasons << QStringLiteral("UNEXPLAINED %1 kg").arg(kilogramText(account.unexplained()));
+        if (!reasons.isEmpty())
+            line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
+        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+        fault = fault || account.leftOutByFault() != 0 || account.unexplained() != 0;
+        if (!options.csv.isEmpty())
+            writeQueryCsv(rows, outputPath(options.csv, true, step->name(), QStringLiteral("csv")));
+        if (book)
+            writeQuerySheet(*book, rows, step->name());
+    }
+    if (book)
+        book->close();
+    return fault ? kLeftOut : kOk;
+}
+
 int run(const CliOptions& options)
 {
     auto steps = makeMapSteps();
@@ -330,6 +383,15 @@ int run(const CliOptions& options)
     const MapFilters filters = resolveFilters(options);
     if (options.reconcile) {
         const int code = reconcile(steps, filters, options, wait);
+        setStatementWait(nullptr);
+        return code;
+    }
+    if (options.coverage) {
+        std::set<const MapStep*> chosen;
+        for (const auto& step : steps)
+            if (requested(*step))
+                chosen.insert(step.get());
+        const int code = coverage(steps, chosen, filters, options, wait);
         setStatementWait(nullptr);
         return code;
     }
