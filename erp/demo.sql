@@ -90,6 +90,10 @@ BEGIN
                CASE WHEN e IN (279, 280) THEN NULL   -- foreign entities whose country was never filled in
                     ELSE (ARRAY[1600, 2496, 3417, 6769, 5860, 1589, 8451, 3999, 2402, 2453, 3514])[1 + e % 11] END
           FROM generate_series(241, 280) e;
+    -- A supplier whose register never got a state: its receptions are in
+    -- neither reception map.
+    INSERT INTO tavro_ven.entidade (id_entidade, nome, cidade, uf, id_pais)
+        VALUES (281, 'Fornecedor sem UF', 'CIDADE NAO INFORMADA', NULL, NULL);
 
     INSERT INTO tavro_fin.cliente (id_cliente, id_entidade, nome, uf)
         SELECT 1000 + id_entidade, id_entidade, nome, uf FROM tavro_ven.entidade;
@@ -465,14 +469,15 @@ BEGIN
     INSERT INTO tavro_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, tipo_recepcao,
                                             data_recepcao, data_encerramento)
         SELECT id, c,
-               CASE WHEN tavro_demo.h(id, 1) < 0.125 OR ciclo THEN tavro_demo.hi(id, 2, 241, 280)
+               CASE WHEN n = 2 AND d % 10 = 4 THEN 281   -- every tenth day's second: no state
+                    WHEN tavro_demo.h(id, 1) < 0.125 OR ciclo THEN tavro_demo.hi(id, 2, 241, 280)
                     ELSE tavro_demo.hi(id, 2, 1, 240) END,
                (ARRAY['E', 'N', 'X', 'C', 'A', 'R'])[CASE WHEN ciclo THEN 1 + (d / 3) % 6
                                                           ELSE tavro_demo.hi(id, 3, 1, 6) END],
                p_inicio + d + make_interval(mins => tavro_demo.hi(id, 4, 0, 1439)),
                CASE WHEN d >= p_dias - 3 OR tavro_demo.h(id, 5) < 0.1 OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
                     ELSE p_inicio + d + 1 + TIME '08:00' END
-          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n = 1 AND d % 3 = 0 AS ciclo
+          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n, n = 1 AND d % 3 = 0 AS ciclo
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
                        generate_series(1, 2 * p_volume) n) b
          ORDER BY id;

@@ -99,6 +99,11 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
         {"select count(*) > 0 from (select id_ordem_compra_gado from tavro_pec.recebimento_gado "
          "group by 1 having count(*) > 1) t",
          "t"},
+        // per company, receptions from a supplier without a state
+        {"select string_agg(n::text, ',' order by c) from (select r.codigo_empresa c, count(*) > 0 n "
+         "from tavro_ven.recepcao_produto r join tavro_ven.entidade e using (id_entidade) "
+         "where e.uf is null group by 1) t",
+         "true,true,true"},
         // production the supplement alone counts: per company, stock entries
         // against a PCP table and of by-products without one, and PCP items
         // of those products
