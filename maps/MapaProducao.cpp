@@ -30,6 +30,15 @@ const std::vector<MapColumn> kColumns = {
 const MapColumn kLeftover{"Sobra (Kg)", "PESO_SOBRA", 156.4, 18.0, Qt::AlignRight};
 const MapColumn kWeight{"Peso (Kg)", "QUANTIDADE", 176.2, 18.0, Qt::AlignRight};
 
+// A parameter that only an active block holds is bound only while the
+// statement has it.
+void bindIfPresent(Query& query, const char* name, const QVariant& value)
+{
+    const QString param = QString::fromLatin1(name);
+    if (query.hasParam(param))
+        query.param(param).setValue(value);
+}
+
 // The caption text without its trailing ",".
 QString withoutLastCharacter(const QString& text)
 {
@@ -133,11 +142,7 @@ void MapaProducao::prepare(const MapFilters& f)
     const QString linhasNao = fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
 
     Q_RelMapaProd.close();
-    const auto bind = [this](const char* name, const QVariant& value) {
-        const QString param = QString::fromLatin1(name);
-        if (Q_RelMapaProd.hasParam(param))
-            Q_RelMapaProd.param(param).setValue(value);
-    };
+    const auto bind = [this](const char* name, const QVariant& value) { bindIfPresent(Q_RelMapaProd, name, value); };
     bind("CODIGO_EMPRESA", f.codigoEmpresa);
     bind("DATA_INICIAL", f.dataInicial.startOfDay());
     bind("DATA_FINAL", f.dataFinal.startOfDay());
@@ -200,11 +205,7 @@ void MapaProducao::Q_RelMapaProdBeforeOpen(Query& query)
 
     // A block that is on has its parameter bound, whatever its value: a
     // negative code finds nothing rather than failing the run.
-    const auto bind = [&query](const char* name, const QVariant& value) {
-        const QString param = QString::fromLatin1(name);
-        if (query.hasParam(param))
-            query.param(param).setValue(value);
-    };
+    const auto bind = [&query](const char* name, const QVariant& value) { bindIfPresent(query, name, value); };
     bind("P_NUMERO_LOTE", f.numLote);
     bind("ID_TABELA_PCP", f.numOrdem);
     bind("CODIGO_GRUPO", f.numGrupo);

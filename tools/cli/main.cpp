@@ -179,15 +179,34 @@ MapFilters resolveFilters(const CliOptions& options)
     return f;
 }
 
-// Where one map's file goes: PATH itself for a single map, else a file
-// named after the map in the folder PATH.
-QString outputPath(const QString& path, bool folder, const QString& map, const QString& suffix)
+// `file`, once the folder it goes into exists.
+QString inExistingFolder(const QString& file)
 {
-    const QString file = folder ? QDir(path).filePath(map + u'.' + suffix) : path;
     const QString parent = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(parent))
         throw Error(QStringLiteral("cannot create folder %1").arg(parent));
     return file;
+}
+
+// Where one map's file goes: PATH itself for a single map, else a file
+// named after the map in the folder PATH.
+QString outputPath(const QString& path, bool folder, const QString& map, const QString& suffix)
+{
+    return inExistingFolder(folder ? QDir(path).filePath(map + u'.' + suffix) : path);
+}
+
+// The run's workbook at `path`, or none when no workbook was asked for.
+std::unique_ptr<XlsxBook> openWorkbook(const QString& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    return std::make_unique<XlsxBook>(inExistingFolder(path), true);
+}
+
+// A map's own warnings go to standard error, under its name.
+void warnOnStandardError(MapStep& step)
+{
+    step.warn = [name = step.name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
 }
 
 // PDF and CSV files of one map; its sheet goes to the run's workbook.
@@ -229,7 +248,7 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
         if (step->name() == QStringLiteral("estoque"))
             sources = step->inputs();
     for (MapStep* source : sources)
-        source->warn = [name = source->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+        warnOnStandardError(*source);
     ReconciliacaoEstoque reconciliacao(sources);
     wait.what = QStringLiteral("reconciliation");
     reconciliacao.prepare(filters);
@@ -281,14 +300,10 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
                       outputPath(options.csv, true, QStringLiteral("cortes"), QStringLiteral("csv")));
         progress(QStringLiteral("reconciliation: written to %1").arg(options.csv));
     }
-    if (!options.xlsx.isEmpty()) {
-        const QString parent = QFileInfo(options.xlsx).absolutePath();
-        if (!QDir().mkpath(parent))
-            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
-        XlsxBook book(options.xlsx, true);
-        writeQuerySheet(book, pairs, QStringLiteral("reconciliacao"));
-        writeQuerySheet(book, reconciliacao.Q_Cortes, QStringLiteral("cortes"));
-        book.close();
+    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
+        writeQuerySheet(*book, pairs, QStringLiteral("reconciliacao"));
+        writeQuerySheet(*book, reconciliacao.Q_Cortes, QStringLiteral("cortes"));
+        book->close();
         progress(QStringLiteral("reconciliation: written to %1").arg(options.xlsx));
     }
     return kOk;
@@ -305,18 +320,12 @@ QString kilogramText(Grams grams)
 int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& requested,
              const MapFilters& filters, const CliOptions& options, ProgressWait& wait)
 {
-    std::unique_ptr<XlsxBook> book;
-    if (!options.xlsx.isEmpty()) {
-        const QString parent = QFileInfo(options.xlsx).absolutePath();
-        if (!QDir().mkpath(parent))
-            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
-        book = std::make_unique<XlsxBook>(options.xlsx, true);
-    }
+    const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
     bool fault = false;
     for (const auto& step : steps) {
         if (!requested.count(step.get()))
             continue;
-        step->warn = [name = step->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+        warnOnStandardError(*step);
         wait.what = step->name();
         Query rows;
         CoverageAccount account;
@@ -397,18 +406,12 @@ int run(const CliOptions& options)
     }
 
     // Several maps share one workbook, a sheet per map in the form's order.
-    std::unique_ptr<XlsxBook> book;
-    if (!options.xlsx.isEmpty()) {
-        const QString parent = QFileInfo(options.xlsx).absolutePath();
-        if (!QDir().mkpath(parent))
-            throw Error(QStringLiteral("cannot create folder %1").arg(parent));
-        book = std::make_unique<XlsxBook>(options.xlsx, true);
-    }
+    const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
     bool anyEmpty = false;
     for (const auto& step : steps) {
         if (!needed.count(step.get()))
             continue;
-        step->warn = [name = step->name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+        warnOnStandardError(*step);
         wait.what = step->name();
         QElapsedTimer timer;
         timer.start();
