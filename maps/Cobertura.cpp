@@ -33,11 +33,19 @@ Grams CoverageAccount::unexplained() const
     return left;
 }
 
+long long CoverageAccount::unexplainedHeads() const
+{
+    long long left = sourceHeads - shownHeads;
+    for (const CoverageReason& reason : reasons)
+        left -= reason.heads;
+    return left;
+}
+
 Grams CoverageAccount::leftOutByFault() const
 {
     Grams fault = 0;
     for (const CoverageReason& reason : reasons)
-        if (reason.motivo != kFilterReason)
+        if (reason.motivo != kFilterReason && !reason.adjustment)
             fault += reason.grams;
     return fault;
 }
@@ -49,12 +57,26 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
     if (!step.openCoverage(rows, filters))
         return false;
     step.prepare(filters);
+    const QString headsColumn = step.headsColumn();
+    account.countsHeads = !headsColumn.isEmpty();
     Query& map = step.query();
-    for (map.first(); !map.eof(); map.next())
-        account.shown += grams(map.field(QStringLiteral("QUANTIDADE")));
+    for (map.first(); !map.eof(); map.next()) {
+        account.shown += grams(map.field(step.weightColumn()));
+        if (account.countsHeads)
+            account.shownHeads += map.field(headsColumn).asInteger();
+    }
+    const QString cabecas = QStringLiteral("CABECAS");
+    const QString ajuste = QStringLiteral("AJUSTE");
+    const bool hasHeads = account.countsHeads && rows.hasField(cabecas);
+    const bool hasAdjustments = rows.hasField(ajuste);
     for (rows.first(); !rows.eof(); rows.next()) {
         const Grams weight = grams(rows.field(QStringLiteral("QUANTIDADE")));
-        account.source += weight;
+        const long long heads = hasHeads ? rows.field(cabecas).asInteger() : 0;
+        const bool adjustment = hasAdjustments && rows.field(ajuste).asInteger() != 0;
+        if (!adjustment) {
+            account.source += weight;
+            account.sourceHeads += heads;
+        }
         const Field motivo = rows.field(QStringLiteral("MOTIVO"));
         if (motivo.isNull())
             continue;
@@ -62,8 +84,9 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
         auto reason = std::find_if(account.reasons.begin(), account.reasons.end(),
                                    [&](const CoverageReason& r) { return r.motivo == text; });
         if (reason == account.reasons.end())
-            reason = account.reasons.insert(account.reasons.end(), CoverageReason{text, 0, 0});
+            reason = account.reasons.insert(account.reasons.end(), CoverageReason{text, 0, 0, 0, adjustment});
         reason->grams += weight;
+        reason->heads += heads;
         ++reason->rows;
     }
     return true;

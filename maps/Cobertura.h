@@ -15,11 +15,16 @@ struct MapFilters;
 // weights add up exactly.
 using Grams = long long;
 
-// Why some of a map's source kilograms are not on the map.
+// Why some of a map's source kilograms are not on the map. An adjustment
+// is not a source row but something the map's own rules add (a lot printed
+// once per municipality, a day's net cut at zero): the map shows that much
+// more, so its kilograms are negative.
 struct CoverageReason {
     QString motivo;
     Grams grams = 0;
+    long long heads = 0;
     int rows = 0;
+    bool adjustment = false;
 };
 
 // One map's coverage account for a period: the kilograms of its source
@@ -29,9 +34,15 @@ struct CoverageAccount {
     QString map;
     Grams source = 0;
     Grams shown = 0;
+    // Heads, for a map that counts them (slaughter).
+    bool countsHeads = false;
+    long long sourceHeads = 0;
+    long long shownHeads = 0;
     std::vector<CoverageReason> reasons; // in the order they first occur
     Grams unexplained() const;
-    // Kilograms left out for a reason other than the user's own filters.
+    long long unexplainedHeads() const;
+    // Kilograms left out for a reason other than the user's own filters or
+    // the map's own adjustments.
     Grams leftOutByFault() const;
 };
 
@@ -39,8 +50,9 @@ struct CoverageAccount {
 extern const QString kFilterReason;
 
 // Prepares `step` with `filters` and reads its coverage rows into `rows`
-// (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE). False, and nothing read,
-// when the map has no account.
+// (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE; CABECAS where the map counts
+// heads; AJUSTE 1 on an adjustment). False, and nothing read, when the map
+// has no account.
 bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, CoverageAccount& account);
 
 // A weight field as whole grams.

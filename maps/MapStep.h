@@ -64,6 +64,11 @@ public:
         return false;
     }
 
+    // The map's columns the coverage account sums as shown: its weight and,
+    // for a map that counts them, its heads.
+    virtual QString weightColumn() const { return QStringLiteral("QUANTIDADE"); }
+    virtual QString headsColumn() const { return {}; }
+
     // Where a map's own warnings go while it prepares (a message box on the
     // form, standard error in the command-line tool); unset, they are lost.
     std::function<void(const QString&)> warn;

@@ -9,158 +9,205 @@ using namespace report;
 
 namespace {
 
+// Both sales maps read one text: the source rows of the map (`%1`: its
+// invoiced order items and returns, each with the link it may lack in
+// `falta`), every one with the first reason it stays off the map, or none;
+// `%2` is the destination filter's parameter. The map sums the rows without
+// a reason; the coverage account lists them all.
+const char* const kFonteSql = R"SQL(WITH fonte AS (
+    SELECT m.*,
+           CASE WHEN m.codigo_inspecao IS NULL THEN 'Produto sem grupo SIF'
+                WHEN m.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
+                WHEN m.falta IS NOT NULL THEN m.falta
+                WHEN (:CODIGO_INSP = 0 OR m.codigo_inspecao = :CODIGO_INSP) IS NOT TRUE
+                  OR (:CODIGO_CATEGORIA = 0 OR m.id_categoria_sif = :CODIGO_CATEGORIA) IS NOT TRUE
+                  OR (:%2 = '0' OR m.destino_codigo = :%2) IS NOT TRUE
+                THEN 'Fora do filtro'
+           END AS motivo
+      FROM (%1) m
+), item AS (
+    SELECT * FROM fonte WHERE motivo IS NULL
+), diario AS (
+    SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
+           MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
+           CASE WHEN MAX(i.comestivel) = 1 THEN 'SIM' ELSE 'NÃO' END AS comestivel,
+           SUM(i.quantidade) AS liquido
+      FROM item i
+     GROUP BY i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino
+))SQL";
+
 // State sales. Invoiced order items count once each: positive, or negative
 // for an order of origin "R"; a container order only when its category's
 // operation is SIT_OP (else it is an export). Returns of customers who are
 // not foreign ("EX") are subtracted by the date of their entry note, under
-// the order's invoicing date. Each day's net per category, SIF group and
-// state is cut at zero before the days are added up.
-const char* const kEstaduaisSql = R"SQL(WITH venda AS (
-    SELECT pe.data_faturamento, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao,
-           inf.descricao AS desc_sif, e.uf, p.comestivel,
-           CASE WHEN pe.origem = 'R' THEN -ip.quantidade_peso ELSE ip.quantidade_peso END AS quantidade
+// the order's invoicing date. The destination is the customer's state
+// (blank when its register has none).
+const char* const kEstaduaisFonteSql = R"SQL(
+    SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
+           pe.data_faturamento, ip.sequencial_produto AS produto, cs.id_categoria_sif, cs.descricao,
+           inf.codigo_inspecao, inf.descricao AS desc_sif, e.uf AS destino, e.uf AS destino_codigo, p.comestivel,
+           CASE WHEN pe.origem = 'R' THEN -ip.quantidade_peso ELSE ip.quantidade_peso END AS quantidade,
+           CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
-      JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
-      JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
-      JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
+      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
-       AND inf.codigo_inspecao IS NOT NULL
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
        AND pe.data_faturamento >= date_trunc('day', :data_inicial)
        AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND (:UF = '0' OR e.uf = :UF)
        AND (NOT EXISTS (SELECT 1 FROM tavro_ven.container ct WHERE ct.id_pedido = pe.id_pedido)
             OR EXISTS (SELECT 1 FROM tavro_ven.categoria_pedido cp
                         WHERE cp.id_categoria_pedido = pe.id_categoria_pedido AND cp.operacao = :SIT_OP))
-), devolucao AS (
-    SELECT pe.data_faturamento, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao,
-           inf.descricao AS desc_sif, e.uf, p.comestivel, -ild.peso AS quantidade
+    UNION ALL
+    SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
+           'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
+           pe.data_faturamento, ild.sequencial_produto, cs.id_categoria_sif, cs.descricao,
+           inf.codigo_inspecao, inf.descricao, e.uf, e.uf, p.comestivel, -ild.peso,
+           CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.boletim_ocorrencia_dev b ON b.id_pedido = pe.id_pedido
       JOIN tavro_mat.nota_entrada ne ON ne.id_nota_entrada = b.id_nota_entrada
       JOIN tavro_ven.lote_devolucao ld ON ld.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev
       JOIN tavro_ven.item_lote_devolucao ild ON ild.id_lote_devolucao = ld.id_lote_devolucao
-      JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
       JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
-      JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
-       AND inf.codigo_inspecao IS NOT NULL
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
        AND pe.origem IS DISTINCT FROM 'R'
        AND c.uf IS DISTINCT FROM 'EX'
        AND ne.data_entrada >= date_trunc('day', :data_inicial)
        AND ne.data_entrada <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND (:UF = '0' OR e.uf = :UF)
-), diario AS (
-    SELECT m.data_faturamento, m.id_categoria_sif, m.codigo_inspecao, m.uf,
-           MAX(m.descricao) AS descricao, MAX(m.desc_sif) AS desc_sif,
-           CASE WHEN MAX(m.comestivel) = 1 THEN 'SIM' ELSE 'NÃO' END AS comestivel,
-           GREATEST(SUM(m.quantidade), 0) AS quantidade
-      FROM (SELECT * FROM venda UNION ALL SELECT * FROM devolucao) m
-     GROUP BY m.data_faturamento, m.id_categoria_sif, m.codigo_inspecao, m.uf
-)
-SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
-       d.id_categoria_sif AS ID_CATEGORIA_SIF,
-       d.descricao AS DESCRICAO,
-       d.codigo_inspecao AS CODIGO_INSPECAO,
-       d.desc_sif AS DESC_SIF,
-       d.uf AS UF,
-       d.comestivel AS COMESTIVEL,
-       SUM(d.quantidade) AS QUANTIDADE
-  FROM diario d
- GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.uf, d.comestivel
- ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, UF)SQL";
+)SQL";
 
-// International sales. Order items count once per container of the order,
-// towards the destination country of the container's invoice's sales order
-// (an order without a known destination country is left out); an order of
-// origin other than "R" only when its category's operation is not SIT_OP.
-// Returns of foreign customers are subtracted per their entity's country
-// (an entity without a country is left out), by the order's invoicing date.
-const char* const kInternacionaisSql = R"SQL(WITH venda AS (
-    SELECT pe.data_faturamento, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao,
-           inf.descricao AS desc_sif, pa.descricao AS pais_desc, p.comestivel, ip.quantidade_peso AS quantidade
+// International sales. Order items of container orders count once per
+// container of the order, towards the destination country of the
+// container's invoice's sales order (a container without one keeps its
+// count off the map); an order of origin other than "R" only when its
+// category's operation is not SIT_OP. Returns of foreign customers are
+// subtracted per their entity's country (one without a country is left
+// out), by the order's invoicing date.
+const char* const kInternacionaisFonteSql = R"SQL(
+    SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
+           pe.data_faturamento, ip.sequencial_produto AS produto, cs.id_categoria_sif, cs.descricao,
+           inf.codigo_inspecao, inf.descricao AS desc_sif, pa.descricao AS destino,
+           CAST(pa.id_pais AS text) AS destino_codigo, p.comestivel, ip.quantidade_peso AS quantidade,
+           CASE WHEN pa.id_pais IS NULL THEN 'Container sem país de destino' END AS falta
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
-      JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
       JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
-      JOIN tavro_ven.invoice iv ON iv.id_invoice = ct.id_invoice
-      JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = iv.id_ordem_venda
-      JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
+      LEFT JOIN tavro_ven.invoice iv ON iv.id_invoice = ct.id_invoice
+      LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = iv.id_ordem_venda
+      LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
-       AND inf.codigo_inspecao IS NOT NULL
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
        AND pe.data_faturamento >= date_trunc('day', :data_inicial)
        AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND (:PAIS = '0' OR CAST(pa.id_pais AS text) = :PAIS)
        AND (pe.origem = 'R'
             OR NOT EXISTS (SELECT 1 FROM tavro_ven.categoria_pedido cp
                             WHERE cp.id_categoria_pedido = pe.id_categoria_pedido AND cp.operacao = :SIT_OP))
-), devolucao AS (
-    SELECT pe.data_faturamento, cs.id_categoria_sif, cs.descricao, inf.codigo_inspecao,
-           inf.descricao AS desc_sif, pa.descricao AS pais_desc, p.comestivel, -ild.peso AS quantidade
+    UNION ALL
+    SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
+           'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
+           pe.data_faturamento, ild.sequencial_produto, cs.id_categoria_sif, cs.descricao,
+           inf.codigo_inspecao, inf.descricao, pa.descricao, CAST(e.id_pais AS text), p.comestivel, -ild.peso,
+           CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro'
+                WHEN e.id_pais IS NULL THEN 'Cliente sem país' END
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.boletim_ocorrencia_dev b ON b.id_pedido = pe.id_pedido
       JOIN tavro_ven.lote_devolucao ld ON ld.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev
       JOIN tavro_ven.item_lote_devolucao ild ON ild.id_lote_devolucao = ld.id_lote_devolucao
-      JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
-      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
       JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
-      JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
-       AND inf.codigo_inspecao IS NOT NULL
-       AND (:CODIGO_INSP = 0 OR inf.codigo_inspecao = :CODIGO_INSP)
-       AND (:CODIGO_CATEGORIA = 0 OR cs.id_categoria_sif = :CODIGO_CATEGORIA)
        AND pe.origem IS DISTINCT FROM 'R'
        AND c.uf = 'EX'
        AND pe.data_faturamento >= date_trunc('day', :data_inicial)
        AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND e.id_pais IS NOT NULL
-       AND (:PAIS = '0' OR CAST(e.id_pais AS text) = :PAIS)
-), diario AS (
-    SELECT m.data_faturamento, m.id_categoria_sif, m.codigo_inspecao, m.pais_desc,
-           MAX(m.descricao) AS descricao, MAX(m.desc_sif) AS desc_sif,
-           CASE WHEN MAX(m.comestivel) = 1 THEN 'SIM' ELSE 'NÃO' END AS comestivel,
-           GREATEST(SUM(m.quantidade), 0) AS quantidade
-      FROM (SELECT * FROM venda UNION ALL SELECT * FROM devolucao) m
-     GROUP BY m.data_faturamento, m.id_categoria_sif, m.codigo_inspecao, m.pais_desc
-)
+)SQL";
+
+// Each day's net per category, SIF group and state is cut at zero before
+// the days are added up.
+const char* const kEstaduaisSql = R"SQL(
+SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
+       d.id_categoria_sif AS ID_CATEGORIA_SIF,
+       d.descricao AS DESCRICAO,
+       d.codigo_inspecao AS CODIGO_INSPECAO,
+       d.desc_sif AS DESC_SIF,
+       d.destino AS UF,
+       d.comestivel AS COMESTIVEL,
+       SUM(GREATEST(d.liquido, 0)) AS QUANTIDADE
+  FROM diario d
+ GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.destino, d.comestivel
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, UF)SQL";
+
+// The same per destination country, with the company's SIF number.
+const char* const kInternacionaisSql = R"SQL(
 SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
        d.id_categoria_sif AS ID_CATEGORIA_SIF,
        d.descricao AS DESCRICAO,
        d.codigo_inspecao AS CODIGO_INSPECAO,
        d.desc_sif AS DESC_SIF,
        d.comestivel AS COMESTIVEL,
-       d.pais_desc AS PAIS_DESC,
+       d.destino AS PAIS_DESC,
        (SELECT em.sif FROM tavro_fis.empresa em WHERE em.codigo_empresa = :codigo_empresa) AS SIF,
-       SUM(d.quantidade) AS QUANTIDADE
+       SUM(GREATEST(d.liquido, 0)) AS QUANTIDADE
   FROM diario d
- GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.pais_desc, d.comestivel
+ GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.destino, d.comestivel
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, PAIS_DESC)SQL";
+
+// The coverage account of either map: each item or returned item once, with
+// its reason when no row of it reaches the map; the map's own additions as
+// adjustments: an item counted once more for each further container, and
+// each day whose returns outran its sales, printed as zero.
+const char* const kCoberturaSql = R"SQL(, conta AS (
+    SELECT f.item, MIN(f.documento) AS documento, MIN(f.data_faturamento) AS data, MIN(f.produto) AS produto,
+           MIN(f.quantidade) AS quantidade, MIN(f.motivo) AS motivo,
+           COUNT(*) FILTER (WHERE f.motivo IS NULL) AS vezes
+      FROM fonte f
+     GROUP BY f.item
+)
+SELECT CASE WHEN c.vezes = 0 THEN c.motivo END AS MOTIVO, c.documento AS DOCUMENTO, c.data AS DATA,
+       c.produto AS PRODUTO, c.quantidade AS QUANTIDADE, 0 AS AJUSTE
+  FROM conta c
+UNION ALL
+SELECT 'Item repetido por container', c.documento, c.data, c.produto, -(c.vezes - 1) * c.quantidade, 1
+  FROM conta c
+ WHERE c.vezes > 1
+UNION ALL
+SELECT 'Devoluções acima das vendas do dia',
+       'Grupo ' || CAST(d.codigo_inspecao AS varchar) || ' ' || COALESCE(d.destino, ''),
+       d.data_faturamento, NULL, d.liquido, 1
+  FROM diario d
+ WHERE d.liquido < 0
+ ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+
+QString fonteSql(const char* rows, const QString& destinationParameter)
+{
+    return QString::fromUtf8(kFonteSql).arg(QString::fromUtf8(rows), destinationParameter);
+}
 
 } // namespace
 
@@ -177,19 +224,35 @@ MapaVendas::MapaVendas(Design design) : m_design(std::move(design)), m_report(m_
     buildLayout();
 }
 
+// The map's and its coverage account's parameters, from the filters.
+void MapaVendas::bindParams(Query& query, const MapFilters& f) const
+{
+    query.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
+    query.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
+    query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
+    query.param(QStringLiteral("CODIGO_INSP")).setFloat(f.numSIF);
+    query.param(QStringLiteral("CODIGO_CATEGORIA")).setFloat(f.numCategoria);
+    const QString destination = f.destino.trimmed();
+    query.param(m_design.destinationParameter).setText(destination.isEmpty() ? QStringLiteral("0") : destination);
+    query.param(QStringLiteral("SIT_PED")).setText(QStringLiteral("F"));
+    query.param(QStringLiteral("emp_permissao")).setFloat(1);
+    query.param(QStringLiteral("SIT_OP")).setText(QStringLiteral("R"));
+}
+
+bool MapaVendas::openCoverage(Query& rows, const MapFilters& f)
+{
+    rows.close();
+    rows.setSqlText(m_design.coverageSql);
+    rows.setWithoutJit(true);
+    bindParams(rows, f);
+    rows.open();
+    return true;
+}
+
 void MapaVendas::prepare(const MapFilters& f)
 {
     m_query.close();
-    m_query.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
-    m_query.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
-    m_query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
-    m_query.param(QStringLiteral("CODIGO_INSP")).setFloat(f.numSIF);
-    m_query.param(QStringLiteral("CODIGO_CATEGORIA")).setFloat(f.numCategoria);
-    const QString destination = f.destino.trimmed();
-    m_query.param(m_design.destinationParameter).setText(destination.isEmpty() ? QStringLiteral("0") : destination);
-    m_query.param(QStringLiteral("SIT_PED")).setText(QStringLiteral("F"));
-    m_query.param(QStringLiteral("emp_permissao")).setFloat(1);
-    m_query.param(QStringLiteral("SIT_OP")).setText(QStringLiteral("R"));
+    bindParams(m_query, f);
 
     setCaption(m_report, m_design.frame.companyCaptionName, f.razaoSocial);
     setCaption(m_report, m_design.frame.periodCaptionName, periodCaption(f));
@@ -250,8 +313,9 @@ std::unique_ptr<MapStep> makeMapaVendasEstaduais()
     d.selectingBox = QStringLiteral("ckEstadualMapaVendas");
     d.emptyMessage = QStringLiteral("Mapa de Vendas Estaduais - Nenhuma informação encontrada!");
     d.reportName = QStringLiteral("ppRelVendEst");
-    d.sql = QString::fromUtf8(kEstaduaisSql);
     d.destinationParameter = QStringLiteral("UF");
+    d.sql = fonteSql(kEstaduaisFonteSql, d.destinationParameter) + QString::fromUtf8(kEstaduaisSql);
+    d.coverageSql = fonteSql(kEstaduaisFonteSql, d.destinationParameter) + QString::fromUtf8(kCoberturaSql);
     d.frame.title = QStringLiteral("Mapa de Vendas Interestadual");
     d.frame.logoName = QStringLiteral("ImageLogoVendEst");
     d.frame.sifLabelName = QStringLiteral("ppLabel49");
@@ -274,8 +338,9 @@ std::unique_ptr<MapStep> makeMapaVendasInternacionais()
     d.selectingBox = QStringLiteral("ckInternacionalMapaVendas");
     d.emptyMessage = QStringLiteral("Mapa de Vendas Internacionais - Nenhuma informação encontrada!");
     d.reportName = QStringLiteral("ppRelVendInt");
-    d.sql = QString::fromUtf8(kInternacionaisSql);
     d.destinationParameter = QStringLiteral("PAIS");
+    d.sql = fonteSql(kInternacionaisFonteSql, d.destinationParameter) + QString::fromUtf8(kInternacionaisSql);
+    d.coverageSql = fonteSql(kInternacionaisFonteSql, d.destinationParameter) + QString::fromUtf8(kCoberturaSql);
     d.frame.title = QStringLiteral("Mapa de Vendas Internacional");
     d.frame.logoName = QStringLiteral("ImageLogoVendInt");
     d.frame.sifLabelName = QStringLiteral("ppLabel100");

@@ -22,6 +22,7 @@ public:
         QString emptyMessage;
         QString reportName;
         QString sql;
+        QString coverageSql;
         QString destinationParameter; // "UF" or "PAIS"
         PageFrameLayout frame;
         QString groupCaption;
@@ -37,10 +38,12 @@ public:
     QString emptyMessage() const override { return m_design.emptyMessage; }
     std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_FATURAMENTO"), -1, u'V'}; }
     void prepare(const MapFilters& filters) override;
+    bool openCoverage(Query& rows, const MapFilters& filters) override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }
 
 private:
+    void bindParams(Query& query, const MapFilters& filters) const;
     void buildLayout();
 
     Design m_design;

@@ -7,6 +7,7 @@
 #include "maps/MapFilters.h"
 #include "maps/Cobertura.h"
 #include "maps/MapaRecebimento.h"
+#include "tests/support/CoverageLines.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -146,18 +147,7 @@ TEST_F(MapaRecebimentoTest, TheEndDayEndsAt235959AndForeignSendersAreImportsOnly
 
 namespace {
 
-// "reason:kg" per reason of an account, then "source|shown|unexplained".
-QStringList accountLines(const CoverageAccount& account)
-{
-    QStringList lines;
-    for (const CoverageReason& reason : account.reasons)
-        lines << reason.motivo + u':' + QString::number(reason.grams / 1000.0);
-    lines << QStringLiteral("%1|%2|%3")
-                 .arg(account.source / 1000.0)
-                 .arg(account.shown / 1000.0)
-                 .arg(account.unexplained() / 1000.0);
-    return lines;
-}
+using test::accountLines;
 
 // Each reason moves a known quantity off the interstate map: 11 kg of a
 // product without a SIF group, 13 kg of one without an active category

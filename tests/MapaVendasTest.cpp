@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "maps/MapFilters.h"
 #include "maps/MapaVendas.h"
+#include "tests/support/CoverageLines.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -123,6 +124,54 @@ TEST_F(MapaVendasTest, InternationalSalesCountEachContainerAndForeignReturns)
     EXPECT_TRUE(rows(*international).isEmpty());
     filters.destino = QStringLiteral("SP"); // letters name no country, and break nothing
     EXPECT_TRUE(rows(*international).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using test::accountLines;
+
+// The accounts over the fixture, with two more items on o1 (11 kg of a
+// product without a SIF group, 13 kg of one without an active category) and
+// an export order o9 whose one container has no invoice (6 kg). State: the
+// source nets to 121 kg; the map prints 132, as 11/03 (-30) and 12/03 (-5)
+// print zero. International: 48 kg; the map prints o4's 40 kg once more for
+// its second container.
+TEST_F(MapaVendasTest, TheCoverageAccountsNameWhatEachMapLeavesOutOrAdds)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, "
+                        "id_inspecao_federal, id_categoria_sif, comestivel) values "
+                        "(99002, '99002', 'SEM GRUPO', null, 1, 1), (99003, '99003', 'SEM CATEGORIA', 1, 9, 1); "
+                        "insert into tavro_ven.pedido (id_pedido, codigo_empresa, id_cliente, id_categoria_pedido, "
+                        "situacao, origem, data_faturamento) values (99, 9, 9302, 92, 'F', null, '2025-03-11'); "
+                        "insert into tavro_ven.container (id_container, id_pedido, id_invoice) values (9991, 99, null); "
+                        "insert into tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, "
+                        "quantidade_peso) values (912, 91, 99002, 11), (913, 91, 99003, 13), (991, 99, 99001, 6)"));
+    auto state = makeMapaVendasEstaduais();
+    Query rows;
+    CoverageAccount account;
+    ASSERT_TRUE(coverageAccount(*state, filters, rows, account));
+    EXPECT_EQ(accountLines(account), (QStringList{QStringLiteral("Devoluções acima das vendas do dia:-35"),
+                                                  QStringLiteral("Produto sem categoria SIF:13"),
+                                                  QStringLiteral("Produto sem grupo SIF:11"),
+                                                  QStringLiteral("121|132|0")}));
+    EXPECT_EQ(account.leftOutByFault(), 24000); // the map's own cut is no fault
+
+    auto international = makeMapaVendasInternacionais();
+    ASSERT_TRUE(coverageAccount(*international, filters, rows, account));
+    EXPECT_EQ(accountLines(account), (QStringList{QStringLiteral("Container sem país de destino:6"),
+                                                  QStringLiteral("Item repetido por container:-40"),
+                                                  QStringLiteral("48|82|0")}));
+
+    // A destination the user chose puts the rest under the filter.
+    filters.destino = QStringLiteral("SP");
+    ASSERT_TRUE(coverageAccount(*state, filters, rows, account));
+    EXPECT_EQ(accountLines(account), (QStringList{QStringLiteral("Fora do filtro:97"),
+                                                  QStringLiteral("Produto sem categoria SIF:13"),
+                                                  QStringLiteral("Produto sem grupo SIF:11"),
+                                                  QStringLiteral("121|0|0")}));
 }
 
 } // namespace
