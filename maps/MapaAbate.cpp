@@ -13,27 +13,36 @@ const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 const QString kOrderByDate = QStringLiteral("ORDER BY DATA,sequencia,cidade,sexo");
 const QString kOrderByTown = QStringLiteral("ORDER BY DATA,cidade,sequencia,sexo");
 
-// One row per lot and municipality of origin. Each lot of the period is
-// read once for each of its facts: carcass weights (summed per
-// classification first, so the category is worked out per classification,
-// not per carcass), pens and GTA; a municipality counts once per lot however
-// many of its farms sold the cattle, so each weighing counts once in its
-// row. The lots are not materialised: the planner then knows each fact is
-// one row per lot, estimates the joins right, and keeps the statement below
-// the server's JIT threshold. An order whose company is blank counts as
-// company 0, so it is only in "every company".
-const char* const kMapaAbateSql = R"SQL(WITH lote AS NOT MATERIALIZED (
+// Every slaughter lot of the period's days (of the company of its purchase
+// order) with the first reason it stays off the map, or none: the map's
+// period ends at midnight of its last day, so the rest of that day is a
+// reason of its own; the purchase order,
+// its production line (a slaughter line) and its adviser must exist, and
+// the line must be the one the user chose. An order whose company is blank
+// counts as company 0, so it is only in "every company". The lots are not
+// materialised: the planner then knows each fact is one row per lot,
+// estimates the joins right, and keeps the statement below the server's JIT
+// threshold.
+const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
     SELECT la.id_lote_abate, la.id_ordem_compra_gado, la.sequencia,
-           date_trunc('day', la.data_abate) AS data
+           date_trunc('day', la.data_abate) AS data,
+           CASE WHEN la.data_abate > date_trunc('day', :data_final) THEN 'Abatido no último dia após 0h'
+                WHEN oc.id_ordem_compra_gado IS NULL THEN 'Lote sem ordem de compra'
+                WHEN lp.id_linha_producao IS NULL THEN 'Ordem sem linha de produção'
+                WHEN lp.tipo_processo IS DISTINCT FROM 'M' THEN 'Linha de produção não é de abate'
+                WHEN ea.id_entidade IS NULL THEN 'Ordem sem assessor'
+                WHEN (:id_linha_producao = 0 OR oc.id_linha_producao = :id_linha_producao) IS NOT TRUE
+                THEN 'Fora do filtro'
+           END AS motivo
       FROM tavro_pec.lote_abate la
-      JOIN tavro_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado
-      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = oc.id_linha_producao
-      JOIN tavro_ven.entidade ea ON ea.id_entidade = oc.id_entidade_acessor
+      LEFT JOIN tavro_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado
+      LEFT JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = oc.id_linha_producao
+      LEFT JOIN tavro_ven.entidade ea ON ea.id_entidade = oc.id_entidade_acessor
      WHERE la.data_abate >= date_trunc('day', :data_inicial)
-       AND la.data_abate <= date_trunc('day', :data_final)
+       AND la.data_abate < date_trunc('day', :data_final) + interval '1 day'
        AND (:codigo_empresa = 0 OR oc.codigo_empresa = :codigo_empresa)
-       AND (:id_linha_producao = 0 OR oc.id_linha_producao = :id_linha_producao)
-       AND lp.tipo_processo = 'M'
+), lote AS NOT MATERIALIZED (
+    SELECT * FROM fonte WHERE motivo IS NULL
 ), categoria AS (
     SELECT cp.id_classificacao_pesagem,
            CASE WHEN eg.descricao LIKE '%PORCO%' OR eg.descricao LIKE '%PORCA%' OR eg.descricao LIKE '%SUINO%'
@@ -42,7 +51,46 @@ const char* const kMapaAbateSql = R"SQL(WITH lote AS NOT MATERIALIZED (
            END AS sexo
       FROM tavro_pec.classificacao_pesagem cp
       JOIN tavro_pec.especie_gado eg ON eg.id_especie_gado = cp.id_especie_gado
-)
+))SQL";
+
+// Each fact of the lots of `{lotes}`, one row per lot: carcass weights
+// (summed per classification first, so the category is worked out per
+// classification, not per carcass), pens, municipalities of origin (a
+// municipality counts once per lot however many of its farms sold the
+// cattle) and the latest GTA. The map reads them for its lots; the coverage
+// account for every lot of the period.
+const char* const kFatosSql = R"SQL(, carcaca AS (
+    SELECT cc.id_lote_abate, SUM(cc.peso) AS peso_total, MAX(k.sexo) AS sexo
+      FROM (SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
+              FROM {lotes} l
+              JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
+             GROUP BY c.id_lote_abate, c.id_classificacao_pesagem) cc
+      JOIN categoria k ON k.id_classificacao_pesagem = cc.id_classificacao_pesagem
+     GROUP BY cc.id_lote_abate
+), curral AS (
+    SELECT lc.id_lote_abate,
+           SUM(lc.quantidade) AS quantidade,
+           SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
+      FROM {lotes} l
+      JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
+     GROUP BY lc.id_lote_abate
+), municipio AS (
+    SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
+      FROM {lotes} l
+      JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
+      JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
+      JOIN tavro_fin.cep ce ON ce.cep = pr.cep
+      JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
+), gta AS (
+    SELECT DISTINCT ON (gt.id_lote_abate) gt.id_lote_abate, gt.numero_gta, gt.serie
+      FROM {lotes} l
+      JOIN tavro_pec.gta gt ON gt.id_lote_abate = l.id_lote_abate
+     ORDER BY gt.id_lote_abate, gt.numero_gta DESC, gt.id_gta
+))SQL";
+
+// One row per lot and municipality of origin; each weighing counts once in
+// its row.
+const char* const kMapaSql = R"SQL(
 SELECT l.data AS DATA,
        l.sequencia AS SEQUENCIA,
        o.cidade AS CIDADE,
@@ -53,31 +101,61 @@ SELECT l.data AS DATA,
        g.numero_gta AS NUMERO_GTA,
        g.serie AS SERIE
   FROM lote l
-  JOIN (SELECT cc.id_lote_abate, SUM(cc.peso) AS peso_total, MAX(k.sexo) AS sexo
-          FROM (SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
-                  FROM lote l
-                  JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
-                 GROUP BY c.id_lote_abate, c.id_classificacao_pesagem) cc
-          JOIN categoria k ON k.id_classificacao_pesagem = cc.id_classificacao_pesagem
-         GROUP BY cc.id_lote_abate) c ON c.id_lote_abate = l.id_lote_abate
-  JOIN (SELECT lc.id_lote_abate,
-               SUM(lc.quantidade) AS quantidade,
-               SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
-          FROM lote l
-          JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
-         GROUP BY lc.id_lote_abate) cu ON cu.id_lote_abate = l.id_lote_abate
-  JOIN (SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
-          FROM lote l
-          JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
-          JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
-          JOIN tavro_fin.cep ce ON ce.cep = pr.cep
-          JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade) o ON o.id_lote_abate = l.id_lote_abate
-  LEFT JOIN (SELECT DISTINCT ON (gt.id_lote_abate) gt.id_lote_abate, gt.numero_gta, gt.serie
-               FROM lote l
-               JOIN tavro_pec.gta gt ON gt.id_lote_abate = l.id_lote_abate
-              ORDER BY gt.id_lote_abate, gt.numero_gta DESC, gt.id_gta) g ON g.id_lote_abate = l.id_lote_abate
+  JOIN carcaca c ON c.id_lote_abate = l.id_lote_abate
+  JOIN curral cu ON cu.id_lote_abate = l.id_lote_abate
+  JOIN municipio o ON o.id_lote_abate = l.id_lote_abate
+  LEFT JOIN gta g ON g.id_lote_abate = l.id_lote_abate
 /* Clausula ORDER BY */
 ORDER BY DATA,sequencia,cidade,sexo)SQL";
+
+// The coverage account: every lot of the period once, with its whole carcass
+// weight and its heads, and the reason it is off the map: its own (above),
+// or a fact the map needs and it lacks. Of a lot on the map, the weight of
+// classifications without a species stays off it, and the map prints it
+// once more for each further municipality (an adjustment).
+const char* const kCoberturaSql = R"SQL(, pesagem AS (
+    SELECT c.id_lote_abate, SUM(c.peso1 + c.peso2) AS peso
+      FROM fonte l
+      JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
+     GROUP BY c.id_lote_abate
+), municipios AS (
+    SELECT o.id_lote_abate, COUNT(*) AS vezes FROM municipio o GROUP BY o.id_lote_abate
+), conta AS (
+    SELECT f.sequencia, f.data, COALESCE(p.peso, 0) AS peso, c.peso_total, COALESCE(cu.quantidade, 0) AS cabecas,
+           m.vezes,
+           CASE WHEN f.motivo IS NOT NULL THEN f.motivo
+                WHEN p.id_lote_abate IS NULL THEN 'Lote sem pesagem de carcaça'
+                WHEN c.id_lote_abate IS NULL THEN 'Classificação sem espécie'
+                WHEN cu.id_lote_abate IS NULL THEN 'Lote sem currais'
+                WHEN m.id_lote_abate IS NULL THEN 'Lote sem município de origem'
+           END AS motivo
+      FROM fonte f
+      LEFT JOIN pesagem p ON p.id_lote_abate = f.id_lote_abate
+      LEFT JOIN carcaca c ON c.id_lote_abate = f.id_lote_abate
+      LEFT JOIN curral cu ON cu.id_lote_abate = f.id_lote_abate
+      LEFT JOIN municipios m ON m.id_lote_abate = f.id_lote_abate
+)
+SELECT c.motivo AS MOTIVO, 'Lote ' || CAST(c.sequencia AS varchar) AS DOCUMENTO, c.data AS DATA,
+       CAST(NULL AS numeric) AS PRODUTO,
+       CASE WHEN c.motivo IS NULL THEN c.peso_total ELSE c.peso END AS QUANTIDADE, c.cabecas AS CABECAS,
+       0 AS AJUSTE
+  FROM conta c
+UNION ALL
+SELECT 'Classificação sem espécie', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
+       c.peso - c.peso_total, 0, 0
+  FROM conta c
+ WHERE c.motivo IS NULL AND c.peso <> c.peso_total
+UNION ALL
+SELECT 'Lote repetido por município', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
+       -(c.vezes - 1) * c.peso_total, -(c.vezes - 1) * c.cabecas, 1
+  FROM conta c
+ WHERE c.motivo IS NULL AND c.vezes > 1
+ ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+
+QString fatosSql(const char* lotes)
+{
+    return QString::fromUtf8(kFatosSql).replace(QStringLiteral("{lotes}"), QString::fromLatin1(lotes));
+}
 
 const QColor kSilver(192, 192, 192);
 
@@ -125,7 +203,7 @@ void addSums(Band& band, const QString& prefix, const QString& resetGroup)
 
 MapaAbate::MapaAbate()
 {
-    Q_RelMapaAbate.setSqlText(QString::fromUtf8(kMapaAbateSql));
+    Q_RelMapaAbate.setSqlText(QString::fromUtf8(kFonteSql) + fatosSql("lote") + QString::fromUtf8(kMapaSql));
     Q_RelMapaAbate.setWithoutJit(true);
     Q_RelMapaAbate.setFieldDisplayFormat(QStringLiteral("PESO_TOTAL"), kWeightFormat);
     m_frame.title = QStringLiteral("Mapa de Abate");
@@ -165,13 +243,29 @@ void MapaAbate::setOrderByMunicipio(bool byMunicipio)
     Q_RelMapaAbate.setSql(lines);
 }
 
+// The map's and its coverage account's parameters, from the filters.
+static void bindParams(Query& query, const MapFilters& filters)
+{
+    query.param(QStringLiteral("id_linha_producao")).setFloat(filters.idLinhaProducao);
+    query.param(QStringLiteral("codigo_empresa")).setFloat(filters.codigoEmpresa);
+    query.param(QStringLiteral("data_inicial")).setDateTime(filters.dataInicial.startOfDay());
+    query.param(QStringLiteral("data_final")).setDateTime(filters.dataFinal.startOfDay());
+}
+
+bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
+{
+    rows.close();
+    rows.setSqlText(QString::fromUtf8(kFonteSql) + fatosSql("fonte") + QString::fromUtf8(kCoberturaSql));
+    rows.setWithoutJit(true);
+    bindParams(rows, filters);
+    rows.open();
+    return true;
+}
+
 void MapaAbate::prepare(const MapFilters& filters)
 {
     Q_RelMapaAbate.close();
-    Q_RelMapaAbate.param(QStringLiteral("id_linha_producao")).setFloat(filters.idLinhaProducao);
-    Q_RelMapaAbate.param(QStringLiteral("codigo_empresa")).setFloat(filters.codigoEmpresa);
-    Q_RelMapaAbate.param(QStringLiteral("data_inicial")).setDateTime(filters.dataInicial.startOfDay());
-    Q_RelMapaAbate.param(QStringLiteral("data_final")).setDateTime(filters.dataFinal.startOfDay());
+    bindParams(Q_RelMapaAbate, filters);
     setCaption(ppRelAbate, m_frame.periodCaptionName, periodCaption(filters));
     setCaption(ppRelAbate, m_frame.companyCaptionName, filters.razaoSocial);
     setCaption(ppRelAbate, QStringLiteral("rblLinhaProducaoAbate"), filters.linhaProducao);

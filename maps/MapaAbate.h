@@ -19,6 +19,9 @@ public:
     QStringList selectedBy() const override { return {QStringLiteral("ckMapaAbate")}; }
     QString emptyMessage() const override;
     void prepare(const MapFilters& filters) override;
+    bool openCoverage(Query& rows, const MapFilters& filters) override;
+    QString weightColumn() const override { return QStringLiteral("PESO_TOTAL"); }
+    QString headsColumn() const override { return QStringLiteral("QUANTIDADE"); }
     Query& query() override { return Q_RelMapaAbate; }
     report::Report& report() override { return ppRelAbate; }
 

@@ -2,9 +2,11 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
 #include "maps/MapaAbate.h"
 #include "report/Report.h"
+#include "tests/support/CoverageLines.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -139,6 +141,54 @@ TEST_F(MapaAbateTest, TheEndDayCountsFromMidnightOnly)
     EXPECT_TRUE(rows().contains(QStringLiteral("12/03/2025|1|Cidade A - MS|BOVINO MACHO|1|220|0||")));
     filters.dataInicial = filters.dataFinal = QDate(2025, 3, 12);
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// The account in kilograms and heads. Of the fixture: lot 1 printed once
+// more for its second town (-380 kg, -30 heads), lot 4 slaughtered on the
+// last day after midnight (220 kg), lot 5 on a deboning line (200 kg). Added:
+// lot 7 without pens (100 kg), lot 8 without carcass weights (2 heads), lot 9
+// whose order received cattle from no located farm (60 kg, 3 heads), lot 10
+// whose order names an adviser without a register (70 kg, 4 heads), and 20 kg
+// of lot 3 in a classification without a species.
+TEST_F(MapaAbateTest, TheCoverageAccountNamesWhyEachLotIsOffTheMapInKilogramsAndHeads)
+{
+    run(host.get(), QStringLiteral(
+        "insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao, "
+        "id_entidade_acessor) values (9000009, 9, 91, 9001), (9000010, 9, 91, 424242); "
+        "insert into tavro_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_propriedade_rural, "
+        "id_entidade) values (90000101, 9000010, 99001, 1); "
+        "insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, data_abate, sequencia) "
+        "values (9000007, 9, 9000003, '2025-03-10', 7), (9000008, 9, 9000003, '2025-03-10', 8), "
+        "(9000009, 9, 9000009, '2025-03-10', 9), (9000010, 9, 9000010, '2025-03-10', 10); "
+        "insert into tavro_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, quantidade, quantidade_morto, "
+        "quantidade_emergencia) values (90000081, 9000008, 2, 0, 0), (90000091, 9000009, 3, 0, 0), "
+        "(90000101, 9000010, 4, 0, 0); "
+        "insert into tavro_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_classificacao_pesagem, peso1, "
+        "peso2) values (900000701, 9000007, 1, 50, 50), (900000901, 9000009, 1, 30, 30), "
+        "(900001001, 9000010, 1, 35, 35), (900000302, 9000003, 999, 10, 10)"));
+    CoverageAccount account;
+    Query rows;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(test::accountLines(account), strings({"Abatido no último dia após 0h:220:1 heads",
+                                                    "Classificação sem espécie:20:0 heads",
+                                                    "Linha de produção não é de abate:200:1 heads",
+                                                    "Lote repetido por município:-380:-30 heads",
+                                                    "Lote sem currais:100:0 heads",
+                                                    "Lote sem município de origem:60:3 heads",
+                                                    "Lote sem pesagem de carcaça:0:2 heads",
+                                                    "Ordem sem assessor:70:4 heads",
+                                                    "1470.5|1180.5|0"}));
+    EXPECT_EQ(account.sourceHeads, 47);
+    EXPECT_EQ(account.shownHeads, 66);
+    EXPECT_EQ(account.unexplainedHeads(), 0);
+    EXPECT_EQ(account.leftOutByFault(), 670000); // every reason but the map's own repeat
+
+    // The user's line puts the other lines' lots under the filter.
+    filters.idLinhaProducao = 92;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(account.unexplained(), 0);
+    EXPECT_EQ(account.unexplainedHeads(), 0);
+    EXPECT_EQ(account.shown, 180500);
 }
 
 TEST_F(MapaAbateTest, TheOrderSwitchKeepsExactlyOneOrderClause)
