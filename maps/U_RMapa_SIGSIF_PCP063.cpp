@@ -27,6 +27,7 @@
 #include "maps/MapLookups.h"
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
+#include "maps/RelatorioCobertura.h"
 #include "maps/MapaAbate.h"
 #include "report/Report.h"
 #include "search/C_PesquisaGlobal.h"
@@ -180,6 +181,7 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
 
     connect(B_ConciliacaoEstoque, &QPushButton::clicked, this,
             [this] { guarded([this] { B_ConciliacaoEstoqueClick(); }); });
+    connect(B_ContaCobertura, &QPushButton::clicked, this, [this] { guarded([this] { B_ContaCoberturaClick(); }); });
 
     // Users want a map's rows in a spreadsheet: the export button runs the
     // driver too.
@@ -344,6 +346,12 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
         QStringLiteral("Produção, recebimentos e vendas por categoria e grupo SIF, e o que o Mapa de Estoque "
                        "zerou onde as vendas passaram do produzido e recebido"));
     B_ConciliacaoEstoque->setGeometry(230, 557, 190, kField + 4);
+    B_ContaCobertura = new QPushButton(QStringLiteral("Conta de Cobertura..."), b);
+    B_ContaCobertura->setObjectName(QStringLiteral("B_ContaCobertura"));
+    B_ContaCobertura->setToolTip(
+        QStringLiteral("Para os mapas marcados: o peso de origem do período, o que o mapa mostra e o motivo de "
+                       "cada quilo fora dele"));
+    B_ContaCobertura->setGeometry(430, 557, 190, kField + 4);
 
     // Every option waits for its map to be chosen.
     ckMapaAbateClick();
@@ -1232,7 +1240,37 @@ void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
         warning(m_reconciliacao->emptyMessage());
         return;
     }
-    report::Report& report = m_reconciliacao->ppConciliacaoEstoque;
+    showInPreview(m_reconciliacao->ppConciliacaoEstoque);
+}
+
+// The coverage accounts of the chosen maps in the preview, with the form's
+// filters, before the maps themselves are printed.
+void TF_RMapa_SIGSIF_PCP063::B_ContaCoberturaClick()
+{
+    if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
+        error(QStringLiteral("Nenhuma empresa disponível para o usuário!"));
+        return;
+    }
+    std::vector<MapStep*> chosen;
+    for (const auto& step : m_steps)
+        if (isSelected(*step))
+            chosen.push_back(step.get());
+    if (!m_cobertura)
+        m_cobertura = std::make_unique<RelatorioCobertura>();
+    bool any = false;
+    {
+        const WaitCursor wait;
+        any = m_cobertura->prepare(chosen, filters());
+    }
+    if (!any) {
+        warning(m_cobertura->emptyMessage());
+        return;
+    }
+    showInPreview(m_cobertura->ppCoberturaMapas);
+}
+
+void TF_RMapa_SIGSIF_PCP063::showInPreview(report::Report& report)
+{
     report.deviceType = QStringLiteral("Screen");
     auto preview = std::make_unique<TF_Preview>(this);
     F_Preview = preview.get();

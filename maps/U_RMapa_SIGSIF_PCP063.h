@@ -22,6 +22,7 @@ namespace pcp063 {
 
 class MapStep;
 class ReconciliacaoEstoque;
+class RelatorioCobertura;
 class MapaAbate;
 class TNumEdit;
 
@@ -114,6 +115,9 @@ public:
     QCheckBox* ckMapaEstoque;
     // The stock reconciliation of the chosen company, period and filters.
     QPushButton* B_ConciliacaoEstoque;
+    QPushButton* B_ContaCobertura;
+    // The coverage report the button last prepared, if any.
+    const RelatorioCobertura* coverageReport() const { return m_cobertura.get(); }
 
     // Off while a memo has the focus, so that Enter starts a new line.
     bool KeyPreview = true;
@@ -144,6 +148,7 @@ public:
     void ckMapaProducaoClick();
     void ckMapaEstoqueClick();
     void B_ConciliacaoEstoqueClick();
+    void B_ContaCoberturaClick();
     void ckProdutosClick();
     void ckInterMapRecClick();
     void ckImpMapRecClick();
@@ -184,6 +189,8 @@ private:
     bool appendChoices(QPlainTextEdit* memo, const QString& sql);
     double companyCode() const;
     bool validate();
+    // Shows `report` in the preview window, modal.
+    void showInPreview(report::Report& report);
     void produce(MapStep& step, Output mode);
     bool isSelected(const MapStep& step) const;
 
@@ -208,6 +215,7 @@ private:
 
     std::vector<std::unique_ptr<MapStep>> m_steps;
     std::unique_ptr<ReconciliacaoEstoque> m_reconciliacao;
+    std::unique_ptr<RelatorioCobertura> m_cobertura;
     MapaAbate* m_mapaAbate = nullptr;
 };
 

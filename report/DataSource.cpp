@@ -44,4 +44,43 @@ QVariant QueryDataSource::value(const QString& field)
     return m_query.field(columnOf(field)).asVariant();
 }
 
+TableDataSource::TableDataSource(QStringList columns) : m_columns(std::move(columns)) {}
+
+void TableDataSource::clear()
+{
+    m_rows.clear();
+    m_row = 0;
+}
+
+void TableDataSource::append(QVariantList row)
+{
+    row.resize(m_columns.size());
+    m_rows.push_back(std::move(row));
+}
+
+int TableDataSource::recordCount()
+{
+    return static_cast<int>(m_rows.size());
+}
+
+void TableDataSource::moveTo(int row)
+{
+    m_row = row;
+}
+
+QVariant TableDataSource::value(const QString& field)
+{
+    if (m_row < 0 || m_row >= recordCount())
+        return QVariant();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
+            return m_rows[static_cast<std::size_t>(m_row)][i];
+    return QVariant();
+}
+
+bool TableDataSource::hasField(const QString& field)
+{
+    return m_columns.contains(field, Qt::CaseInsensitive);
+}
+
 } // namespace pcp063::report

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +40,25 @@ private:
     int columnOf(const QString& field);
     Query& m_query;
     QHash<QString, int> m_columns; // field name, upper-cased, to column
+};
+
+// A report's data pipeline over rows the program built itself, for a
+// report that sums up what several statements returned.
+class TableDataSource : public DataSource {
+public:
+    explicit TableDataSource(QStringList columns);
+    void clear();
+    // One row, a value per column in the columns' order.
+    void append(QVariantList row);
+    int recordCount() override;
+    void moveTo(int row) override;
+    QVariant value(const QString& field) override;
+    bool hasField(const QString& field) override;
+
+private:
+    QStringList m_columns;
+    std::vector<QVariantList> m_rows;
+    int m_row = 0;
 };
 
 } // namespace pcp063::report

@@ -23,6 +23,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapaAbate.h"
+#include "maps/RelatorioCobertura.h"
 #include "maps/U_RMapa_SIGSIF_PCP063.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
@@ -394,6 +395,55 @@ TEST_F(MapFormTest, TheStockReconciliationOpensInThePreview)
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Preview"));
     EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// The coverage accounts of the chosen maps open in the preview from their
+// own button; with no chosen map that has one, a warning.
+TEST_F(MapFormTest, TheCoverageAccountsOfTheChosenMapsOpenInThePreview)
+{
+    open();
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    form->B_ContaCobertura->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral(
+                                  "Conta de Cobertura - Nenhum dos mapas escolhidos tem conta de cobertura!")});
+
+    // Several maps at once: the stock map keeps the others from unticking
+    // each other.
+    dialogs.requests.clear();
+    form->ckMapaEstoque->setChecked(true);
+    form->ckMapaAbate->setChecked(true);
+    form->CkMapaRecebimento->setChecked(true);
+    form->ckInterMapRec->setChecked(true);
+    form->ckMapaVendas->setChecked(true);
+    const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+    if (!shots.isEmpty())
+        form->grab().save(shots + QStringLiteral("/form-cobertura.png"));
+    QStringList maps;
+    dialogs.onModal = [&](QDialog& preview) {
+        if (!shots.isEmpty()) {
+            preview.show();
+            QTest::qWait(300);
+            preview.grab().save(shots + QStringLiteral("/preview-cobertura.png"));
+        }
+        return QDialog::Rejected;
+    };
+    form->B_ContaCobertura->click();
+    dialogs.onModal = nullptr;
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Preview"));
+    EXPECT_TRUE(messageTexts().isEmpty());
+    // The chosen maps that have an account, in the form's order, each tying;
+    // the stock map has none, the verification is not chosen.
+    ASSERT_NE(form->coverageReport(), nullptr);
+    for (const CoverageAccount& account : form->coverageReport()->accounts()) {
+        maps << account.map;
+        EXPECT_EQ(account.unexplained(), 0) << account.map.toStdString();
+    }
+    EXPECT_EQ(maps, (QStringList{QStringLiteral("abate"), QStringLiteral("recebimento-interestadual"),
+                                 QStringLiteral("recebimento-importacao"), QStringLiteral("vendas-estaduais"),
+                                 QStringLiteral("vendas-internacionais")}));
+    EXPECT_GT(form->coverageReport()->ppCoberturaMapas.pageCount(), 0);
 }
 
 TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDialog)
