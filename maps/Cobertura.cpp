@@ -45,7 +45,7 @@ Grams CoverageAccount::leftOutByFault() const
 {
     Grams fault = 0;
     for (const CoverageReason& reason : reasons)
-        if (reason.motivo != kFilterReason && !reason.adjustment)
+        if (reason.motivo != kFilterReason && !reason.rule)
             fault += reason.grams;
     return fault;
 }
@@ -69,6 +69,8 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
     const QString ajuste = QStringLiteral("AJUSTE");
     const bool hasHeads = account.countsHeads && rows.hasField(cabecas);
     const bool hasAdjustments = rows.hasField(ajuste);
+    const QString regra = QStringLiteral("REGRA");
+    const bool hasRules = rows.hasField(regra);
     for (rows.first(); !rows.eof(); rows.next()) {
         const Grams weight = grams(rows.field(QStringLiteral("QUANTIDADE")));
         const long long heads = hasHeads ? rows.field(cabecas).asInteger() : 0;
@@ -84,7 +86,9 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
         auto reason = std::find_if(account.reasons.begin(), account.reasons.end(),
                                    [&](const CoverageReason& r) { return r.motivo == text; });
         if (reason == account.reasons.end())
-            reason = account.reasons.insert(account.reasons.end(), CoverageReason{text, 0, 0, 0, adjustment});
+            reason = account.reasons.insert(
+                account.reasons.end(),
+                CoverageReason{text, 0, 0, 0, adjustment, adjustment || (hasRules && rows.field(regra).asInteger() != 0)});
         reason->grams += weight;
         reason->heads += heads;
         ++reason->rows;

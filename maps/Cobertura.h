@@ -25,6 +25,9 @@ struct CoverageReason {
     long long heads = 0;
     int rows = 0;
     bool adjustment = false;
+    // Left out by a rule of the map itself (an adjustment, or a source row
+    // the map leaves out on purpose), not for missing or wrong data.
+    bool rule = false;
 };
 
 // One map's coverage account for a period: the kilograms of its source
@@ -42,7 +45,7 @@ struct CoverageAccount {
     Grams unexplained() const;
     long long unexplainedHeads() const;
     // Kilograms left out for a reason other than the user's own filters or
-    // the map's own adjustments.
+    // the map's own rules.
     Grams leftOutByFault() const;
 };
 
@@ -51,7 +54,8 @@ extern const QString kFilterReason;
 
 // Prepares `step` with `filters` and reads its coverage rows into `rows`
 // (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE; CABECAS where the map counts
-// heads; AJUSTE 1 on an adjustment). False, and nothing read, when the map
+// heads; AJUSTE 1 on an adjustment; REGRA 1 on a row the map leaves out by
+// its own rule). False, and nothing read, when the map
 // has no account.
 bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, CoverageAccount& account);
 

@@ -1,5 +1,7 @@
 #include "maps/MapaProducao.h"
 
+#include <utility>
+
 #include <QLocale>
 
 #include "db/Errors.h"
@@ -127,12 +129,50 @@ QString MapaProducao::fillValueList(int chave, const QStringList& lines, std::in
     return caption;
 }
 
+// "Manual" is any choice but the first ("Automática"), a typed text too.
+static bool isManual(const MapFilters& f)
+{
+    return f.tipoProducao != QStringLiteral("Automática");
+}
+
+// The parameters every form of the statement holds.
+static void bindCommon(Query& query, const MapFilters& f)
+{
+    const auto bind = [&query](const char* name, const QVariant& value) { bindIfPresent(query, name, value); };
+    bind("CODIGO_EMPRESA", f.codigoEmpresa);
+    bind("DATA_INICIAL", f.dataInicial.startOfDay());
+    bind("DATA_FINAL", f.dataFinal.startOfDay());
+    bind("CODIGO_INSP", f.numSIF);
+    bind("CODIGO_CATEGORIA", f.numCategoria);
+    bind("operacao", QStringLiteral("P"));
+    bind("especie_movimento", QStringLiteral("PRD"));
+}
+
+bool MapaProducao::openCoverage(Query& rows, const MapFilters& f)
+{
+    m_filters = f;
+    rows.close();
+    rows.setSqlText(isManual(f) ? coberturaProdManualSql() : coberturaProdAutoSql());
+    rows.setWithoutJit(true);
+    {
+        // The map warns of invalid list lines when it is prepared itself.
+        const auto quiet = std::exchange(warn, nullptr);
+        fillValueList(1, f.linhasProducao, vUtilizaFiltroLinhaProd);
+        fillValueList(2, f.gruposSIFNao, vUtilizaFiltroGrupoSIFNao);
+        fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
+        warn = quiet;
+    }
+    bindCommon(rows, f);
+    rows.beforeOpen = [this](Query& query) { Q_RelMapaProdBeforeOpen(query); };
+    rows.open();
+    return true;
+}
+
 void MapaProducao::prepare(const MapFilters& f)
 {
     m_filters = f;
     Q_RelMapaProd.close();
-    // "Manual" is any choice but the first ("Automática"), a typed text too.
-    const bool manual = f.tipoProducao != QStringLiteral("Automática");
+    const bool manual = isManual(f);
     Q_RelMapaProd.setSql(manual ? Q_MapaProdManual.sql() : Q_MapaProdAuto.sql());
     setCaption(ppRelMapaProd, QStringLiteral("ppProducaoAuto"),
                manual ? QStringLiteral("Manual") : QStringLiteral("Automática"));
@@ -142,14 +182,7 @@ void MapaProducao::prepare(const MapFilters& f)
     const QString linhasNao = fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
 
     Q_RelMapaProd.close();
-    const auto bind = [this](const char* name, const QVariant& value) { bindIfPresent(Q_RelMapaProd, name, value); };
-    bind("CODIGO_EMPRESA", f.codigoEmpresa);
-    bind("DATA_INICIAL", f.dataInicial.startOfDay());
-    bind("DATA_FINAL", f.dataFinal.startOfDay());
-    bind("CODIGO_INSP", f.numSIF);
-    bind("CODIGO_CATEGORIA", f.numCategoria);
-    bind("operacao", QStringLiteral("P"));
-    bind("especie_movimento", QStringLiteral("PRD"));
+    bindCommon(Q_RelMapaProd, f);
 
     setCaption(ppRelMapaProd, m_frame.companyCaptionName, f.razaoSocial);
     setCaption(ppRelMapaProd, m_frame.periodCaptionName, periodCaption(f));

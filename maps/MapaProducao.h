@@ -28,6 +28,7 @@ public:
         return StockSource{QStringLiteral("DATA_PRODUCAO"), 1, u'P'};
     }
     void prepare(const MapFilters& filters) override;
+    bool openCoverage(Query& rows, const MapFilters& filters) override;
     Query& query() override { return Q_RelMapaProd; }
     report::Report& report() override { return ppRelMapaProd; }
 

@@ -4,6 +4,20 @@ namespace pcp063 {
 
 namespace {
 
+// The classification's blocks, the same for weighed rows and supplement:
+// the groups the user excludes, the SIF group and the category (`%1`: the
+// product's category, or only an active one). Both always-on blocks take
+// every row with a value when their parameter is 0.
+const char* const kClassificationBlocks =
+    "/*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/\n"
+    "       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/\n"
+    "       /*CATEGORIA_SIF(I)*/ AND (%1 = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND %1 IS NOT NULL)) /*CATEGORIA_SIF(F)*/";
+
+QString classificationBlocks(const char* category)
+{
+    return QString::fromLatin1(kClassificationBlocks).arg(QString::fromLatin1(category));
+}
+
 // The production statement's text before its supplementary source rows.
 //
 // Weighed production is boxes (lot entries) and weighings of the company's
@@ -58,7 +72,8 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
                                                               FROM tavro_pec.pesagem_desossa pd)))
 ), entrada AS (
     SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
-           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao,
+           'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.sequencial_produto AS produto
       FROM caixa le
       JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
       JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
@@ -79,7 +94,8 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
 ), pesagem AS (
     SELECT CAST(NULL AS numeric) AS id_local_producao, date_trunc('day', pp.data_movimento) AS data_producao,
            date_trunc('day', pp.data_movimento) AS data_etiqueta,
-           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, pp.peso, COALESCE(pl.sobra_producao, 0) AS sobra_producao
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, pp.peso, COALESCE(pl.sobra_producao, 0) AS sobra_producao,
+           'Pesagem ' || CAST(pp.id_pesagem_produto AS varchar) AS documento, pp.sequencial_produto AS produto
       FROM tavro_pcp.pesagem_produto pp
       JOIN tavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto
       JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
@@ -119,9 +135,7 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
               JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
               LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
              WHERE inf.id_inspecao_federal IS NOT NULL
-               /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
-               /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
-               /*CATEGORIA_SIF(I)*/ AND (x.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND x.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+               %1
              GROUP BY x.data_producao, cs.id_categoria_sif, inf.codigo_inspecao) d
      GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.comestivel
 ), par_pesado AS (
@@ -136,7 +150,8 @@ const char* const kAutoSourceSql = R"SQL(
     SELECT * FROM (
         SELECT DISTINCT ON (ce.sequencial_material)
                date_trunc('day', ccp.data_saldo) AS data_producao, date_trunc('day', ccp.data_saldo) AS data_etiqueta,
-               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso
+               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso,
+               'Estoque ' || CAST(ce.sequencial_material AS varchar) AS documento, p.sequencial_produto AS produto
           FROM tavro_mat.v_conta_corrente_estoque ce
           JOIN tavro_ven.produto p ON p.codigo_material = ce.codigo_material + 0
           JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
@@ -160,7 +175,8 @@ const char* const kAutoSourceSql = R"SQL(
     SELECT * FROM (
         SELECT DISTINCT ON (ce.sequencial_material)
                date_trunc('day', ce.data_saldo) AS data_producao, date_trunc('day', ce.data_saldo) AS data_etiqueta,
-               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso
+               p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(ce.quantidade, 0) AS peso,
+               'Estoque ' || CAST(ce.sequencial_material AS varchar) AS documento, p.sequencial_produto AS produto
           FROM tavro_mat.v_conta_corrente_estoque ce
           JOIN tavro_ven.produto p ON p.codigo_material = ce.codigo_material + 0
           JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
@@ -181,7 +197,8 @@ const char* const kAutoSourceSql = R"SQL(
 // whose production is booked by hand or on tables the plant booked.
 const char* const kManualSourceSql = R"SQL(
     SELECT date_trunc('day', tp.data_programacao) AS data_producao, date_trunc('day', tp.data_programacao) AS data_etiqueta,
-           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(it.quantidade_produzida, 0) AS peso
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(it.quantidade_produzida, 0) AS peso,
+           'Ordem ' || CAST(tp.id_tabela_pcp AS varchar) AS documento, it.sequencial_produto AS produto
       FROM tavro_pcp.item_tabela_pcp it
       JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = it.id_tabela_pcp
       JOIN tavro_ven.produto p ON p.sequencial_produto = it.sequencial_produto
@@ -198,9 +215,8 @@ const char* const kManualSourceSql = R"SQL(
 
 // The supplement keeps a category and SIF group pair only when weighed
 // production has no such pair; a weighed pair without a category (an
-// inactive one) matches no supplement pair, so it keeps none out. Then the
-// weighed rows and the supplement, summed per pair for the whole period.
-const char* const kSupplementAndFinalSql = R"SQL(
+// inactive one) matches no supplement pair, so it keeps none out.
+const char* const kSupplementSql = R"SQL(
 ), suplemento AS (
     SELECT CAST(NULL AS numeric) AS id_local_producao, x.data_producao, MIN(x.data_etiqueta) AS data_etiqueta,
            cs.id_categoria_sif, MAX(cs.descricao) AS descricao, inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
@@ -210,14 +226,17 @@ const char* const kSupplementAndFinalSql = R"SQL(
       JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
      WHERE inf.id_inspecao_federal IS NOT NULL
-       /*INSP_CODIGO_NAO(I)*/ AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) /*INSP_CODIGO_NAO(F)*/
-       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(:CODIGO_INSP AS numeric) OR (CAST(:CODIGO_INSP AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
-       /*CATEGORIA_SIF(I)*/ AND (cs.id_categoria_sif = CAST(:CODIGO_CATEGORIA AS numeric) OR (CAST(:CODIGO_CATEGORIA AS numeric) = 0 AND cs.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+       %1
        AND NOT EXISTS (SELECT 1 FROM par_pesado w
                         WHERE w.id_categoria_sif = cs.id_categoria_sif
                           AND w.codigo_inspecao = inf.codigo_inspecao)
      GROUP BY x.data_producao, x.data_etiqueta, cs.id_categoria_sif, inf.codigo_inspecao
 )
+)SQL";
+
+// Then the weighed rows and the supplement, summed per pair for the whole
+// period.
+const char* const kFinalSql = R"SQL(
 SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
        MAX(t.data_producao) AS DATA_PRODUCAO,
        MAX(t.data_etiqueta) AS DATA_ETIQUETA,
@@ -232,19 +251,83 @@ SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
  GROUP BY t.id_categoria_sif, t.descricao, t.codigo_inspecao, t.desc_sif, t.comestivel
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
+// The coverage account: every weighed row and supplement row of the period
+// that the map's box, weighing and supplement rules select, with the first
+// reason it is off the map: a product without a SIF group, without a
+// category (without an active one, for the supplement), the user's
+// classification filters, or a supplement pair that weighed production
+// keeps out (the map's own rule, not missing data: REGRA 1).
+const char* const kCoberturaSql = R"SQL(, conta AS (
+    SELECT x.documento, x.data_producao, x.produto, x.peso,
+           CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
+                WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
+                WHEN x.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
+                WHEN (TRUE %1) IS NOT TRUE THEN 'Fora do filtro'
+           END AS motivo
+      FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+    UNION ALL
+    SELECT x.documento, x.data_producao, x.produto, x.peso,
+           CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
+                WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
+                WHEN cs.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF ativa'
+                WHEN (TRUE %2) IS NOT TRUE THEN 'Fora do filtro'
+                WHEN EXISTS (SELECT 1 FROM par_pesado w
+                              WHERE w.id_categoria_sif = cs.id_categoria_sif
+                                AND w.codigo_inspecao = inf.codigo_inspecao)
+                THEN 'Suplemento de par com produção pesada'
+           END
+      FROM fonte x
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+)
+SELECT c.motivo AS MOTIVO, c.documento AS DOCUMENTO, c.data_producao AS DATA, c.produto AS PRODUTO,
+       c.peso AS QUANTIDADE,
+       CASE WHEN c.motivo = 'Suplemento de par com produção pesada' THEN 1 ELSE 0 END AS REGRA
+  FROM conta c
+ ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+
+QString supplementSql()
+{
+    return QString::fromUtf8(kSupplementSql).arg(classificationBlocks("cs.id_categoria_sif"));
+}
+
+QString weighedSql()
+{
+    return QString::fromUtf8(kWeighedSql).arg(classificationBlocks("x.id_categoria_sif"));
+}
+
+QString coverageTail()
+{
+    return QString::fromUtf8(kCoberturaSql)
+        .arg(classificationBlocks("x.id_categoria_sif"), classificationBlocks("cs.id_categoria_sif"));
+}
+
 } // namespace
 
 const QString& mapaProdAutoSql()
 {
-    static const QString text = QString::fromUtf8(kWeighedSql) + QString::fromUtf8(kAutoSourceSql) +
-                                QString::fromUtf8(kSupplementAndFinalSql);
+    static const QString text =
+        weighedSql() + QString::fromUtf8(kAutoSourceSql) + supplementSql() + QString::fromUtf8(kFinalSql);
     return text;
 }
 
 const QString& mapaProdManualSql()
 {
-    static const QString text = QString::fromUtf8(kWeighedSql) + QString::fromUtf8(kManualSourceSql) +
-                                QString::fromUtf8(kSupplementAndFinalSql);
+    static const QString text =
+        weighedSql() + QString::fromUtf8(kManualSourceSql) + supplementSql() + QString::fromUtf8(kFinalSql);
+    return text;
+}
+
+const QString& coberturaProdAutoSql()
+{
+    static const QString text = weighedSql() + QString::fromUtf8(kAutoSourceSql) + supplementSql() + coverageTail();
+    return text;
+}
+
+const QString& coberturaProdManualSql()
+{
+    static const QString text = weighedSql() + QString::fromUtf8(kManualSourceSql) + supplementSql() + coverageTail();
     return text;
 }
 

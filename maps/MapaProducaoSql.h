@@ -12,5 +12,9 @@ namespace pcp063 {
 // that the map switches on and off.
 const QString& mapaProdAutoSql();
 const QString& mapaProdManualSql();
+// Their coverage accounts: the same text up to the supplement, then every
+// source row with the reason it is off the map, or none.
+const QString& coberturaProdAutoSql();
+const QString& coberturaProdManualSql();
 
 } // namespace pcp063

@@ -44,7 +44,7 @@ QString reasonSummary(const CoverageReason& reason, bool countsHeads)
                        .arg(reason.rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), kilograms(reason.grams));
     if (countsHeads)
         text += QStringLiteral(", %1 cabeças").arg(heads(reason.heads));
-    if (reason.adjustment)
+    if (reason.rule)
         text += QStringLiteral(" (regra do próprio mapa)");
     else if (reason.motivo == kFilterReason)
         text += QStringLiteral(" (filtros escolhidos; linhas não listadas)");

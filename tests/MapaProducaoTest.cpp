@@ -3,11 +3,13 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/ValueText.h"
+#include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
 #include "maps/MapaProducao.h"
 #include "maps/MapaProducaoSql.h"
 #include "report/Report.h"
 #include "report/ReportItems.h"
+#include "tests/support/CoverageLines.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -169,6 +171,39 @@ TEST_F(MapaProducaoTest, WeighedProductionAndTheAutomaticSupplementOfPairsNeverW
                                    QStringLiteral("|9930|7|0")}));
     EXPECT_EQ(caption("ppProducaoAuto"), QStringLiteral("Automática"));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// The account of the automatic map: E's 70 kg supplement is kept out by A's
+// weighed pair (the map's rule); two weighings added on 11/03 move 11 kg of
+// a product without a SIF group and 13 kg of one without a category off
+// the map. Choosing SIF group 9920 leaves B and F on it.
+TEST_F(MapaProducaoTest, TheCoverageAccountNamesWhyWeighedAndSupplementKilogramsAreOff)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, "
+                        "sequencial_linha, id_inspecao_federal, id_categoria_sif, comestivel, id_grupo, "
+                        "tipo_classificacao, movimentacao_producao) values "
+                        "(99107, 'G', 'G', 599102, 992, null, 991, 1, 991, 'PRI', 'A'), "
+                        "(99108, 'H', 'H', 599102, 992, 9902, null, 1, 991, 'PRI', 'A'); "
+                        "insert into tavro_pcp.pesagem_produto (id_pesagem_produto, sequencial_produto, "
+                        "id_parametro_lote, id_linha_producao, data_movimento, data_estorno, peso) values "
+                        "(99904, 99107, 9901, 91, '2025-03-11 09:00', null, 11), "
+                        "(99905, 99108, 9901, 91, '2025-03-11 09:00', null, 13)"));
+    Query rows;
+    CoverageAccount account;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Produto sem categoria SIF:13"),
+                                                        QStringLiteral("Produto sem grupo SIF:11"),
+                                                        QStringLiteral("Suplemento de par com produção pesada:70"),
+                                                        QStringLiteral("356|262|0")}));
+    EXPECT_EQ(account.leftOutByFault(), 24000); // the pair rule is no fault
+
+    filters.numSIF = 9920;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Fora do filtro:252"),
+                                                        QStringLiteral("Produto sem categoria SIF:13"),
+                                                        QStringLiteral("Produto sem grupo SIF:11"),
+                                                        QStringLiteral("356|80|0")}));
 }
 
 // The same weighed rows; the supplement comes from the PCP orders: F's
