@@ -91,8 +91,9 @@ demo)
 test)
   install_packages; headless_env; compile; start_db
   trap stop_db EXIT
-  echo "== loading the test ERP database pcp063_test"
+  echo "== loading the test ERP databases pcp063_test (a month) and pcp063_year (a year)"
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
+  "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
@@ -106,6 +107,7 @@ sanitize)
   start_db
   trap stop_db EXIT
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
+  "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   # Leaks are checked with valgrind on the host program (docs); here every
   # memory error or undefined behaviour fails the test that caused it.

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,22 +183,26 @@ TEST(CliTest, TheReconciliationTiesToTheStockMap)
     EXPECT_EQ(withMap.exitCode, 2);
 }
 
-// The coverage account of the reception maps: a line each, the rows per
-// map, and exit code 6, as the demo plant has misfiled products; a map
-// without an account says so.
+// The coverage accounts of every map: a line each, the rows per map, one
+// PDF report, and exit code 6, as the demo plant has misfiled products; the
+// maps without an account say so.
 TEST(CliTest, TheCoverageAccountListsWhyKilogramsAreOffTheMaps)
 {
     QTemporaryDir dir;
     QStringList arguments = november();
-    arguments[1] = QStringLiteral("recebimento-interestadual,recebimento-importacao,abate");
+    arguments[1] = QStringLiteral("all");
+    const QString pdf = dir.filePath(QStringLiteral("cobertura.pdf"));
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--coverage"), QStringLiteral("--csv"),
-                                                   dir.filePath(QStringLiteral("c"))});
+                                                   dir.filePath(QStringLiteral("c")), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.exitCode, 6) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("recebimento-interestadual: source "))) << run.out.toStdString();
+    for (const char* map : {"abate", "recebimento-interestadual", "recebimento-importacao", "vendas-estaduais",
+                            "vendas-internacionais", "producao"})
+        EXPECT_TRUE(run.out.contains(QString::fromLatin1(map) + QStringLiteral(": source "))) << map;
     EXPECT_TRUE(run.out.contains(QStringLiteral("Produto sem grupo SIF"))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("UNEXPLAINED")));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("abate: no coverage account yet")));
-    // The rows of each account add up to its source.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("estoque: no coverage account of its own")));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    // The rows of an account without adjustments add up to its source.
     const QString rows = dir.filePath(QStringLiteral("c/recebimento-interestadual.csv"));
     const QRegularExpression source(QStringLiteral("recebimento-interestadual: source ([0-9.]+) kg"));
     EXPECT_NEAR(csvSum(rows, QStringLiteral("quantidade")), source.match(run.out).captured(1).toDouble(), 0.0005);

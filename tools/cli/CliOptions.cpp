@@ -183,8 +183,6 @@ CliOptions parseOptions(const QStringList& arguments)
                              .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
     if (o.coverage && o.reconcile)
         throw UsageError{QStringLiteral("--coverage and --reconcile are separate runs")};
-    if (o.coverage && !o.pdf.isEmpty())
-        throw UsageError{QStringLiteral("--coverage writes CSV and xlsx, not PDF")};
     if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile && !o.coverage)
         throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
     if (f.numGrupo != 0 && f.numFamilia == 0)
@@ -255,8 +253,10 @@ Coverage account (with --map NAME|all):
                             the map shows, and the rest by reason (a line per
                             map on standard output); with --csv a folder of
                             one file of rows per map, with --xlsx a workbook
-                            of a sheet per map. So far the reception maps
-                            have an account; the others say they have none.
+                            of a sheet per map, with --pdf one report of
+                            every account. The stock map has none of its
+                            own (its sources have; see --reconcile), nor has
+                            the product verification.
 
 Stock reconciliation (instead of --map):
   --reconcile               per SIF category and group, the production,
@@ -283,7 +283,8 @@ Exit status:
   4  a company, line, category, SIF group or production filter that is
      unknown or not yours
   5  a map had no rows (its message is on standard error; the others were written)
-  6  --coverage: something other than the user's filters kept kilograms off a map
+  6  --coverage: something other than the user's filters or the map's own
+     rules kept kilograms off a map
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 

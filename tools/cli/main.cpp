@@ -18,6 +18,7 @@
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
 #include "maps/Cobertura.h"
+#include "maps/RelatorioCobertura.h"
 #include "maps/MapLookups.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
@@ -321,6 +322,11 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
              const MapFilters& filters, const CliOptions& options, ProgressWait& wait)
 {
     const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
+    std::unique_ptr<RelatorioCobertura> report;
+    if (!options.pdf.isEmpty()) {
+        report = std::make_unique<RelatorioCobertura>();
+        report->start(filters);
+    }
     bool fault = false;
     for (const auto& step : steps) {
         if (!requested.count(step.get()))
@@ -330,7 +336,7 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
         Query rows;
         CoverageAccount account;
         if (!coverageAccount(*step, filters, rows, account)) {
-            say(QStringLiteral("%1: no coverage account yet").arg(step->name()));
+            say(QStringLiteral("%1: no coverage account of its own").arg(step->name()));
             continue;
         }
         QString line = QStringLiteral("%1: source %2 kg, shown %3 kg, left out %4 kg")
@@ -349,9 +355,19 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
             writeQueryCsv(rows, outputPath(options.csv, true, step->name(), QStringLiteral("csv")));
         if (book)
             writeQuerySheet(*book, rows, step->name());
+        if (report)
+            report->add(step->report().printerDocumentName, account, rows);
     }
     if (book)
         book->close();
+    if (report && !report->accounts().empty()) {
+        const QString path = outputPath(options.pdf, false, QString(), QStringLiteral("pdf"));
+        report::Report& pages = report->ppCoberturaMapas;
+        pages.deviceType = QStringLiteral("PDFFile");
+        pages.textFileName = path;
+        pages.print();
+        progress(QStringLiteral("coverage: %1 pages written to %2").arg(pages.pageCount()).arg(path));
+    }
     return fault ? kLeftOut : kOk;
 }
 
