@@ -53,6 +53,11 @@ echo "== maps against a bare scan of the same rows, company 1: a year, then a mo
 PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-01-01 2026-12-31 5 "$build/bench-plans/year"
 PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-06-01 2026-06-30 5 "$build/bench-plans/month"
 
+echo "== coverage accounts against the maps themselves, company 1: a month (both production sources), then a year"
+PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5
+PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5 manual
+PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-01-01 2026-12-31 3
+
 echo "== the stock map's scratch-table write for the largest month against a bare COPY of the same rows"
 PGDATABASE=pcp063_bench "$build/bench/bench_stock" 1 2026 9
 

@@ -25,6 +25,21 @@ Grams grams(const Field& field)
     return negative ? -value : value;
 }
 
+QString coverageStatement(const QString& prefix, const QString& mapSelect, const QString& coverageCtes,
+                          const QString& coverageSelect, const QString& weightColumn, const QString& headsColumn)
+{
+    QString totals = QStringLiteral("COALESCE(SUM(m.%1), 0) AS total_mapa").arg(weightColumn);
+    QString columns = QStringLiteral("t.total_mapa AS TOTAL_MAPA");
+    if (!headsColumn.isEmpty()) {
+        totals += QStringLiteral(", COALESCE(SUM(m.%1), 0) AS total_cabecas").arg(headsColumn);
+        columns += QStringLiteral(", t.total_cabecas AS TOTAL_CABECAS");
+    }
+    return prefix + QStringLiteral("\n, mapa AS (") + mapSelect + QStringLiteral("\n)") + coverageCtes +
+           QStringLiteral("\nSELECT r.*, %1\n  FROM (").arg(columns) + coverageSelect +
+           QStringLiteral(") r\n CROSS JOIN (SELECT %1 FROM mapa m) t\n ORDER BY r.motivo NULLS FIRST, r.data, "
+                          "r.documento").arg(totals);
+}
+
 Grams CoverageAccount::unexplained() const
 {
     Grams left = source - shown;
@@ -56,14 +71,15 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
     account.map = step.name();
     if (!step.openCoverage(rows, filters))
         return false;
-    step.prepare(filters);
     const QString headsColumn = step.headsColumn();
     account.countsHeads = !headsColumn.isEmpty();
-    Query& map = step.query();
-    for (map.first(); !map.eof(); map.next()) {
-        account.shown += grams(map.field(step.weightColumn()));
+    // Every row carries the map's totals; without a source row the map has
+    // no row either, as it reads nothing but its sources.
+    rows.first();
+    if (!rows.eof()) {
+        account.shown = grams(rows.field(QStringLiteral("TOTAL_MAPA")));
         if (account.countsHeads)
-            account.shownHeads += map.field(headsColumn).asInteger();
+            account.shownHeads = rows.field(QStringLiteral("TOTAL_CABECAS")).asInteger();
     }
     const QString cabecas = QStringLiteral("CABECAS");
     const QString ajuste = QStringLiteral("AJUSTE");

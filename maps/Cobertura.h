@@ -52,12 +52,24 @@ struct CoverageAccount {
 // The reason of the rows the user's filters left out; not a fault.
 extern const QString kFilterReason;
 
-// Prepares `step` with `filters` and reads its coverage rows into `rows`
-// (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE; CABECAS where the map counts
-// heads; AJUSTE 1 on an adjustment; REGRA 1 on a row the map leaves out by
-// its own rule). False, and nothing read, when the map
-// has no account.
+// Opens `step`'s coverage rows with `filters` into `rows` and sums them up,
+// with the map's totals that come with them. Rows: MOTIVO, DOCUMENTO, DATA,
+// PRODUTO, QUANTIDADE; CABECAS where the map counts heads; AJUSTE 1 on an
+// adjustment; REGRA 1 on a row the map leaves out by its own rule. False,
+// and nothing read, when the map has no account.
 bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, CoverageAccount& account);
+
+// The statement of a map's coverage account, built from the map's own
+// text: `prefix` (the map's statement up to its final SELECT: the source
+// rows with their reasons and whatever the map derives from them), the
+// map's final SELECT as the CTE `mapa`, the account's own CTEs and its rows'
+// SELECT (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE, …). Every row
+// carries the map's totals, TOTAL_MAPA (of `weightColumn`) and, with
+// `headsColumn`, TOTAL_CABECAS: the account and the figure it is checked
+// against come from one run of one text.
+QString coverageStatement(const QString& prefix, const QString& mapSelect, const QString& coverageCtes,
+                          const QString& coverageSelect, const QString& weightColumn,
+                          const QString& headsColumn = QString());
 
 // A weight field as whole grams.
 Grams grams(const Field& field);

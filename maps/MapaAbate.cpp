@@ -1,5 +1,6 @@
 #include "maps/MapaAbate.h"
 
+#include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
@@ -53,35 +54,39 @@ const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
       JOIN tavro_pec.especie_gado eg ON eg.id_especie_gado = cp.id_especie_gado
 ))SQL";
 
-// Each fact of the lots of `{lotes}`, one row per lot: carcass weights
+// Each fact of the lots of `{lotes}`, one row per lot, in CTEs named with
+// `{sufixo}`: carcass weights
 // (summed per classification first, so the category is worked out per
 // classification, not per carcass), pens, municipalities of origin (a
 // municipality counts once per lot however many of its farms sold the
-// cattle) and the latest GTA. The map reads them for its lots; the coverage
+// cattle) and the latest GTA. The map reads them for its own lots (a year's
+// facts of every lot joined to the map's lots plans badly); the coverage
 // account for every lot of the period.
-const char* const kFatosSql = R"SQL(, carcaca AS (
+const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
+    SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
+      FROM {lotes} l
+      JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
+     GROUP BY c.id_lote_abate, c.id_classificacao_pesagem
+), carcaca{sufixo} AS (
     SELECT cc.id_lote_abate, SUM(cc.peso) AS peso_total, MAX(k.sexo) AS sexo
-      FROM (SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
-              FROM {lotes} l
-              JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
-             GROUP BY c.id_lote_abate, c.id_classificacao_pesagem) cc
+      FROM classe{sufixo} cc
       JOIN categoria k ON k.id_classificacao_pesagem = cc.id_classificacao_pesagem
      GROUP BY cc.id_lote_abate
-), curral AS (
+), curral{sufixo} AS (
     SELECT lc.id_lote_abate,
            SUM(lc.quantidade) AS quantidade,
            SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
       FROM {lotes} l
       JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
      GROUP BY lc.id_lote_abate
-), municipio AS (
+), municipio{sufixo} AS (
     SELECT DISTINCT l.id_lote_abate, ci.descricao || ' - ' || ci.uf AS cidade
       FROM {lotes} l
       JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = l.id_ordem_compra_gado
       JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
       JOIN tavro_fin.cep ce ON ce.cep = pr.cep
       JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
-), gta AS (
+), gta{sufixo} AS (
     SELECT DISTINCT ON (gt.id_lote_abate) gt.id_lote_abate, gt.numero_gta, gt.serie
       FROM {lotes} l
       JOIN tavro_pec.gta gt ON gt.id_lote_abate = l.id_lote_abate
@@ -113,13 +118,10 @@ ORDER BY DATA,sequencia,cidade,sexo)SQL";
 // or a fact the map needs and it lacks. Of a lot on the map, the weight of
 // classifications without a species stays off it, and the map prints it
 // once more for each further municipality (an adjustment).
-const char* const kCoberturaSql = R"SQL(, pesagem AS (
-    SELECT c.id_lote_abate, SUM(c.peso1 + c.peso2) AS peso
-      FROM fonte l
-      JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
-     GROUP BY c.id_lote_abate
+const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
+    SELECT cc.id_lote_abate, SUM(cc.peso) AS peso FROM classe_fonte cc GROUP BY cc.id_lote_abate
 ), municipios AS (
-    SELECT o.id_lote_abate, COUNT(*) AS vezes FROM municipio o GROUP BY o.id_lote_abate
+    SELECT o.id_lote_abate, COUNT(*) AS vezes FROM municipio_fonte o GROUP BY o.id_lote_abate
 ), conta AS (
     SELECT f.sequencia, f.data, COALESCE(p.peso, 0) AS peso, c.peso_total, COALESCE(cu.quantidade, 0) AS cabecas,
            m.vezes,
@@ -131,10 +133,11 @@ const char* const kCoberturaSql = R"SQL(, pesagem AS (
            END AS motivo
       FROM fonte f
       LEFT JOIN pesagem p ON p.id_lote_abate = f.id_lote_abate
-      LEFT JOIN carcaca c ON c.id_lote_abate = f.id_lote_abate
-      LEFT JOIN curral cu ON cu.id_lote_abate = f.id_lote_abate
+      LEFT JOIN carcaca_fonte c ON c.id_lote_abate = f.id_lote_abate
+      LEFT JOIN curral_fonte cu ON cu.id_lote_abate = f.id_lote_abate
       LEFT JOIN municipios m ON m.id_lote_abate = f.id_lote_abate
-)
+))SQL";
+const char* const kCoberturaSql = R"SQL(
 SELECT c.motivo AS MOTIVO, 'Lote ' || CAST(c.sequencia AS varchar) AS DOCUMENTO, c.data AS DATA,
        CAST(NULL AS numeric) AS PRODUTO,
        CASE WHEN c.motivo IS NULL THEN c.peso_total ELSE c.peso END AS QUANTIDADE, c.cabecas AS CABECAS,
@@ -149,12 +152,13 @@ UNION ALL
 SELECT 'Lote repetido por município', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
        -(c.vezes - 1) * c.peso_total, -(c.vezes - 1) * c.cabecas, 1
   FROM conta c
- WHERE c.motivo IS NULL AND c.vezes > 1
- ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+ WHERE c.motivo IS NULL AND c.vezes > 1)SQL";
 
-QString fatosSql(const char* lotes)
+QString fatosSql(const char* lotes, const char* sufixo)
 {
-    return QString::fromUtf8(kFatosSql).replace(QStringLiteral("{lotes}"), QString::fromLatin1(lotes));
+    return QString::fromUtf8(kFatosSql)
+        .replace(QStringLiteral("{lotes}"), QString::fromLatin1(lotes))
+        .replace(QStringLiteral("{sufixo}"), QString::fromLatin1(sufixo));
 }
 
 const QColor kSilver(192, 192, 192);
@@ -203,7 +207,7 @@ void addSums(Band& band, const QString& prefix, const QString& resetGroup)
 
 MapaAbate::MapaAbate()
 {
-    Q_RelMapaAbate.setSqlText(QString::fromUtf8(kFonteSql) + fatosSql("lote") + QString::fromUtf8(kMapaSql));
+    Q_RelMapaAbate.setSqlText(QString::fromUtf8(kFonteSql) + fatosSql("lote", "") + QString::fromUtf8(kMapaSql));
     Q_RelMapaAbate.setWithoutJit(true);
     Q_RelMapaAbate.setFieldDisplayFormat(QStringLiteral("PESO_TOTAL"), kWeightFormat);
     m_frame.title = QStringLiteral("Mapa de Abate");
@@ -255,7 +259,9 @@ static void bindParams(Query& query, const MapFilters& filters)
 bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
 {
     rows.close();
-    rows.setSqlText(QString::fromUtf8(kFonteSql) + fatosSql("fonte") + QString::fromUtf8(kCoberturaSql));
+    rows.setSqlText(coverageStatement(QString::fromUtf8(kFonteSql) + fatosSql("lote", ""), QString::fromUtf8(kMapaSql),
+                                      fatosSql("fonte", "_fonte") + QString::fromUtf8(kCoberturaContaSql),
+                                      QString::fromUtf8(kCoberturaSql), weightColumn(), headsColumn()));
     rows.setWithoutJit(true);
     bindParams(rows, filters);
     rows.open();

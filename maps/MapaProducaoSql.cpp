@@ -1,5 +1,7 @@
 #include "maps/MapaProducaoSql.h"
 
+#include "maps/Cobertura.h"
+
 namespace pcp063 {
 
 namespace {
@@ -257,7 +259,7 @@ SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
 // category (without an active one, for the supplement), the user's
 // classification filters, or a supplement pair that weighed production
 // keeps out (the map's own rule, not missing data: REGRA 1).
-const char* const kCoberturaSql = R"SQL(, conta AS (
+const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT x.documento, x.data_producao, x.produto, x.peso,
            CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
                 WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
@@ -280,12 +282,12 @@ const char* const kCoberturaSql = R"SQL(, conta AS (
       FROM fonte x
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
-)
+))SQL";
+const char* const kCoberturaSql = R"SQL(
 SELECT c.motivo AS MOTIVO, c.documento AS DOCUMENTO, c.data_producao AS DATA, c.produto AS PRODUTO,
        c.peso AS QUANTIDADE,
        CASE WHEN c.motivo = 'Suplemento de par com produção pesada' THEN 1 ELSE 0 END AS REGRA
-  FROM conta c
- ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+  FROM conta c)SQL";
 
 QString supplementSql()
 {
@@ -297,10 +299,12 @@ QString weighedSql()
     return QString::fromUtf8(kWeighedSql).arg(classificationBlocks("x.id_categoria_sif"));
 }
 
-QString coverageTail()
+QString coverageSql(const char* source)
 {
-    return QString::fromUtf8(kCoberturaSql)
-        .arg(classificationBlocks("x.id_categoria_sif"), classificationBlocks("cs.id_categoria_sif"));
+    const QString conta = QString::fromUtf8(kCoberturaContaSql)
+                              .arg(classificationBlocks("x.id_categoria_sif"), classificationBlocks("cs.id_categoria_sif"));
+    return coverageStatement(weighedSql() + QString::fromUtf8(source) + supplementSql(), QString::fromUtf8(kFinalSql),
+                             conta, QString::fromUtf8(kCoberturaSql), QStringLiteral("QUANTIDADE"));
 }
 
 } // namespace
@@ -321,13 +325,13 @@ const QString& mapaProdManualSql()
 
 const QString& coberturaProdAutoSql()
 {
-    static const QString text = weighedSql() + QString::fromUtf8(kAutoSourceSql) + supplementSql() + coverageTail();
+    static const QString text = coverageSql(kAutoSourceSql);
     return text;
 }
 
 const QString& coberturaProdManualSql()
 {
-    static const QString text = weighedSql() + QString::fromUtf8(kManualSourceSql) + supplementSql() + coverageTail();
+    static const QString text = coverageSql(kManualSourceSql);
     return text;
 }
 

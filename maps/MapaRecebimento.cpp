@@ -1,5 +1,6 @@
 #include "maps/MapaRecebimento.h"
 
+#include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
@@ -74,7 +75,8 @@ const char* const kInterestadualSql = R"SQL(, soma AS (
       FROM item i
       LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
      GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, i.cidade, i.uf
-)
+))SQL";
+const char* const kInterestadualSelectSql = R"SQL(
 SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
        s.id_categoria_sif AS ID_CATEGORIA_SIF,
        cs.descricao AS DESCRICAO,
@@ -101,7 +103,8 @@ const char* const kImportacaoSql = R"SQL(, soma AS (
       LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = i.id_pais
      GROUP BY i.id_categoria_sif, i.id_inspecao_federal, i.comestivel, o.codigo_sif, pa.descricao
-)
+))SQL";
+const char* const kImportacaoSelectSql = R"SQL(
 SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
        s.id_categoria_sif AS ID_CATEGORIA_SIF,
        cs.descricao AS DESCRICAO,
@@ -123,12 +126,20 @@ SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
 const char* const kCoberturaSql = R"SQL(
 SELECT f.motivo AS MOTIVO, CAST(f.id_recepcao_produto AS varchar) AS DOCUMENTO, f.data_recepcao AS DATA,
        f.sequencial_produto AS PRODUTO, f.peso AS QUANTIDADE
-  FROM fonte f
- ORDER BY f.motivo NULLS FIRST, f.data_recepcao, f.id_recepcao_produto)SQL";
+  FROM fonte f)SQL";
 
 QString fonteSql(const char* escopo)
 {
     return QString::fromUtf8(kFonteSql).arg(QString::fromLatin1(escopo));
+}
+
+// The map's statement and its account's, from the scope and the map's sums.
+void setStatements(MapaRecebimento::Design& d, const char* escopo, const char* soma, const char* select)
+{
+    const QString prefix = fonteSql(escopo) + QString::fromUtf8(soma);
+    d.sql = prefix + QString::fromUtf8(select);
+    d.coverageSql = coverageStatement(prefix, QString::fromUtf8(select), QString(), QString::fromUtf8(kCoberturaSql),
+                                      QStringLiteral("QUANTIDADE"));
 }
 
 // Type check marks left to right, with the filter each one shows.
@@ -275,8 +286,7 @@ std::unique_ptr<MapStep> makeMapaRecebimentoInterestadual()
     d.emptyMessage = QStringLiteral("Mapa de Recebimentos Estaduais - Nenhuma informação encontrada!");
     d.queryName = QStringLiteral("Q_RelMapaRecEst");
     d.reportName = QStringLiteral("ppRelRecEst");
-    d.sql = fonteSql(kEscopoInterestadual) + QString::fromUtf8(kInterestadualSql);
-    d.coverageSql = fonteSql(kEscopoInterestadual) + QString::fromUtf8(kCoberturaSql);
+    setStatements(d, kEscopoInterestadual, kInterestadualSql, kInterestadualSelectSql);
     d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Interestadual");
     d.frame.logoName = QStringLiteral("ppImageLogoRecEst");
     d.frame.sifLabelName = QStringLiteral("ppLabel19");
@@ -302,8 +312,7 @@ std::unique_ptr<MapStep> makeMapaRecebimentoImportacao()
     d.emptyMessage = QStringLiteral("Mapa de Recebimentos Importação - Nenhuma informação encontrada!");
     d.queryName = QStringLiteral("Q_RelMapaRecImp");
     d.reportName = QStringLiteral("ppRelRecImp");
-    d.sql = fonteSql(kEscopoImportacao) + QString::fromUtf8(kImportacaoSql);
-    d.coverageSql = fonteSql(kEscopoImportacao) + QString::fromUtf8(kCoberturaSql);
+    setStatements(d, kEscopoImportacao, kImportacaoSql, kImportacaoSelectSql);
     d.frame.title = QStringLiteral("Mapa de Recebimento de Produtos e Matéria-Prima Importação");
     d.frame.logoName = QStringLiteral("ppImageLogoRecImp");
     d.frame.sifLabelName = QStringLiteral("ppLabel42");

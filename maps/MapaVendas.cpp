@@ -1,5 +1,6 @@
 #include "maps/MapaVendas.h"
 
+#include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 
@@ -182,13 +183,14 @@ SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
 // its reason when no row of it reaches the map; the map's own additions as
 // adjustments: an item counted once more for each further container, and
 // each day whose returns outran its sales, printed as zero.
-const char* const kCoberturaSql = R"SQL(, conta AS (
+const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT f.item, MIN(f.documento) AS documento, MIN(f.data_faturamento) AS data, MIN(f.produto) AS produto,
            MIN(f.quantidade) AS quantidade, MIN(f.motivo) AS motivo,
            COUNT(*) FILTER (WHERE f.motivo IS NULL) AS vezes
       FROM fonte f
      GROUP BY f.item
-)
+))SQL";
+const char* const kCoberturaSql = R"SQL(
 SELECT CASE WHEN c.vezes = 0 THEN c.motivo END AS MOTIVO, c.documento AS DOCUMENTO, c.data AS DATA,
        c.produto AS PRODUTO, c.quantidade AS QUANTIDADE, 0 AS AJUSTE
   FROM conta c
@@ -201,12 +203,20 @@ SELECT 'Devoluções acima das vendas do dia',
        'Grupo ' || CAST(d.codigo_inspecao AS varchar) || ' ' || COALESCE(d.destino, ''),
        d.data_faturamento, NULL, d.liquido, 1
   FROM diario d
- WHERE d.liquido < 0
- ORDER BY 1 NULLS FIRST, 3, 2)SQL";
+ WHERE d.liquido < 0)SQL";
 
 QString fonteSql(const char* rows, const QString& destinationParameter)
 {
     return QString::fromUtf8(kFonteSql).arg(QString::fromUtf8(rows), destinationParameter);
+}
+
+// The map's statement and its account's, from its source rows and its sums.
+void setStatements(MapaVendas::Design& d, const char* rows, const char* select)
+{
+    const QString prefix = fonteSql(rows, d.destinationParameter);
+    d.sql = prefix + QString::fromUtf8(select);
+    d.coverageSql = coverageStatement(prefix, QString::fromUtf8(select), QString::fromUtf8(kCoberturaContaSql),
+                                      QString::fromUtf8(kCoberturaSql), QStringLiteral("QUANTIDADE"));
 }
 
 } // namespace
@@ -314,8 +324,7 @@ std::unique_ptr<MapStep> makeMapaVendasEstaduais()
     d.emptyMessage = QStringLiteral("Mapa de Vendas Estaduais - Nenhuma informação encontrada!");
     d.reportName = QStringLiteral("ppRelVendEst");
     d.destinationParameter = QStringLiteral("UF");
-    d.sql = fonteSql(kEstaduaisFonteSql, d.destinationParameter) + QString::fromUtf8(kEstaduaisSql);
-    d.coverageSql = fonteSql(kEstaduaisFonteSql, d.destinationParameter) + QString::fromUtf8(kCoberturaSql);
+    setStatements(d, kEstaduaisFonteSql, kEstaduaisSql);
     d.frame.title = QStringLiteral("Mapa de Vendas Interestadual");
     d.frame.logoName = QStringLiteral("ImageLogoVendEst");
     d.frame.sifLabelName = QStringLiteral("ppLabel49");
@@ -339,8 +348,7 @@ std::unique_ptr<MapStep> makeMapaVendasInternacionais()
     d.emptyMessage = QStringLiteral("Mapa de Vendas Internacionais - Nenhuma informação encontrada!");
     d.reportName = QStringLiteral("ppRelVendInt");
     d.destinationParameter = QStringLiteral("PAIS");
-    d.sql = fonteSql(kInternacionaisFonteSql, d.destinationParameter) + QString::fromUtf8(kInternacionaisSql);
-    d.coverageSql = fonteSql(kInternacionaisFonteSql, d.destinationParameter) + QString::fromUtf8(kCoberturaSql);
+    setStatements(d, kInternacionaisFonteSql, kInternacionaisSql);
     d.frame.title = QStringLiteral("Mapa de Vendas Internacional");
     d.frame.logoName = QStringLiteral("ImageLogoVendInt");
     d.frame.sifLabelName = QStringLiteral("ppLabel100");

@@ -1,4 +1,5 @@
 #include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,25 @@ using namespace pcp063;
 
 namespace {
 
+// What the map itself shows, prepared as for printing: weight and heads.
+std::pair<Grams, long long> mapTotals(MapStep& step, const MapFilters& f)
+{
+    step.prepare(f);
+    Grams weight = 0;
+    long long heads = 0;
+    Query& map = step.query();
+    for (map.first(); !map.eof(); map.next()) {
+        weight += grams(map.field(step.weightColumn()));
+        if (!step.headsColumn().isEmpty())
+            heads += map.field(step.headsColumn()).asInteger();
+    }
+    return {weight, heads};
+}
+
 // Over a year of the demo plant (the test command loads pcp063_year), every
 // map's coverage account ties in every month, for both companies and both
-// production sources, and every map has source rows in every month.
+// production sources, against what the map shows when it runs for
+// printing; and every map has source rows in every month.
 TEST(CoverageYear, EveryMapsAccountTiesInEveryMonthOfAYear)
 {
     test::Connection host = test::connectTestDatabase("dbname=pcp063_year");
@@ -44,6 +61,9 @@ TEST(CoverageYear, EveryMapsAccountTiesInEveryMonthOfAYear)
                                               " month " + std::to_string(month) + " " + kind.toStdString();
                     EXPECT_EQ(account.unexplained(), 0) << where;
                     EXPECT_EQ(account.unexplainedHeads(), 0) << where;
+                    const auto [weight, heads] = mapTotals(*step, f);
+                    EXPECT_EQ(account.shown, weight) << where;
+                    EXPECT_EQ(account.shownHeads, heads) << where;
                     if (account.source != 0)
                         ++monthsWithSource[step->name()];
                     faults[step->name()] += account.leftOutByFault();

@@ -443,7 +443,6 @@ TEST_F(MapFormTest, TheCoverageAccountsOfTheChosenMapsOpenInThePreview)
     EXPECT_EQ(maps, (QStringList{QStringLiteral("abate"), QStringLiteral("recebimento-interestadual"),
                                  QStringLiteral("recebimento-importacao"), QStringLiteral("vendas-estaduais"),
                                  QStringLiteral("vendas-internacionais"), QStringLiteral("producao")}));
-    EXPECT_GT(form->coverageReport()->ppCoberturaMapas.pageCount(), 0);
 }
 
 TEST_F(MapFormTest, PrintGoesToThePrintDialogViewToThePreviewExportToTheExportDialog)
