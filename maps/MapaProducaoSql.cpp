@@ -72,19 +72,18 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
             OR date_trunc('day', le.data_cancelamento) > le.data_producao
             OR (le.cancelado = 1 AND le.id_lote_entrada IN (SELECT pd.id_lote_entrada
                                                               FROM tavro_pec.pesagem_desossa pd)))
-), entrada AS (
+), entrada_fonte AS (
+    -- every box of the company's tables in the period, with the first link
+    -- it lacks or the filter it fails; the map takes the boxes without one
     SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
            p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao,
-           'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.sequencial_produto AS produto
-      FROM caixa le
-      JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
-      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
-      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
-      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
-      JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
-      LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = it.id_ordem_venda
-      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
-     WHERE TRUE
+           'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.sequencial_produto AS produto,
+           CASE WHEN p.sequencial_produto IS NULL THEN 'Produto sem cadastro'
+                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
+                WHEN m.codigo_material IS NULL THEN 'Produto sem material'
+                WHEN pl.id_parametro_lote IS NULL THEN 'Caixa sem parâmetro de lote'
+                WHEN it.id_item_tabela_pcp IS NULL THEN 'Caixa sem item de tabela PCP'
+                WHEN (TRUE
        /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
        /*TABELA(I)*/ AND (COALESCE(le.id_tabela_pcp, 0) = CAST(:ID_TABELA_PCP AS numeric) OR (CAST(:ID_TABELA_PCP AS numeric) = 0 AND COALESCE(le.id_tabela_pcp, 0) IS NOT NULL)) /*TABELA(F)*/
        /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
@@ -93,20 +92,50 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
        /*FAMILIA_REND(I)*/ AND (le.codigo_familia_rend = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND le.codigo_familia_rend IS NOT NULL)) /*FAMILIA_REND(F)*/
        /*LINHA_PRODUCAO(I)*/ AND le.id_linha_producao IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
        /*LINHA_PRODUCAO_NAO(I)*/ AND le.id_linha_producao NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
-), pesagem AS (
+                ) IS NOT TRUE THEN 'Fora do filtro'
+           END AS motivo
+      FROM caixa le
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
+      LEFT JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      LEFT JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
+      LEFT JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
+), entrada AS (
+    SELECT id_local_producao, data_producao, data_etiqueta, id_categoria_sif, id_inspecao_federal, comestivel, peso,
+           sobra_producao, documento, produto
+      FROM entrada_fonte
+     WHERE motivo IS NULL
+), pesagem_fonte AS (
+    -- every weighing on the company's lines that the user works on, in the
+    -- period and not reversed the same day, with the first link it lacks or
+    -- the filter it fails
     SELECT CAST(NULL AS numeric) AS id_local_producao, date_trunc('day', pp.data_movimento) AS data_producao,
            date_trunc('day', pp.data_movimento) AS data_etiqueta,
            p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, pp.peso, COALESCE(pl.sobra_producao, 0) AS sobra_producao,
-           'Pesagem ' || CAST(pp.id_pesagem_produto AS varchar) AS documento, pp.sequencial_produto AS produto
+           'Pesagem ' || CAST(pp.id_pesagem_produto AS varchar) AS documento, pp.sequencial_produto AS produto,
+           CASE WHEN p.sequencial_produto IS NULL THEN 'Produto sem cadastro'
+                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
+                WHEN m.codigo_material IS NULL THEN 'Produto sem material'
+                WHEN pl.id_parametro_lote IS NULL THEN 'Pesagem sem parâmetro de lote'
+                WHEN (TRUE
+       /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
+       /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
+       /*FAMILIA(I)*/ AND (m.codigo_familia = CAST(:CODIGO_FAMILIA AS numeric) OR (CAST(:CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) /*FAMILIA(F)*/
+       /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
+       /*FAMILIA_REND(I)*/ AND (fa.codigo_familia = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) /*FAMILIA_REND(F)*/
+       /*LINHA_PRODUCAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
+       /*LINHA_PRODUCAO_NAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
+                ) IS NOT TRUE THEN 'Fora do filtro'
+           END AS motivo
       FROM tavro_pcp.pesagem_produto pp
-      JOIN tavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto
-      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
-      JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
-      JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = pp.id_parametro_lote
       -- the line, its user and its company are required by the conditions
       JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
       JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
       JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto
+      LEFT JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      LEFT JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = pp.id_parametro_lote
       LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
       LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = gp.id_familia
      WHERE tavro.permissao_empresa(em.codigo_empresa) = 1
@@ -115,13 +144,11 @@ const char* const kWeighedSql = R"SQL(WITH linha_permitida AS (
        AND pp.data_movimento >= date_trunc('day', :DATA_INICIAL)
        AND pp.data_movimento <= date_trunc('day', :DATA_FINAL) + interval '23:59:59'
        AND (pp.data_estorno IS NULL OR date_trunc('day', pp.data_estorno) > pp.data_movimento)
-       /*NRO_LOTE(I)*/ AND (pl.numero_lote = CAST(:P_NUMERO_LOTE AS numeric) OR (CAST(:P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) /*NRO_LOTE(F)*/
-       /*GRUPO(I)*/ AND (m.codigo_grupo = CAST(:CODIGO_GRUPO AS numeric) OR (CAST(:CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) /*GRUPO(F)*/
-       /*FAMILIA(I)*/ AND (m.codigo_familia = CAST(:CODIGO_FAMILIA AS numeric) OR (CAST(:CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) /*FAMILIA(F)*/
-       /*LINHA(I)*/ AND (li.codigo_linha = CAST(:CODIGO_LINHA AS varchar) OR (COALESCE(CAST(:CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) /*LINHA(F)*/
-       /*FAMILIA_REND(I)*/ AND (fa.codigo_familia = CAST(:CODIGO_FAMILIA_REND AS numeric) OR (CAST(:CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) /*FAMILIA_REND(F)*/
-       /*LINHA_PRODUCAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) /*LINHA_PRODUCAO(F)*/
-       /*LINHA_PRODUCAO_NAO(I)*/ AND COALESCE(pp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) /*LINHA_PRODUCAO_NAO(F)*/
+), pesagem AS (
+    SELECT id_local_producao, data_producao, data_etiqueta, id_categoria_sif, id_inspecao_federal, comestivel, peso,
+           sobra_producao, documento, produto
+      FROM pesagem_fonte
+     WHERE motivo IS NULL
 ), pesado AS (
     -- per production time and pair first (a time's earliest label date,
     -- the largest descriptions and edible text), then per row of the map
@@ -261,12 +288,13 @@ SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
 // keeps out (the map's own rule, not missing data: REGRA 1).
 const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT x.documento, x.data_producao, x.produto, x.peso,
-           CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
+           CASE WHEN x.motivo IS NOT NULL THEN x.motivo
+                WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
                 WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
                 WHEN x.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
                 WHEN (TRUE %1) IS NOT TRUE THEN 'Fora do filtro'
            END AS motivo
-      FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+      FROM (SELECT * FROM entrada_fonte UNION ALL SELECT * FROM pesagem_fonte) x
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
     UNION ALL
     SELECT x.documento, x.data_producao, x.produto, x.peso,

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
@@ -174,9 +176,11 @@ TEST_F(MapaProducaoTest, WeighedProductionAndTheAutomaticSupplementOfPairsNeverW
 }
 
 // The account of the automatic map: E's 70 kg supplement is kept out by A's
-// weighed pair (the map's rule); two weighings added on 11/03 move 11 kg of
-// a product without a SIF group and 13 kg of one without a category off
-// the map. Choosing SIF group 9920 leaves B and F on it.
+// weighed pair (the map's rule). Added on 11/03: weighings of 11 kg of a
+// product without a SIF group, 13 kg of one without a category, 17 kg of
+// one without a product line, 19 kg without lot parameters, and a box of
+// 23 kg whose PCP item is gone. Choosing SIF group 9920 leaves B and F on
+// the map; a lot number puts the other lots under the filter.
 TEST_F(MapaProducaoTest, TheCoverageAccountNamesWhyWeighedAndSupplementKilogramsAreOff)
 {
     run(host.get(), QStringLiteral(
@@ -184,26 +188,49 @@ TEST_F(MapaProducaoTest, TheCoverageAccountNamesWhyWeighedAndSupplementKilograms
                         "sequencial_linha, id_inspecao_federal, id_categoria_sif, comestivel, id_grupo, "
                         "tipo_classificacao, movimentacao_producao) values "
                         "(99107, 'G', 'G', 599102, 992, null, 991, 1, 991, 'PRI', 'A'), "
-                        "(99108, 'H', 'H', 599102, 992, 9902, null, 1, 991, 'PRI', 'A'); "
+                        "(99108, 'H', 'H', 599102, 992, 9902, null, 1, 991, 'PRI', 'A'), "
+                        "(99109, 'I', 'I', 599102, null, 9902, 991, 1, 991, 'PRI', 'A'); "
+                        "insert into tavro_pcp.lote_entrada (id_lote_entrada, codigo_empresa, sequencial_produto, "
+                        "id_parametro_lote, id_item_tabela_pcp, id_tabela_pcp, id_linha_producao, id_local_producao, "
+                        "numero_caixa, especie_movimento, producao, data_producao, data_etiqueta, peso) values "
+                        "(99908, 9, 99101, 9901, 424242, 9901, 91, 1, 99908, 'PRD', 1, '2025-03-11 10:00', "
+                        "'2025-03-11 10:00', 23); "
                         "insert into tavro_pcp.pesagem_produto (id_pesagem_produto, sequencial_produto, "
                         "id_parametro_lote, id_linha_producao, data_movimento, data_estorno, peso) values "
                         "(99904, 99107, 9901, 91, '2025-03-11 09:00', null, 11), "
-                        "(99905, 99108, 9901, 91, '2025-03-11 09:00', null, 13)"));
+                        "(99905, 99108, 9901, 91, '2025-03-11 09:00', null, 13), "
+                        "(99906, 99109, 9901, 91, '2025-03-11 09:00', null, 17), "
+                        "(99907, 99102, 424242, 91, '2025-03-11 09:00', null, 19)"));
     Query rows;
     CoverageAccount account;
     ASSERT_TRUE(coverageAccount(map, filters, rows, account));
-    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Produto sem categoria SIF:13"),
+    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Caixa sem item de tabela PCP:23"),
+                                                        QStringLiteral("Pesagem sem parâmetro de lote:19"),
+                                                        QStringLiteral("Produto sem categoria SIF:13"),
                                                         QStringLiteral("Produto sem grupo SIF:11"),
+                                                        QStringLiteral("Produto sem linha:17"),
                                                         QStringLiteral("Suplemento de par com produção pesada:70"),
-                                                        QStringLiteral("356|262|0")}));
-    EXPECT_EQ(account.leftOutByFault(), 24000); // the pair rule is no fault
+                                                        QStringLiteral("415|262|0")}));
+    EXPECT_EQ(account.leftOutByFault(), 83000); // the pair rule is no fault
 
     filters.numSIF = 9920;
     ASSERT_TRUE(coverageAccount(map, filters, rows, account));
-    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Fora do filtro:252"),
+    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Caixa sem item de tabela PCP:23"),
+                                                        QStringLiteral("Fora do filtro:252"),
+                                                        QStringLiteral("Pesagem sem parâmetro de lote:19"),
                                                         QStringLiteral("Produto sem categoria SIF:13"),
                                                         QStringLiteral("Produto sem grupo SIF:11"),
-                                                        QStringLiteral("356|80|0")}));
+                                                        QStringLiteral("Produto sem linha:17"),
+                                                        QStringLiteral("415|80|0")}));
+
+    filters.numSIF = 0;
+    filters.numLote = 1;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(account.unexplained(), 0);
+    const bool filtered = std::any_of(account.reasons.begin(), account.reasons.end(), [](const CoverageReason& r) {
+        return r.motivo == kFilterReason && r.grams > 0;
+    });
+    EXPECT_TRUE(filtered);
 }
 
 // The same weighed rows; the supplement comes from the PCP orders: F's
