@@ -83,6 +83,10 @@ demo)
       "and as one workbook, $build/demo-maps/empresa-$company.xlsx"
     PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company "$company" --from "$from" --to "$to" \
       --pdf "$build/demo-maps/empresa-$company" --xlsx "$build/demo-maps/empresa-$company.xlsx"
+    echo "== the coverage accounts of those maps, in $build/demo-maps/cobertura-$company.pdf"
+    # Exit code 6: the demo plant keeps misfiled registers on purpose.
+    PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company "$company" --from "$from" --to "$to" \
+      --coverage --pdf "$build/demo-maps/cobertura-$company.pdf" || [ $? -eq 6 ]
   done
   form=modal
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then form=modeless; export QT_QPA_PLATFORM=offscreen; fi

@@ -339,18 +339,26 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
             say(QStringLiteral("%1: no coverage account of its own").arg(step->name()));
             continue;
         }
-        QString line = QStringLiteral("%1: source %2 kg, shown %3 kg, left out %4 kg")
+        QString line = QStringLiteral("%1: source %2 kg, shown %3 kg, difference %4 kg")
                            .arg(step->name(), kilogramText(account.source), kilogramText(account.shown),
                                 kilogramText(account.source - account.shown));
+        if (account.countsHeads)
+            line += QStringLiteral(", heads %1 in the source, %2 shown").arg(account.sourceHeads).arg(account.shownHeads);
         QStringList reasons;
-        for (const CoverageReason& reason : account.reasons)
-            reasons << QStringLiteral("%1 %2 kg in %3 rows").arg(reason.motivo, kilogramText(reason.grams)).arg(reason.rows);
-        if (account.unexplained() != 0)
-            reasons << QStringLiteral("UNEXPLAINED %1 kg").arg(kilogramText(account.unexplained()));
+        for (const CoverageReason& reason : account.reasons) {
+            QString text = QStringLiteral("%1 %2 kg in %3 rows").arg(reason.motivo, kilogramText(reason.grams)).arg(reason.rows);
+            if (reason.rule)
+                text += QStringLiteral(", the map's own rule");
+            reasons << text;
+        }
+        if (account.unexplained() != 0 || account.unexplainedHeads() != 0)
+            reasons << QStringLiteral("UNEXPLAINED %1 kg, %2 heads")
+                           .arg(kilogramText(account.unexplained()))
+                           .arg(account.unexplainedHeads());
         if (!reasons.isEmpty())
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
-        fault = fault || account.leftOutByFault() != 0 || account.unexplained() != 0;
+        fault = fault || account.leftOutByFault() != 0 || account.unexplained() != 0 || account.unexplainedHeads() != 0;
         if (!options.csv.isEmpty())
             writeQueryCsv(rows, outputPath(options.csv, true, step->name(), QStringLiteral("csv")));
         if (book)
