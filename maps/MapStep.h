@@ -54,9 +54,9 @@ public:
 
     // Opens `rows` on the map's coverage account: every source row of the
     // map in the period, with MOTIVO (why it stays out of the map; null
-    // when the map shows it), DOCUMENTO, DATA, PRODUTO and QUANTIDADE. The
-    // account reads the same statement text as the map. False when the map
-    // has no account.
+    // when the map shows it), DOCUMENTO, DATA, PRODUTO and QUANTIDADE, and
+    // the map's totals (see `coverageStatement`: the account runs the map's
+    // own text with it). False when the map has no account.
     virtual bool openCoverage(Query& rows, const MapFilters& filters)
     {
         (void)rows;
