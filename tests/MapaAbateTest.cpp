@@ -191,6 +191,30 @@ TEST_F(MapaAbateTest, TheCoverageAccountNamesWhyEachLotIsOffTheMapInKilogramsAnd
     EXPECT_EQ(account.shown, 180500);
 }
 
+// A lot without a purchase order (in "every company" only, as its company
+// is the order's) and a lot whose order names no production line.
+TEST_F(MapaAbateTest, LotsWithoutAnOrderOrALineAreReasonsOfTheirOwn)
+{
+    run(host.get(), QStringLiteral(
+        "insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao, "
+        "id_entidade_acessor) values (9000012, 9, null, 9001); "
+        "insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, data_abate, sequencia) "
+        "values (9000011, 9, null, '2025-03-10', 11), (9000012, 9, 9000012, '2025-03-10', 12); "
+        "insert into tavro_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, quantidade, quantidade_morto, "
+        "quantidade_emergencia) values (90000111, 9000011, 3, 0, 0), (90000121, 9000012, 4, 0, 0); "
+        "insert into tavro_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_classificacao_pesagem, peso1, "
+        "peso2) values (900001101, 9000011, 1, 15, 15), (900001201, 9000012, 1, 20, 20)"));
+    filters.codigoEmpresa = 0;
+    CoverageAccount account;
+    Query rows;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    QStringList lines = test::accountLines(account);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Lote sem ordem de compra:30:3 heads"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Ordem sem linha de produção:40:4 heads"))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(account.unexplained(), 0);
+    EXPECT_EQ(account.unexplainedHeads(), 0);
+}
+
 TEST_F(MapaAbateTest, TheOrderSwitchKeepsExactlyOneOrderClause)
 {
     const auto orderLines = [&] {

@@ -233,6 +233,49 @@ TEST_F(MapaProducaoTest, TheCoverageAccountNamesWhyWeighedAndSupplementKilograms
     EXPECT_TRUE(filtered);
 }
 
+// The other links a production row can lack, each moving a known weight:
+// a weighing of a product without a register (3 kg), of one without a
+// material (5 kg), of one whose SIF group has no code (9 kg); a box without
+// lot parameters (7 kg); a supplement entry of a product of an inactive
+// category (31 kg).
+TEST_F(MapaProducaoTest, EachMissingLinkOfAProductionRowIsAReasonOfItsOwn)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_pec.inspecao_federal (id_inspecao_federal, codigo_inspecao, descricao) "
+                        "values (9909, null, 'SEM CODIGO'); "
+                        "insert into tavro_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo, "
+                        "tipo_material, situacao) values (599107, 'M7', 11, 2, 'P', 'D'); "
+                        "insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, "
+                        "sequencial_linha, id_inspecao_federal, id_categoria_sif, comestivel, id_grupo, "
+                        "tipo_classificacao, movimentacao_producao) values "
+                        "(99110, 'J', 'J', null, 992, 9902, 991, 1, 991, 'PRI', 'A'), "
+                        "(99111, 'K', 'K', 599102, 992, 9909, 991, 1, 991, 'PRI', 'A'), "
+                        "(99112, 'L', 'L', 599107, 991, 9902, 993, 0, 991, 'SUB', 'A'); "
+                        "insert into tavro_pcp.pesagem_produto (id_pesagem_produto, sequencial_produto, "
+                        "id_parametro_lote, id_linha_producao, data_movimento, data_estorno, peso) values "
+                        "(99911, 424242, 9901, 91, '2025-03-11 09:00', null, 3), "
+                        "(99912, 99110, 9901, 91, '2025-03-11 09:00', null, 5), "
+                        "(99913, 99111, 9901, 91, '2025-03-11 09:00', null, 9); "
+                        "insert into tavro_pcp.lote_entrada (id_lote_entrada, codigo_empresa, sequencial_produto, "
+                        "id_parametro_lote, id_item_tabela_pcp, id_tabela_pcp, id_linha_producao, id_local_producao, "
+                        "numero_caixa, especie_movimento, producao, data_producao, data_etiqueta, peso) values "
+                        "(99911, 9, 99101, 424242, 99011, 9901, 91, 1, 99911, 'PRD', 1, '2025-03-11 10:00', "
+                        "'2025-03-11 10:00', 7); "
+                        "insert into tavro_mat.conta_corrente_estoque (sequencial_material, codigo_empresa, "
+                        "codigo_material, operacao, codigo_tipo_movimentacao, data_saldo, quantidade) values "
+                        "(99999011, 9, 599107, 'E', 91, '2025-03-11', 31)"));
+    Query rows;
+    CoverageAccount account;
+    ASSERT_TRUE(coverageAccount(map, filters, rows, account));
+    EXPECT_EQ(test::accountLines(account), (QStringList{QStringLiteral("Caixa sem parâmetro de lote:7"),
+                                                        QStringLiteral("Grupo SIF sem código:9"),
+                                                        QStringLiteral("Produto sem cadastro:3"),
+                                                        QStringLiteral("Produto sem categoria SIF ativa:31"),
+                                                        QStringLiteral("Produto sem material:5"),
+                                                        QStringLiteral("Suplemento de par com produção pesada:70"),
+                                                        QStringLiteral("387|262|0")}));
+}
+
 // The same weighed rows; the supplement comes from the PCP orders: F's
 // item (production booked by hand) and D's (a table booked by the plant,
 // programmed and closed within the last day). E's pair is weighed.

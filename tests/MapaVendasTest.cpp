@@ -174,4 +174,36 @@ TEST_F(MapaVendasTest, TheCoverageAccountsNameWhatEachMapLeavesOutOrAdds)
                                                   QStringLiteral("121|0|0")}));
 }
 
+// A state sale to a customer whose entity register is gone (6 kg), and an
+// international return by a foreign customer whose entity has no country
+// (2 kg, against o6).
+TEST_F(MapaVendasTest, CustomersWithoutARegisterOrACountryAreReasonsOfTheirOwn)
+{
+    run(host.get(), QStringLiteral(
+                        "insert into tavro_ven.entidade (id_entidade, nome, uf, id_pais) values "
+                        "(9204, 'Sem País', 'EX', null); "
+                        "insert into tavro_fin.cliente (id_cliente, id_entidade, uf) values (9304, 9204, 'EX'), "
+                        "(9305, 424242, 'MS'); "
+                        "insert into tavro_ven.pedido (id_pedido, codigo_empresa, id_cliente, id_categoria_pedido, "
+                        "situacao, origem, data_faturamento) values (90, 9, 9305, 92, 'F', null, '2025-03-11'); "
+                        "insert into tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, "
+                        "quantidade_peso) values (901, 90, 99001, 6); "
+                        "insert into tavro_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, id_pedido, id_cliente, "
+                        "id_nota_entrada) values (9707, 96, 9304, 9806); "
+                        "insert into tavro_ven.lote_devolucao (id_lote_devolucao, id_boletim_ocorrencia_dev) values "
+                        "(9607, 9707); "
+                        "insert into tavro_ven.item_lote_devolucao (id_item_lote_devolucao, id_lote_devolucao, "
+                        "sequencial_produto, peso) values (9507, 9607, 99001, 2)"));
+    Query rows;
+    CoverageAccount account;
+    auto state = makeMapaVendasEstaduais();
+    ASSERT_TRUE(coverageAccount(*state, filters, rows, account));
+    EXPECT_TRUE(accountLines(account).contains(QStringLiteral("Cliente sem cadastro:6")));
+    EXPECT_EQ(account.unexplained(), 0);
+    auto international = makeMapaVendasInternacionais();
+    ASSERT_TRUE(coverageAccount(*international, filters, rows, account));
+    EXPECT_TRUE(accountLines(account).contains(QStringLiteral("Cliente sem país:-2")));
+    EXPECT_EQ(account.unexplained(), 0);
+}
+
 } // namespace
