@@ -40,6 +40,15 @@ QString coverageStatement(const QString& prefix, const QString& mapSelect, const
                           "r.documento").arg(totals);
 }
 
+void openCoverageRows(Query& rows, const QString& sql, const std::function<void(Query&)>& bind)
+{
+    rows.close();
+    rows.setSqlText(sql);
+    rows.setWithoutJit(true);
+    bind(rows);
+    rows.open();
+}
+
 Grams CoverageAccount::unexplained() const
 {
     Grams left = source - shown;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -70,6 +71,11 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
 QString coverageStatement(const QString& prefix, const QString& mapSelect, const QString& coverageCtes,
                           const QString& coverageSelect, const QString& weightColumn,
                           const QString& headsColumn = QString());
+
+// Opens `rows` on a map's coverage statement `sql` with the parameters
+// `bind` sets (and any hook it installs), outside the server's JIT as the
+// maps run.
+void openCoverageRows(Query& rows, const QString& sql, const std::function<void(Query&)>& bind);
 
 // A weight field as whole grams.
 Grams grams(const Field& field);

@@ -258,13 +258,11 @@ static void bindParams(Query& query, const MapFilters& filters)
 
 bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
 {
-    rows.close();
-    rows.setSqlText(coverageStatement(QString::fromUtf8(kFonteSql) + fatosSql("lote", ""), QString::fromUtf8(kMapaSql),
-                                      fatosSql("fonte", "_fonte") + QString::fromUtf8(kCoberturaContaSql),
-                                      QString::fromUtf8(kCoberturaSql), weightColumn(), headsColumn()));
-    rows.setWithoutJit(true);
-    bindParams(rows, filters);
-    rows.open();
+    static const QString sql =
+        coverageStatement(QString::fromUtf8(kFonteSql) + fatosSql("lote", ""), QString::fromUtf8(kMapaSql),
+                          fatosSql("fonte", "_fonte") + QString::fromUtf8(kCoberturaContaSql),
+                          QString::fromUtf8(kCoberturaSql), weightColumn(), headsColumn());
+    openCoverageRows(rows, sql, [&filters](Query& query) { bindParams(query, filters); });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "db/Errors.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
+#include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapaProducaoSql.h"
 
@@ -151,9 +152,6 @@ static void bindCommon(Query& query, const MapFilters& f)
 bool MapaProducao::openCoverage(Query& rows, const MapFilters& f)
 {
     m_filters = f;
-    rows.close();
-    rows.setSqlText(isManual(f) ? coberturaProdManualSql() : coberturaProdAutoSql());
-    rows.setWithoutJit(true);
     {
         // The map warns of invalid list lines when it is prepared itself.
         const auto quiet = std::exchange(warn, nullptr);
@@ -162,9 +160,10 @@ bool MapaProducao::openCoverage(Query& rows, const MapFilters& f)
         fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
         warn = quiet;
     }
-    bindCommon(rows, f);
-    rows.beforeOpen = [this](Query& query) { Q_RelMapaProdBeforeOpen(query); };
-    rows.open();
+    openCoverageRows(rows, isManual(f) ? coberturaProdManualSql() : coberturaProdAutoSql(), [&](Query& query) {
+        bindCommon(query, f);
+        query.beforeOpen = [this](Query& opening) { Q_RelMapaProdBeforeOpen(opening); };
+    });
     return true;
 }
 

@@ -192,11 +192,7 @@ static void bindParams(Query& query, const MapFilters& f)
 
 bool MapaRecebimento::openCoverage(Query& rows, const MapFilters& f)
 {
-    rows.close();
-    rows.setSqlText(m_design.coverageSql);
-    rows.setWithoutJit(true);
-    bindParams(rows, f);
-    rows.open();
+    openCoverageRows(rows, m_design.coverageSql, [&f](Query& query) { bindParams(query, f); });
     return true;
 }
 

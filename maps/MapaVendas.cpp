@@ -251,11 +251,7 @@ void MapaVendas::bindParams(Query& query, const MapFilters& f) const
 
 bool MapaVendas::openCoverage(Query& rows, const MapFilters& f)
 {
-    rows.close();
-    rows.setSqlText(m_design.coverageSql);
-    rows.setWithoutJit(true);
-    bindParams(rows, f);
-    rows.open();
+    openCoverageRows(rows, m_design.coverageSql, [&](Query& query) { bindParams(query, f); });
     return true;
 }
 

@@ -1166,6 +1166,11 @@ bool TF_RMapa_SIGSIF_PCP063::validate()
         if (missing)
             return false;
     }
+    return hasCompany();
+}
+
+bool TF_RMapa_SIGSIF_PCP063::hasCompany()
+{
     // Without a company the user may see, a map would read every company's
     // rows (0 means all): refuse instead.
     if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
@@ -1222,10 +1227,8 @@ void TF_RMapa_SIGSIF_PCP063::B_VisualizaClick(QObject* Sender)
 // with the form's filters; the stock map itself need not be chosen.
 void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
 {
-    if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
-        error(QStringLiteral("Nenhuma empresa disponível para o usuário!"));
+    if (!hasCompany())
         return;
-    }
     const auto stock = std::find_if(m_steps.begin(), m_steps.end(),
                                     [](const auto& step) { return step->name() == QStringLiteral("estoque"); });
     if (stock == m_steps.end())
@@ -1247,10 +1250,8 @@ void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
 // filters, before the maps themselves are printed.
 void TF_RMapa_SIGSIF_PCP063::B_ContaCoberturaClick()
 {
-    if (!Q_Empresa.isOpen() || Q_Empresa.eof()) {
-        error(QStringLiteral("Nenhuma empresa disponível para o usuário!"));
+    if (!hasCompany())
         return;
-    }
     std::vector<MapStep*> chosen;
     for (const auto& step : m_steps)
         if (isSelected(*step))
@@ -1306,19 +1307,9 @@ void TF_RMapa_SIGSIF_PCP063::produce(MapStep& step, Output mode)
         F_Export_Excel = nullptr;
         return;
     }
-    case Output::View: {
-        report.deviceType = QStringLiteral("Screen");
-        auto preview = std::make_unique<TF_Preview>(this);
-        F_Preview = preview.get();
-        try {
-            preview->Execute(report);
-        } catch (...) {
-            F_Preview = nullptr;
-            throw;
-        }
-        F_Preview = nullptr;
+    case Output::View:
+        showInPreview(report);
         return;
-    }
     }
 }
 

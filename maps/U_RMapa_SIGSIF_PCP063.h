@@ -189,6 +189,8 @@ private:
     bool appendChoices(QPlainTextEdit* memo, const QString& sql);
     double companyCode() const;
     bool validate();
+    // False, after an error message, when the user may see no company.
+    bool hasCompany();
     // Shows `report` in the preview window, modal.
     void showInPreview(report::Report& report);
     void produce(MapStep& step, Output mode);
