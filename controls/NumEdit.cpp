@@ -1,9 +1,13 @@
 #include "controls/NumEdit.h"
 
+#include <memory>
+
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -235,6 +239,36 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
     if (!filterCharacter(c))
         insertIfItFits(QString(c));
     event->accept();
+}
+
+// The edit's own menu, held to the rules of the keyboard: no undo or redo
+// (the field refuses them), and Paste goes through the same check as Ctrl+V.
+void TNumEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createNumberMenu());
+    menu->exec(event->globalPos());
+}
+
+QMenu* TNumEdit::createNumberMenu()
+{
+    auto* menu = createStandardContextMenu();
+    // The edit names its actions only by their captions (and their keys).
+    const auto is = [](const QAction* action, const char* caption) {
+        return action->text().section(u'\t', 0, 0) == QLineEdit::tr(caption);
+    };
+    for (QAction* action : menu->actions()) {
+        if (is(action, "&Undo") || is(action, "&Redo")) {
+            menu->removeAction(action);
+        } else if (is(action, "&Paste")) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { pasteIfItFits(); });
+        }
+    }
+    // A separator left at the top by the removed actions.
+    if (!menu->actions().isEmpty() && menu->actions().constFirst()->isSeparator())
+        menu->removeAction(menu->actions().constFirst());
+    return menu;
 }
 
 int TNumEdit::visibleTextWidth() const

@@ -42,6 +42,9 @@ public:
     // True when MinValue <= value <= MaxValue, or when both bounds are 0.
     bool inRange() const;
 
+    // The edit's context menu as the field offers it (the caller owns it).
+    QMenu* createNumberMenu();
+
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -49,6 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QString fixedText(double value) const;

@@ -315,7 +315,8 @@ Database& Query::database() const
     return *db;
 }
 
-Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix)
+Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix,
+                         bool guardTransaction)
 {
     parse();
     if (m_sql.join(QString()).trimmed().isEmpty())
@@ -356,12 +357,28 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
     }
 
     const QByteArray statement = prefix + format->encode(m_serverText);
+    // Inside a transaction the module did not begin (the host's, or another
+    // query's cursor), a failing statement must not abort it: it runs under
+    // a savepoint, released on success and rolled back on failure.
+    const bool savepoint = guardTransaction && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (savepoint)
+        runCommand("SAVEPOINT pcp063_comando", false);
     Result result(execWithWait(conn, statement.constData(), count, types.data(), values.data()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        if (savepoint)
+            runCommand("RELEASE SAVEPOINT pcp063_comando", false);
         if (wantRows && status != PGRES_TUPLES_OK)
             throw DatabaseError(QStringLiteral("The statement returned no result set"));
         return result;
+    }
+    if (savepoint && PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        try {
+            runCommand("ROLLBACK TO SAVEPOINT pcp063_comando", false);
+            runCommand("RELEASE SAVEPOINT pcp063_comando", false);
+        } catch (...) {
+            // The statement's own failure is the one to report.
+        }
     }
     QString message = result ? format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (message.isEmpty())
@@ -410,7 +427,7 @@ Query::Result Query::runWithoutJit(std::shared_ptr<const ClientFormat>& format)
     Result result;
     try {
         runCommand("SET LOCAL jit = off", false);
-        result = run(true, format);
+        result = run(true, format, {}, false); // under its own transaction or savepoint already
     } catch (...) {
         try {
             end();
@@ -448,9 +465,9 @@ void Query::openWithCursor()
     }
     try {
         std::shared_ptr<const ClientFormat> format;
-        run(false, format, "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ");
+        run(false, format, "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ", !m_ownTransaction);
         m_cursorOpen = true;
-        Result first = runCommand("FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName, true);
+        Result first = fetchBatch();
         QStringList names;
         for (int i = 0; i < PQnfields(first.get()); ++i)
             names.append(format->decode(PQfname(first.get(), i)));
@@ -468,11 +485,35 @@ void Query::openWithCursor()
     m_openOn->registerOpen(this);
 }
 
+Query::Result Query::fetchBatch()
+{
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName;
+    PGconn* conn = database().connection();
+    // Rows are computed as they are fetched: in the host's transaction a
+    // failing row must not abort it either.
+    if (m_ownTransaction || PQtransactionStatus(conn) != PQTRANS_INTRANS)
+        return runCommand(fetch, true);
+    runCommand("SAVEPOINT pcp063_leitura", false);
+    try {
+        Result batch = runCommand(fetch, true);
+        runCommand("RELEASE SAVEPOINT pcp063_leitura", false);
+        return batch;
+    } catch (...) {
+        try {
+            runCommand("ROLLBACK TO SAVEPOINT pcp063_leitura", false);
+            runCommand("RELEASE SAVEPOINT pcp063_leitura", false);
+        } catch (...) {
+            // The fetch's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
 int Query::fetchMore()
 {
     if (!canFetchMore())
         return 0;
-    Result batch = runCommand("FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName, true);
+    Result batch = fetchBatch();
     const int rows = PQntuples(batch.get());
     m_allFetched = rows < m_fetchBatch;
     if (rows > 0) {

@@ -160,9 +160,11 @@ private:
     using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
     void parse();
-    Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix = {});
+    Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix = {},
+               bool guardTransaction = true);
     Result runCommand(const QByteArray& command, bool wantRows);
     void openWithCursor();
+    Result fetchBatch();
     void closeCursor() noexcept;
     const PGresult* resultOf(int row, int& local) const;
     Database& database() const;

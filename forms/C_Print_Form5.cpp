@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QPrinter>
+#include <QShowEvent>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QUrl>
@@ -48,9 +51,23 @@ MessageBoxTexts messageBoxTextsFor(int language)
 {
     if (language != LangDispatcher::kSpanish)
         return MessageBoxTexts{};
-    return MessageBoxTexts{QStringLiteral("Advertencia"), QStringLiteral("Error"),   QStringLiteral("Información"),
-                           QStringLiteral("Confirmar"),   QStringLiteral("&Sí"),     QStringLiteral("&No"),
-                           QStringLiteral("OK"),          QStringLiteral("Cancelar")};
+    MessageBoxTexts texts;
+    texts.warning = QStringLiteral("Advertencia");
+    texts.error = QStringLiteral("Error");
+    texts.information = QStringLiteral("Información");
+    texts.confirm = QStringLiteral("Confirmar");
+    texts.yes = QStringLiteral("&Sí");
+    texts.no = QStringLiteral("&No");
+    texts.ok = QStringLiteral("OK");
+    texts.cancel = QStringLiteral("Cancelar");
+    texts.abort = QStringLiteral("&Abortar");
+    texts.retry = QStringLiteral("&Reintente");
+    texts.ignore = QStringLiteral("&Pasar por alto");
+    texts.all = QStringLiteral("&Todo");
+    texts.noToAll = QStringLiteral("N&o a todo");
+    texts.yesToAll = QStringLiteral("Sí &a todo");
+    texts.help = QStringLiteral("&Ayudar");
+    return texts;
 }
 
 const QString kOverwrite = QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
@@ -77,6 +94,8 @@ QDateTime localeDateTime(const QString& text)
 
 } // namespace
 
+TF_Print_Form5::~TF_Print_Form5() = default;
+
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
@@ -99,6 +118,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
                               QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
     B_Exportar->hide();
     B_Envia->hide();
+    PrintDialog1 = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("Body"));
     layout->addWidget(m_body, 1);
@@ -114,12 +134,16 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     QCoreApplication::processEvents();
     EventoVisualizaFilho = [this](QObject* sender) { B_VisualizaClick(sender); };
     EventoImprimeFilho = [this](QObject* sender) { B_ImprimeClick(sender); };
-    connect(B_Visualiza, &QToolButton::clicked, this,
-            [this] { guarded([this] { guardedClick(B_Visualiza, EventoVisualizaFilho); }); });
-    connect(B_Imprime, &QToolButton::clicked, this,
-            [this] { guarded([this] { guardedClick(B_Imprime, EventoImprimeFilho); }); });
+    guardButton(B_Visualiza, [this](QObject* sender) { EventoVisualizaFilho(sender); });
+    guardButton(B_Imprime, [this](QObject* sender) { EventoImprimeFilho(sender); });
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
     BotaoClicado = false;
+}
+
+void TF_Print_Form5::guardButton(QAbstractButton* button, std::function<void(QObject* Sender)> handler)
+{
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button, handler = std::move(handler)] { guarded([&] { guardedClick(button, handler); }); });
 }
 
 void TF_Print_Form5::guardedClick(QObject* sender, const std::function<void(QObject*)>& handler)
@@ -144,6 +168,20 @@ void TF_Print_Form5::B_VisualizaClick(QObject*)
 {
 }
 
+void TF_Print_Form5::B_ConfiguraClick()
+{
+    // Any page may be asked for: the set-up comes before any report.
+    constexpr int kAnyPage = 9999;
+    report::applyPreferredPrinter(*PrintDialog1);
+    if (dialogs().printSetup(*PrintDialog1, false, kAnyPage))
+        report::setPreferredPrinter(*PrintDialog1);
+}
+
+void TF_Print_Form5::ToolButton6Click()
+{
+    close();
+}
+
 void TF_Print_Form5::B_ImprimeClick(QObject*)
 {
 }
@@ -155,7 +193,19 @@ void TF_Print_Form5::FormShow()
 void TF_Print_Form5::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Once per opening: a window restored from the task bar (a spontaneous
+    // show) keeps what the user chose.
+    if (event->spontaneous() || m_opened)
+        return;
+    m_opened = true;
     guarded([this] { FormShow(); });
+}
+
+void TF_Print_Form5::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_opened = false;
 }
 
 bool TF_Print_Form5::previewKey(QKeyEvent& event)

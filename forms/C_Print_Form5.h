@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QDialog>
 
 #include "forms/FormFrame.h"
 
+class QAbstractButton;
+class QPrinter;
 class QToolButton;
 class QVBoxLayout;
 
@@ -27,6 +30,7 @@ class TF_Print_Form5 : public QDialog, public KeyPreviewForm {
     Q_OBJECT
 public:
     explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
 
     QWidget* ToolBar1;
     QToolButton* B_Visualiza;
@@ -35,6 +39,9 @@ public:
     QToolButton* B_Envia;
     QToolButton* B_Sair;
     FormTranslation* siLang_F_Print_Form5;
+    // The printer set-up's printer: the one the user chose there is where
+    // the module's reports print next.
+    std::unique_ptr<QPrinter> PrintDialog1;
 
     // True exactly while a report handler runs.
     bool BotaoClicado = false;
@@ -52,6 +59,9 @@ public:
     void exportar_excel(Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
     void exportar_relatorio(Query& Q_Registro, report::Report& ppRelatorio, int NumeroTotalColunas);
     void AbrePlanilha(const QString& Arquivo);
+    // The printer set-up (no button of the base shows it), and closing the form.
+    void B_ConfiguraClick();
+    void ToolButton6Click();
 
     bool previewKey(QKeyEvent& event) override;
 
@@ -60,6 +70,11 @@ protected:
     virtual void B_ImprimeClick(QObject* Sender);
     virtual void FormShow();
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // Binds `button` to `handler` behind the guard of the view and print
+    // buttons: the field being edited is checked first, and no second report
+    // handler starts while one runs.
+    void guardButton(QAbstractButton* button, std::function<void(QObject* Sender)> handler);
 
 private:
     void guardedClick(QObject* sender, const std::function<void(QObject*)>& handler);
@@ -67,6 +82,7 @@ private:
     bool mayWrite(const QString& path);
 
     QWidget* m_body;
+    bool m_opened = false; // shown, and not closed since
 };
 
 } // namespace pcp063

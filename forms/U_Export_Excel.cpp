@@ -251,13 +251,21 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
 {
     if (NomPlan.isEmpty())
         NomPlan = QStringLiteral("Plan");
-    if (m_workbookPath.isEmpty() || NovaPasta) {
+    const bool newWorkbook = m_workbookPath.isEmpty() || NovaPasta;
+    Sheet sheet;
+    sheet.name = NomPlan + QString::number(ContPlan + 1);
+    // Checked before anything changes: a refused name leaves the workbook
+    // and the count as they were, so the next OK may succeed.
+    const QString refusal = sheetNameRefusal(sheet.name, newWorkbook ? std::vector<Sheet>{} : m_sheets);
+    if (!refusal.isEmpty()) {
+        dialogs().message(MessageKind::Warning, windowTitle(), refusal, Ok);
+        throw Abort();
+    }
+    if (newWorkbook) {
         m_sheets.clear();
         m_workbookPath = newWorkbookPath();
     }
     ++ContPlan;
-    Sheet sheet;
-    sheet.name = NomPlan + QString::number(ContPlan);
     // What each column writes is the field's, the same for every row.
     struct Kind {
         int tag;
@@ -301,10 +309,37 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
         Gauge1->setValue(std::min(counter, Gauge1->maximum()));
     }
     m_sheets.push_back(std::move(sheet));
-    writeWorkbook();
+    try {
+        writeWorkbook();
+    } catch (...) {
+        // The sheet that could not be written is no part of the workbook.
+        m_sheets.pop_back();
+        --ContPlan;
+        throw;
+    }
     if (!dialogs().openUrl(QUrl::fromLocalFile(m_workbookPath)))
         throw Error(QStringLiteral("A planilha foi gravada em %1, mas nenhum programa de planilhas pôde abri-la.")
                         .arg(QDir::toNativeSeparators(m_workbookPath)));
+}
+
+QString TF_Export_Excel::sheetNameRefusal(const QString& name, const std::vector<Sheet>& others)
+{
+    static const QString forbidden = QStringLiteral("/\\?*[]:");
+    for (const QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("O nome da planilha não pode conter os caracteres / \\ ? * [ ] :");
+    }
+    if (name.size() > kMaxSheetName)
+        return QStringLiteral("O nome da planilha \"%1\" passa de %2 caracteres.").arg(name).arg(kMaxSheetName);
+    if (name.startsWith(u'\'') || name.endsWith(u'\''))
+        return QStringLiteral("O nome da planilha não pode começar nem terminar com apóstrofo.");
+    for (const Sheet& other : others) {
+        if (other.name.compare(name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Já existe uma planilha \"%1\" nesta pasta. Escolha outro nome ou marque "
+                                  "\"Nova pasta\".")
+                .arg(name);
+    }
+    return QString();
 }
 
 void TF_Export_Excel::writeWorkbook() const

@@ -87,6 +87,10 @@ private:
     void moveAll(QListWidget& from, QListWidget& to);
     void B_OKClick();
     void writeWorkbook() const;
+    // Why the format refuses `name` beside `others`, in the user's words;
+    // empty when it takes it.
+    static QString sheetNameRefusal(const QString& name, const std::vector<Sheet>& others);
+    static constexpr int kMaxSheetName = 31;
 
     std::vector<Sheet> m_sheets; // of the workbook being built
     QString m_workbookPath;

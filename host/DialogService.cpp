@@ -59,10 +59,19 @@ int QtDialogService::message(MessageKind kind, const QString& title, const QStri
         shownTitle = titles[static_cast<int>(kind)];
     }
     QMessageBox box(iconFor(kind), shownTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
-    const std::tuple<int, QMessageBox::StandardButton, QString> map[] = {{Ok, QMessageBox::Ok, texts.ok},
-                                                                         {Cancel, QMessageBox::Cancel, texts.cancel},
-                                                                         {Yes, QMessageBox::Yes, texts.yes},
-                                                                         {No, QMessageBox::No, texts.no}};
+    // "All" has no standard button of its own; Qt's "Apply" stands in for it.
+    const std::tuple<int, QMessageBox::StandardButton, QString> map[] = {
+        {Ok, QMessageBox::Ok, texts.ok},
+        {Cancel, QMessageBox::Cancel, texts.cancel},
+        {Yes, QMessageBox::Yes, texts.yes},
+        {No, QMessageBox::No, texts.no},
+        {AbortButton, QMessageBox::Abort, texts.abort},
+        {RetryButton, QMessageBox::Retry, texts.retry},
+        {IgnoreButton, QMessageBox::Ignore, texts.ignore},
+        {AllButton, QMessageBox::Apply, texts.all},
+        {NoToAllButton, QMessageBox::NoToAll, texts.noToAll},
+        {YesToAllButton, QMessageBox::YesToAll, texts.yesToAll},
+        {HelpButton, QMessageBox::Help, texts.help}};
     for (const auto& [ours, qt, caption] : map) {
         if (buttons & ours)
             box.addButton(qt)->setText(caption);

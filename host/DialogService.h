@@ -15,7 +15,19 @@ namespace pcp063 {
 enum class MessageKind { Information, Warning, Error, Confirmation };
 
 // Buttons of a message box; combine with |. The answer is one of them.
-enum MessageButton : int { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+enum MessageButton : int {
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    AbortButton = 0x10,
+    RetryButton = 0x20,
+    IgnoreButton = 0x40,
+    AllButton = 0x80,
+    NoToAllButton = 0x100,
+    YesToAllButton = 0x200,
+    HelpButton = 0x400,
+};
 
 // Every message box, modal window and hand-over to a desktop program of the
 // module goes through this interface. Production shows real Qt dialogs;
@@ -54,6 +66,13 @@ struct MessageBoxTexts {
     QString no = QStringLiteral("&No");
     QString ok = QStringLiteral("OK");
     QString cancel = QStringLiteral("Cancel");
+    QString abort = QStringLiteral("&Abort");
+    QString retry = QStringLiteral("&Retry");
+    QString ignore = QStringLiteral("&Ignore");
+    QString all = QStringLiteral("&All");
+    QString noToAll = QStringLiteral("N&o to All");
+    QString yesToAll = QStringLiteral("Yes to &All");
+    QString help = QStringLiteral("&Help");
 };
 MessageBoxTexts& messageBoxTexts();
 

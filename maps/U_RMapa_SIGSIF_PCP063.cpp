@@ -82,12 +82,15 @@ TNumEdit* addNumField(QWidget* parent, const QString& name, int x, int y, int wi
     return field;
 }
 
+// A small flat button beside its field, outside the Tab and Enter order:
+// one key press moves from one code field to the next.
 QToolButton* addSearchButton(QWidget* parent, const QString& name, int x, int y)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QStringLiteral("Pesquisar"));
     button->setGeometry(x, y, kField, kField);
     return button;
 }
@@ -179,15 +182,14 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     connectHandlers();
     connectSearchButtons();
 
-    connect(B_ConciliacaoEstoque, &QPushButton::clicked, this,
-            [this] { guarded([this] { B_ConciliacaoEstoqueClick(); }); });
-    connect(B_ContaCobertura, &QPushButton::clicked, this, [this] { guarded([this] { B_ContaCoberturaClick(); }); });
-
+    // Every button that produces a report checks the field being left first
+    // and refuses a second press, as view and print do.
+    guardButton(B_ConciliacaoEstoque, [this](QObject*) { B_ConciliacaoEstoqueClick(); });
+    guardButton(B_ContaCobertura, [this](QObject*) { B_ContaCoberturaClick(); });
     // Users want a map's rows in a spreadsheet: the export button runs the
     // driver too.
     B_Exportar->show();
-    connect(B_Exportar, &QToolButton::clicked, this,
-            [this] { guarded([this] { EventoVisualizaFilho(B_Exportar); }); });
+    guardButton(B_Exportar, [this](QObject* sender) { EventoVisualizaFilho(sender); });
 }
 
 TF_RMapa_SIGSIF_PCP063::~TF_RMapa_SIGSIF_PCP063() = default;
@@ -363,13 +365,12 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
 void TF_RMapa_SIGSIF_PCP063::setTabOrder()
 {
     const std::vector<QWidget*> order = {
-        dbLookEmpresa, cxDataInicial, cxDataFinal, NumCategoria, b_Categoria, NumSIF, b_GrupoSif, ckMapaAbate,
-        DBLookLinha, ckOrdMunicipio, CkMapaRecebimento, chkRetEst, chkComp, chkRetArm, chkTransP, chkTransTri,
-        chkProdRast, chkAbertos, ChkEncerrados, ckInterMapRec, ckImpMapRec, ckMapaVendas, edDestino, b_Destino,
-        ckEstadualMapaVendas, ckInternacionalMapaVendas, ckMapaProducao, memoLinhaProd, b_LinhaProducao, NumLote,
-        b_Lote, NumFamilia, b_Familia, NumFamiliaREND, b_familiaRend, NumGrupo, b_Grupo, NumLinha, b_Linha, NumOrdem,
-        b_Ordem, ckvisualizaSobras, MemoLinhaProdNao, b_LinhaProducaoNao, MemoGrupoSIFNao, b_grupoSifNao, cbTipoProd,
-        ckMapaEstoque, ckProdutos, NumCategoriaProd, NumSIFProd, ckSifBr};
+        dbLookEmpresa, cxDataInicial, cxDataFinal, NumCategoria, NumSIF, ckMapaAbate, DBLookLinha, ckOrdMunicipio,
+        CkMapaRecebimento, chkRetEst, chkComp, chkRetArm, chkTransP, chkTransTri, chkProdRast, chkAbertos,
+        ChkEncerrados, ckInterMapRec, ckImpMapRec, ckMapaVendas, edDestino, ckEstadualMapaVendas,
+        ckInternacionalMapaVendas, ckMapaProducao, memoLinhaProd, NumLote, NumFamilia, NumFamiliaREND, NumGrupo,
+        NumLinha, NumOrdem, ckvisualizaSobras, MemoLinhaProdNao, MemoGrupoSIFNao, cbTipoProd, ckMapaEstoque,
+        ckProdutos, NumCategoriaProd, NumSIFProd, ckSifBr};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -444,11 +445,17 @@ void TF_RMapa_SIGSIF_PCP063::watchFocus(QWidget* control, std::function<void()> 
 
 bool TF_RMapa_SIGSIF_PCP063::eventFilter(QObject* watched, QEvent* event)
 {
-    // F3 in any of the memos searches production lines for the first one.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3 &&
-        (watched == memoLinhaProd || watched == MemoLinhaProdNao || watched == MemoGrupoSIFNao)) {
-        b_LinhaProducao->click();
-        return true;
+    // F3 in a memo searches for that memo's own list.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        const std::pair<QObject*, QToolButton*> memos[] = {
+            {memoLinhaProd, b_LinhaProducao}, {MemoLinhaProdNao, b_LinhaProducaoNao}, {MemoGrupoSIFNao, b_grupoSifNao}};
+        for (const auto& [memo, button] : memos) {
+            if (watched == memo) {
+                if (button->isEnabled())
+                    button->click();
+                return true;
+            }
+        }
     }
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return TF_Print_Form5::eventFilter(watched, event);
@@ -477,6 +484,14 @@ bool TF_RMapa_SIGSIF_PCP063::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return false;
+}
+
+void TF_RMapa_SIGSIF_PCP063::enterField(QWidget* field)
+{
+    const ExitWatch watch;
+    field->setFocus(Qt::OtherFocusReason);
+    if (watch.failed())
+        throw Abort(); // leaving the previous field was refused: the click ends
 }
 
 void TF_RMapa_SIGSIF_PCP063::focusBack(QWidget* control)
@@ -896,6 +911,9 @@ void TF_RMapa_SIGSIF_PCP063::connectSearchButtons()
         {NumLote, b_Lote}, {NumFamilia, b_Familia}, {NumFamiliaREND, b_familiaRend},
         {NumGrupo, b_Grupo}, {NumLinha, b_Linha},   {NumOrdem, b_Ordem},
     };
+    for (QToolButton* button : {b_Lote, b_Familia, b_familiaRend, b_Grupo, b_Linha, b_Ordem, b_LinhaProducao,
+                                b_LinhaProducaoNao, b_grupoSifNao})
+        button->setToolTip(QStringLiteral("Pesquisar (F3)"));
     for (const auto& [field, button] : keys) {
         field->OnKeyDown = [button = button](int& key, Qt::KeyboardModifiers) {
             if (key != Qt::Key_F3)
@@ -928,7 +946,7 @@ QVariant TF_RMapa_SIGSIF_PCP063::searchGlobal(const QString& sql)
 
 bool TF_RMapa_SIGSIF_PCP063::appendChoices(QPlainTextEdit* memo, const QString& sql)
 {
-    memo->setFocus();
+    enterField(memo);
     auto dialog = std::make_unique<TF_PesquisaMultiplaSelecao5>();
     const std::optional<QStringList> chosen = dialog->Open(sql, 1, 2, 3, pgWordSearchMultiplaSelecao, QString());
     if (!chosen)
@@ -940,7 +958,7 @@ bool TF_RMapa_SIGSIF_PCP063::appendChoices(QPlainTextEdit* memo, const QString& 
 
 void TF_RMapa_SIGSIF_PCP063::b_CategoriaClick()
 {
-    NumCategoria->setFocus();
+    enterField(NumCategoria);
     const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", ID_CATEGORIA_SIF AS \"Código\""),
                                           QStringLiteral("  FROM TAVRO_VEN.V_CATEGORIA_SIF"),
                                           QStringLiteral(" WHERE descricao like :wordsearch")});
@@ -952,7 +970,7 @@ void TF_RMapa_SIGSIF_PCP063::b_CategoriaClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_GrupoSifClick()
 {
-    NumSIF->setFocus();
+    enterField(NumSIF);
     const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", CODIGO_INSPECAO AS \"Código\""),
                                           QStringLiteral("  FROM TAVRO_PEC.INSPECAO_FEDERAL"),
                                           QStringLiteral(" WHERE descricao like :wordsearch")});
@@ -964,7 +982,7 @@ void TF_RMapa_SIGSIF_PCP063::b_GrupoSifClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_DestinoClick()
 {
-    edDestino->setFocus();
+    enterField(edDestino);
     const bool state = ckEstadualMapaVendas->isChecked();
     if (state == ckInternacionalMapaVendas->isChecked()) {
         titleBox(QStringLiteral("Para Pesquisar o Destino, Escolha Imprimir Interestadual ou Internacional!"));
@@ -984,7 +1002,7 @@ void TF_RMapa_SIGSIF_PCP063::b_DestinoClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_LoteClick()
 {
-    NumLote->setFocus();
+    enterField(NumLote);
     const QVariant chosen = searchGlobal(
         QStringLiteral("SELECT numero_lote AS \"Lote\", descricao AS \"Descrição\" FROM tavro_pcp.parametro_lote"));
     if (chosen.isNull())
@@ -995,7 +1013,7 @@ void TF_RMapa_SIGSIF_PCP063::b_LoteClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_FamiliaClick()
 {
-    NumFamilia->setFocus();
+    enterField(NumFamilia);
     const QVariant chosen = searchGlobal(QStringLiteral(
         "SELECT codigo_familia AS \"Código\", nome AS \"Nome\" FROM TAVRO_MAT.FAMILIA ORDER BY nome"));
     if (chosen.isNull())
@@ -1006,7 +1024,7 @@ void TF_RMapa_SIGSIF_PCP063::b_FamiliaClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_familiaRendClick()
 {
-    NumFamiliaREND->setFocus();
+    enterField(NumFamiliaREND);
     F_PesquisaGlobal5Report->parametrosPesquisa.Sql = QStringLiteral(
         "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Nome\", ATIVO FROM TAVRO_PCP.FAMILIA");
     const std::optional<QStringList> chosen = F_PesquisaGlobal5Report->Open();
@@ -1018,7 +1036,7 @@ void TF_RMapa_SIGSIF_PCP063::b_familiaRendClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_GrupoClick()
 {
-    NumGrupo->setFocus();
+    enterField(NumGrupo);
     if (NumFamilia->value() == 0) {
         warning(QStringLiteral("É necessário informar a família! "));
         focusTo(NumFamilia);
@@ -1038,7 +1056,7 @@ void TF_RMapa_SIGSIF_PCP063::b_GrupoClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_LinhaClick()
 {
-    NumLinha->setFocus();
+    enterField(NumLinha);
     const QVariant chosen = searchGlobal(QStringLiteral(
         "SELECT codigo_linha AS \"Código\", descricao AS \"Descrição\" FROM tavro_ven.linha ORDER BY descricao"));
     if (chosen.isNull())
@@ -1049,7 +1067,7 @@ void TF_RMapa_SIGSIF_PCP063::b_LinhaClick()
 
 void TF_RMapa_SIGSIF_PCP063::b_OrdemClick()
 {
-    NumOrdem->setFocus();
+    enterField(NumOrdem);
     const QVariant chosen = searchGlobal(
         QStringLiteral("SELECT ID_TABELA_PCP AS \"Número\", DESCRICAO AS \"Descrição\" FROM TAVRO_PCP.TABELA_PCP"));
     if (chosen.isNull())

@@ -203,6 +203,9 @@ private:
     // Gives the focus to `control` once Qt has finished moving it; when it
     // goes back to the field being left, that field's check has failed.
     void focusBack(QWidget* control);
+    // Moves the focus to a search button's field; a silent abort when the
+    // field being left refused to let it go.
+    void enterField(QWidget* field);
     void focusTo(QWidget* control);
 
     // Enter and exit handling of controls other than numeric fields.

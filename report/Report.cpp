@@ -127,6 +127,40 @@ void Report::setUpDevice(QPagedPaintDevice& device) const
         QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
+namespace {
+
+struct PrinterChoice {
+    QString printerName;
+    QString outputFileName;
+};
+
+PrinterChoice& preferredPrinter()
+{
+    static PrinterChoice choice;
+    return choice;
+}
+
+} // namespace
+
+void setPreferredPrinter(const QPrinter& chosen)
+{
+    preferredPrinter() = {chosen.printerName(), chosen.outputFileName()};
+}
+
+void applyPreferredPrinter(QPrinter& printer)
+{
+    const PrinterChoice& choice = preferredPrinter();
+    if (!choice.printerName.isEmpty())
+        printer.setPrinterName(choice.printerName);
+    if (!choice.outputFileName.isEmpty())
+        printer.setOutputFileName(choice.outputFileName);
+}
+
+void forgetPreferredPrinter()
+{
+    preferredPrinter() = {};
+}
+
 bool Report::printToPrinter()
 {
     generate();
@@ -135,6 +169,7 @@ bool Report::printToPrinter()
     setUpDevice(printer);
     printer.setDocName(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
     printer.setFromTo(1, pageCount());
+    applyPreferredPrinter(printer);
     if (!dialogs().printSetup(printer, allowPrintToFile, pageCount()))
         return false;
     int from = printer.fromPage();

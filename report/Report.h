@@ -136,4 +136,11 @@ private:
     ReportViewer* m_viewer = nullptr;
 };
 
+// The printer chosen in a form's printer set-up (a printer, or a file to
+// print to): where every report's print dialog starts. Until one is chosen,
+// the system's default printer.
+void setPreferredPrinter(const QPrinter& chosen);
+void applyPreferredPrinter(QPrinter& printer);
+void forgetPreferredPrinter();
+
 } // namespace pcp063::report

@@ -101,7 +101,8 @@ void TF_PesquisaGlobal::search()
 
 void TF_PesquisaGlobal::enterPressed(QWidget* focused)
 {
-    if (focused == Word_Search)
+    // Enter anywhere in the search panel is its menu's: it searches.
+    if (focused && (focused == Panel1 || Panel1->isAncestorOf(focused)))
         Pesquisar2->trigger();
     else
         SearchDialog::enterPressed(focused);

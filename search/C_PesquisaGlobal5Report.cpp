@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,16 +125,13 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::openAndRun()
     Query.close();
     Query.setSql(statementLines());
     Query.open();
-    DataSource1->reload(several ? QStringLiteral("SEL") : QString());
+    showRows();
     setSearchPanelShown(true);
 
     QStringList names = Query.fieldNames();
     ComboBox1->clear();
     for (int i = 0; i < names.size(); ++i) {
-        const QString upper = names[i].toUpper();
-        const bool activeFlag = !p.nomeCampoAtivo.isEmpty() && upper == p.nomeCampoAtivo;
-        DBGrid1->setColumnHidden(i, activeFlag);
-        if (!activeFlag)
+        if (!isActiveFlag(names[i]))
             ComboBox1->addItem(names[i]);
     }
     if (ComboBox1->count() > 3) {
@@ -181,8 +179,7 @@ void TF_PesquisaGlobal5Report::search()
         return;
     }
     QStringList lines = statementLines();
-    const SearchCondition condition =
-        searchCondition(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseChoice());
+    const SearchCondition condition = typedCondition();
     placeWhere(lines, condition.whereLine);
     if (pnlAtivo->isVisible()) {
         const bool active = chkAtivos->isChecked();
@@ -198,10 +195,68 @@ void TF_PesquisaGlobal5Report::search()
         const WaitCursor wait;
         Query.open();
     }
+    showRows();
+    acceptSingleRow();
+}
+
+bool TF_PesquisaGlobal5Report::isActiveFlag(const QString& field) const
+{
+    return !parametrosPesquisa.nomeCampoAtivo.isEmpty() && field.toUpper() == parametrosPesquisa.nomeCampoAtivo;
+}
+
+void TF_PesquisaGlobal5Report::showRows()
+{
     DataSource1->reload(parametrosPesquisa.utilizaMultiplasSelecao ? QStringLiteral("SEL") : QString());
+    const QStringList names = Query.fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        DBGrid1->setColumnHidden(i, isActiveFlag(names[i]));
     if (Query.recordCount() > 0)
         setCurrentRow(0);
-    acceptSingleRow();
+}
+
+QString TF_PesquisaGlobal5Report::rowKey(int row)
+{
+    QStringList texts;
+    for (int c = 0; c < Query.fieldCount(); ++c)
+        if (c != DataSource1->fieldColumn(QStringLiteral("SEL")))
+            texts << textAt(row, c);
+    return texts.join(QChar(0x1f));
+}
+
+// Orders by the clicked title and keeps everything else: the search, the
+// active-only condition (the line after the ORDER BY marker), the hidden
+// flag column, the tick column and the ticks made so far.
+void TF_PesquisaGlobal5Report::titleClicked(int column)
+{
+    const QString name = Query.fieldNames().value(column);
+    if (name.isEmpty() || !Query.isOpen())
+        return;
+    QSet<QString> ticked;
+    if (DataSource1->hasTicks()) {
+        DataSource1->fetchAll();
+        for (int row = 0; row < DataSource1->rowCount(); ++row)
+            if (DataSource1->ticked(row))
+                ticked.insert(rowKey(row));
+    }
+    QStringList lines = Query.sql();
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("ORDER BY ")); });
+    lines << QStringLiteral("ORDER BY ") + quotedIdentifier(name);
+    const QVariant value = Query.hasParam(kSearchParameter) ? Query.param(kSearchParameter).value() : QVariant();
+    Query.close();
+    Query.setSql(lines);
+    if (Query.hasParam(kSearchParameter))
+        Query.param(kSearchParameter).setValue(value);
+    {
+        const WaitCursor wait;
+        Query.open();
+    }
+    showRows();
+    if (!ticked.isEmpty()) {
+        DataSource1->fetchAll();
+        for (int row = 0; row < DataSource1->rowCount(); ++row)
+            if (ticked.contains(rowKey(row)))
+                DataSource1->setTicked(row, true);
+    }
 }
 
 void TF_PesquisaGlobal5Report::FormShow()

@@ -49,9 +49,16 @@ public:
 
 protected:
     void search() override;
+    void titleClicked(int column) override;
     void FormShow() override;
 
 private:
+    bool isActiveFlag(const QString& field) const;
+    // Shows the query's rows: the tick column in multiple selection, the
+    // active-flag column hidden, the first row current.
+    void showRows();
+    // A row's values but the tick, to find it again after a new ordering.
+    QString rowKey(int row);
     QStringList statementLines() const;
     std::optional<QStringList> openAndRun();
     QStringList result();

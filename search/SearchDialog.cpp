@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,7 +205,15 @@ bool SearchDialog::previewKey(QKeyEvent& event)
 void SearchDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    guarded([this] { FormShow(); });
+    if (event->spontaneous())
+        return; // the window coming back from the task bar: no new opening
+    // The show-time work may accept the dialog (a search that finds one row);
+    // done() before exec() has started its loop would end no loop, so it runs
+    // once the loop turns.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            guarded([this] { FormShow(); });
+    });
 }
 
 void SearchDialog::contextMenuEvent(QContextMenuEvent* event)
@@ -262,8 +272,9 @@ ColumnSearchDialog::ColumnSearchDialog(const QString& objectName, const QStringL
     connect(Word_Search, &QLineEdit::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
     connect(Localizar1, &QAction::triggered, this, [this] {
+        // An emptied field searches too, and lists every row, as F3 does.
         // The grid takes the focus when the search ended normally.
-        if (B_Localiza->isEnabled() && guarded([this] { search(); }))
+        if (guarded([this] { search(); }))
             DBGrid1->setFocus();
     });
     connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([this] { search(); }); });
@@ -304,10 +315,31 @@ CaseChoice ColumnSearchDialog::caseChoice() const
     return CaseChoice::Upper;
 }
 
+SearchCondition ColumnSearchDialog::typedCondition()
+{
+    SearchCondition condition =
+        searchCondition(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseChoice());
+    if (!comparesColumnAsIs(ComboBox2->currentText(), caseChoice()))
+        return condition;
+    // Compared as it is, the column takes only a value of its own type: a
+    // word it cannot read is the user's to mend, never a database error.
+    const int column = static_cast<int>(Query.fieldNames().indexOf(ComboBox1->currentText()));
+    const std::optional<QString> value =
+        column >= 0 && Query.isOpen() ? comparableValue(Query.fieldKind(column), condition.value) : condition.value;
+    if (!value) {
+        dialogs().message(MessageKind::Information, windowTitle(),
+                          QStringLiteral("O valor \"%1\" não serve para a coluna \"%2\".")
+                              .arg(condition.value, ComboBox1->currentText()),
+                          Ok);
+        throw Abort();
+    }
+    condition.value = *value;
+    return condition;
+}
+
 void ColumnSearchDialog::applySearch(QStringList lines)
 {
-    const SearchCondition condition =
-        searchCondition(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseChoice());
+    const SearchCondition condition = typedCondition();
     placeWhere(lines, condition.whereLine);
     Query.close();
     Query.setSql(lines);
@@ -322,8 +354,13 @@ void ColumnSearchDialog::acceptSingleRow()
         setCurrentRow(0);
         throw Abort();
     }
-    if (rows == 1)
+    if (rows == 1) {
+        // The row found is the one accepted, also where rows are chosen by
+        // selecting them.
+        DBGrid1->selectionModel()->select(DataSource1->index(0, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         B_OK->click();
+    }
 }
 
 void ColumnSearchDialog::search()

@@ -103,6 +103,9 @@ protected:
     // (1-based, among all fields) and then drops the ROWID column's name.
     void fillColumnList(int defaultField, int defaultOperator, bool dropRowId);
     CaseChoice caseChoice() const;
+    // The search of the current word; an information box and a silent abort
+    // when the word is no value of a column compared as it is.
+    SearchCondition typedCondition();
     // The condition of the current word placed in `lines`, its value bound,
     // the query opened again.
     void applySearch(QStringList lines);

@@ -1,5 +1,10 @@
 #include "search/SearchSql.h"
 
+#include <limits>
+
+#include <QDate>
+#include <QRegularExpression>
+
 #include "db/Errors.h"
 
 namespace pcp063 {
@@ -82,6 +87,56 @@ SearchCondition searchCondition(const QString& column, const QString& operatorTe
     else
         throw Error(QStringLiteral("Unknown search operator \"%1\"").arg(operatorText));
     return {QStringLiteral("WHERE ") + expression + u' ' + comparison, value};
+}
+
+bool comparesColumnAsIs(const QString& operatorText, CaseChoice choice)
+{
+    const bool like = operatorText == QStringLiteral("Contendo") || operatorText == QStringLiteral("Iniciado") ||
+                      operatorText == QStringLiteral("Finalizado");
+    return !like && choice == CaseChoice::AsTyped;
+}
+
+std::optional<QString> comparableValue(FieldKind kind, const QString& value)
+{
+    static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]{1,18}$"));
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?[0-9]{1,30}([.,][0-9]{1,30})?$"));
+    const QString text = value.trimmed();
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer32:
+    case FieldKind::LargeInt: {
+        if (!whole.match(text).hasMatch())
+            return std::nullopt;
+        const qint64 number = text.toLongLong();
+        const qint64 limit = kind == FieldKind::SmallInt    ? 32767
+                             : kind == FieldKind::Integer32 ? 2147483647
+                                                            : std::numeric_limits<qint64>::max();
+        if (number > limit || number < -limit - 1)
+            return std::nullopt;
+        return QString::number(number);
+    }
+    case FieldKind::Float:
+        if (!decimal.match(text).hasMatch())
+            return std::nullopt;
+        return QString(text).replace(u',', u'.');
+    case FieldKind::DateTime: {
+        const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            return std::nullopt;
+        return date.toString(Qt::ISODate);
+    }
+    case FieldKind::Boolean:
+        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || text == QStringLiteral("1"))
+            return QStringLiteral("true");
+        if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 || text == QStringLiteral("0"))
+            return QStringLiteral("false");
+        return std::nullopt;
+    case FieldKind::Bytes:
+        return std::nullopt;
+    case FieldKind::Text:
+        break;
+    }
+    return value;
 }
 
 void placeWhere(QStringList& lines, const QString& whereLine)

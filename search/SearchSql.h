@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
+
+#include "db/Query.h"
 
 namespace pcp063 {
 
@@ -39,6 +43,15 @@ struct SearchCondition {
 };
 SearchCondition searchCondition(const QString& column, const QString& operatorText, const QString& typed,
                                 CaseChoice choice);
+
+// True when the search compares the column itself with the value (a
+// comparison operator with the case kept), so that the value must be one the
+// column's type takes.
+bool comparesColumnAsIs(const QString& operatorText, CaseChoice choice);
+// The value as the server reads one of a column of `kind`: a number with "."
+// for decimals (integers whole and within their type), a date as yyyy-mm-dd
+// from "dd/mm/yyyy"; nothing when the text is none.
+std::optional<QString> comparableValue(FieldKind kind, const QString& value);
 
 // Puts `whereLine` right after the (last) WHERE marker, dropping an earlier
 // condition between the WHERE and the ORDER BY markers.

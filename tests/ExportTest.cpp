@@ -223,6 +223,42 @@ TEST_F(ExportTest, TheDatasetDialogMovesColumnsAndWritesTwoSheetsIntoOneWorkbook
     EXPECT_EQ(fresh[0].name, QStringLiteral("Plan3"));
 }
 
+TEST_F(ExportTest, ASheetNameTheFormatRefusesIsRefusedBeforeItJoinsTheWorkbook)
+{
+    TF_Export_Excel dialog;
+    dialog.DataSet1 = &query;
+    dialog.show();
+    dialog.SpeedButton2->click();
+    dialog.ckNovoDst->setChecked(false);
+    struct Case {
+        QString name;
+        int contPlan; // before the export
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Pesos/Lotes"), 0, true},
+        {QStringLiteral("Mapa [Abate]"), 0, true},
+        {QStringLiteral("Mapa de abate por município e lote"), 0, true},
+        {QStringLiteral("'Abate"), 0, true},
+        {QStringLiteral("Abate"), 0, false}, // "Abate1"
+        {QStringLiteral("ABATE"), 0, true},  // "ABATE1" again, whatever the case
+        {QStringLiteral("Abate"), 1, false}, // "Abate2"
+    };
+    for (const Case& c : cases) {
+        dialogs.requests.clear();
+        dialog.ContPlan = c.contPlan;
+        dialog.edNomDst->setText(c.name);
+        dialog.B_OK->click();
+        const auto shown = dialogs.messages();
+        EXPECT_EQ(shown.size(), c.refused ? 1u : 0u) << c.name.toStdString();
+        EXPECT_EQ(dialog.ContPlan, c.refused ? c.contPlan : c.contPlan + 1) << c.name.toStdString();
+    }
+    const auto sheets = readXlsx(dialog.workbookPath());
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("Abate1"));
+    EXPECT_EQ(sheets[1].name, QStringLiteral("Abate2"));
+}
+
 TEST_F(ExportTest, TheReportExportDialogChecksThePathAndAddsPdfsExtension)
 {
     test::SampleReport sample(test::sampleRowsSql(1, 3));

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -506,6 +507,62 @@ TEST_F(MapFormTest, ACancelledLongMapEndsSilentlyAndTheSessionStaysUsable)
     EXPECT_TRUE(dialogs.requests.empty()); // no message, no preview
     EXPECT_FALSE(form->BotaoClicado);
     EXPECT_EQ(test::scalar(host.get(), QStringLiteral("select 1")), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapFormTest, ExportGoesThroughTheClickGuardLikeViewAndPrint)
+{
+    open();
+    form->ckMapaProducao->setChecked(true);
+    // a lot that does not exist, the cursor still in its field: its check
+    // runs first and the map does not run
+    form->NumLote->setFocus();
+    QTest::keyClicks(form->NumLote, QStringLiteral("99999"));
+    form->B_Exportar->click();
+    QTest::qWait(20);
+    EXPECT_TRUE(dialogs.requests.empty()) << dialogs.requests.front().text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form->NumLote);
+    EXPECT_FALSE(form->BotaoClicado);
+
+    // a second press while the export dialog is up does nothing
+    form->NumLote->setValue(0);
+    form->cxDataInicial->setFocus();
+    form->ckMapaAbate->setChecked(true);
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    int modals = 0;
+    dialogs.onModal = [&](QDialog&) {
+        ++modals;
+        form->B_Exportar->click();
+        form->B_ContaCobertura->click();
+        return QDialog::Rejected;
+    };
+    form->B_Exportar->click();
+    dialogs.onModal = nullptr;
+    EXPECT_EQ(modals, 1);
+    EXPECT_FALSE(form->BotaoClicado);
+}
+
+TEST_F(MapFormTest, TheShowingWorkRunsOncePerOpening)
+{
+    open();
+    ASSERT_GT(form->dbLookEmpresa->count(), 1);
+    form->dbLookEmpresa->setCurrentIndex(1);
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    // the window shown again without being closed (restored from the task
+    // bar): the user's choices stay
+    QShowEvent shownAgain;
+    QApplication::sendEvent(form.get(), &shownAgain);
+    EXPECT_EQ(form->dbLookEmpresa->currentIndex(), 1);
+    EXPECT_EQ(form->cxDataInicial->date(), QDate(2026, 11, 1));
+    // closed and opened again: a new opening starts from the defaults
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->dbLookEmpresa->currentIndex(), 0);
+    EXPECT_EQ(form->cxDataInicial->date(), QDate::currentDate());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -260,6 +261,32 @@ TEST_F(NumEditTest, UndoIsRefusedAndTheWindowsShortcutsStillWork)
     EXPECT_EQ(zooms, 1);
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
+}
+
+TEST_F(NumEditTest, TheContextMenuOffersOnlyWhatTheKeysAllow)
+{
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    // Paste from the menu is Ctrl+V: what the field cannot show is refused
+    const auto pasteFromMenu = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        const std::unique_ptr<QMenu> menu(edit->createNumberMenu());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            EXPECT_FALSE(action->text().startsWith(QStringLiteral("&Undo"))) << action->text().toStdString();
+            EXPECT_FALSE(action->text().startsWith(QStringLiteral("&Redo"))) << action->text().toStdString();
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+    };
+    pasteFromMenu(QString(200, u'9'));
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    EXPECT_EQ(beeps, 1);
+    pasteFromMenu(QStringLiteral("34"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234"));
 }
 
 } // namespace

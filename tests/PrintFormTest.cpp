@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "host/DialogService.h"
 #include "host/Library.h"
 #include "host/TDataModule_Library.h"
+#include "report/Report.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
 
@@ -151,6 +153,18 @@ TEST_F(PrintFormTest, CaptionsHintsAndMessageBoxButtonsFollowTheLanguageAtRunTim
             EXPECT_EQ(messageBoxTexts().yes, QString::fromUtf8(c.yes));
             EXPECT_EQ(messageBoxTexts().warning, QString::fromUtf8(c.warning));
         }
+        // every caption of the standard boxes, in Spanish
+        dispatcher.setActiveLanguage(2);
+        const MessageBoxTexts& t = messageBoxTexts();
+        EXPECT_EQ((QStringList{t.warning, t.error, t.information, t.confirm, t.yes, t.no, t.ok, t.cancel, t.abort,
+                               t.retry, t.ignore, t.all, t.noToAll, t.yesToAll, t.help}),
+                  (QStringList{QStringLiteral("Advertencia"), QStringLiteral("Error"), QStringLiteral("Información"),
+                               QStringLiteral("Confirmar"), QStringLiteral("&Sí"), QStringLiteral("&No"),
+                               QStringLiteral("OK"), QStringLiteral("Cancelar"), QStringLiteral("&Abortar"),
+                               QStringLiteral("&Reintente"), QStringLiteral("&Pasar por alto"), QStringLiteral("&Todo"),
+                               QStringLiteral("N&o a todo"), QStringLiteral("Sí &a todo"), QStringLiteral("&Ayudar")}));
+        dispatcher.setActiveLanguage(1);
+        EXPECT_EQ(messageBoxTexts().retry, QStringLiteral("&Retry"));
     }
     LibExit();
 }
@@ -203,6 +217,37 @@ TEST_F(PrintFormTest, PreviewShowsTheReportModallyAndOpeningASpreadsheetCanFail)
     EXPECT_EQ(dialogs.messages()[0].messageKind, MessageKind::Warning);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
                                                          "Verifique se algum destes softwares estão instalado!"));
+}
+
+TEST_F(PrintFormTest, ThePrinterSetUpChoosesWhereReportsPrintAndToolButton6Closes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("expedicao.pdf"));
+    dialogs.onPrint = [&](QPrinter& printer) {
+        printer.setOutputFileName(file); // the one printer every machine has
+        return true;
+    };
+    screen.B_ConfiguraClick();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, QStringLiteral("print"));
+    EXPECT_FALSE(dialogs.requests[0].allowPrintToFile);
+    EXPECT_GT(dialogs.requests[0].pageCount, 1); // page numbers may be chosen
+    // a report's print dialog starts at the printer chosen there
+    QString offered;
+    dialogs.onPrint = [&](QPrinter& printer) {
+        offered = printer.outputFileName();
+        return false;
+    };
+    Database db{QStringLiteral("Data_Base")};
+    test::SampleReport sample(test::sampleRowsSql(1, 2));
+    sample.report.deviceType = QStringLiteral("Printer");
+    sample.report.print();
+    report::forgetPreferredPrinter();
+    EXPECT_EQ(offered, file);
+
+    screen.show();
+    screen.ToolButton6Click();
+    EXPECT_FALSE(screen.isVisible());
 }
 
 } // namespace

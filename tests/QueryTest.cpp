@@ -324,3 +324,36 @@ TEST(QueryWithoutJit, TurnsJitOffForTheStatementOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QueryInHostTransaction, AFailingStatementLeavesTheHostsTransactionUsable)
+{
+    test::Connection host = connectTestDatabase();
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    test::run(host.get(), QStringLiteral("begin"));
+    test::run(host.get(), QStringLiteral("create temporary table host_work (n int)"));
+    test::run(host.get(), QStringLiteral("insert into host_work values (1)"));
+
+    Query failing;
+    failing.setSqlText(QStringLiteral("select codigo_familia from tavro_mat.familia where codigo_familia < :v"));
+    failing.param(QStringLiteral("v")).setText(QStringLiteral("abc"));
+    EXPECT_THROW(failing.open(), DatabaseError);
+    Query batched; // a cursor declared in the host's transaction
+    batched.setFetchBatch(10);
+    batched.setSqlText(QStringLiteral("select 1/0"));
+    EXPECT_THROW(batched.open(), DatabaseError);
+
+    EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_INTRANS);
+    Query wording; // the error dialog's look-up of its text, say
+    wording.setSqlText(QStringLiteral("select count(*) as n from host_work"));
+    wording.open();
+    EXPECT_EQ(wording.field(QStringLiteral("n")).asInteger(), 1); // the host's work is still there
+    wording.close();
+    test::run(host.get(), QStringLiteral("commit"));
+    EXPECT_EQ(PQtransactionStatus(host.get()), PQTRANS_IDLE);
+    db.detachHandle();
+}
+
+} // namespace

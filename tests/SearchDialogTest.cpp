@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,11 @@ protected:
         dialogs.onModal = [drive](QDialog& dialog) {
             dialog.show();
             dialog.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            // A dialog whose opening search finds one row closes by itself.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return dialog.isHidden() || (dialog.windowHandle() && dialog.windowHandle()->isActive());
+            }));
+            QCoreApplication::processEvents(); // the work queued as it showed
             drive(dialog);
             const int result = dialog.result();
             dialog.hide();
@@ -343,6 +348,121 @@ TEST_F(SearchDialogTest, TheMultipleSelectionDialogReturnsTheSelectedRowsInOrder
     EXPECT_FALSE(dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao).has_value());
 }
 
+TEST_F(SearchDialogTest, AMultipleSelectionSearchThatFindsOneRowReturnsIt)
+{
+    TF_PesquisaMultiplaSelecao5 dialog;
+    whileShown([](QDialog& d) { searchFor(d, QStringLiteral("embal")); });
+    const auto found = dialog.Open(kFamilias, 1, 2, 3, pgWordSearchMultiplaSelecao);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, strings({"15"}));
+}
+
+TEST_F(SearchDialogTest, EnterInAnEmptiedSearchFieldListsEveryRow)
+{
+    const int all = test::scalar(host.get(), QStringLiteral("select count(*) from tavro_mat.familia")).toInt();
+    int found = -1;
+    int listed = -1;
+    whileShown([&](QDialog& d) {
+        searchFor(d, QStringLiteral("carnes"));
+        found = gridOf(d)->model()->rowCount();
+        searchFor(d, QString());
+        gridOf(d)->model()->fetchMore({});
+        listed = gridOf(d)->model()->rowCount();
+        d.reject();
+    });
+    F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(listed, all);
+}
+
+TEST_F(SearchDialogTest, AWordTheColumnCannotTakeIsRefusedBeforeTheDatabase)
+{
+    struct Case {
+        const char* column;
+        const char* word;
+        bool taken;
+    };
+    const Case cases[] = {{"Código", "abc", false}, {"Código", "1.2.3", false}, {"Código", "1,5", true},
+                          {"Código", "12", true},   {"Nome", "abc", true}};
+    for (const Case& c : cases) {
+        dialogs.requests.clear();
+        bool accepted = false;
+        whileShown([&](QDialog& d) {
+            auto* dialog = static_cast<TF_PesquisaGlobal5*>(&d);
+            dialog->RadioIdentico->setChecked(true);
+            dialog->ComboBox1->setCurrentText(QString::fromUtf8(c.column));
+            dialog->ComboBox2->setCurrentText(QStringLiteral("<"));
+            searchFor(d, QString::fromUtf8(c.word));
+            accepted = d.result() == QDialog::Accepted;
+            if (!accepted)
+                d.reject();
+        });
+        F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch);
+        const auto shown = dialogs.messages();
+        EXPECT_EQ(shown.empty(), c.taken) << c.word;
+        if (!c.taken && !shown.empty()) {
+            EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("O valor"))) << shown[0].text.toStdString();
+        }
+    }
+    F_PesquisaGlobal5->RadioMaiuscula->setChecked(true);
+}
+
+TEST_F(SearchDialogTest, ATitleClickInTheReportDialogKeepsItsConditionsColumnsAndTicks)
+{
+    auto* dialog = F_PesquisaGlobal5Report;
+    QStringList codes;
+    bool flagHidden = false;
+    bool tickColumn = false;
+    bool stillTicked = false;
+    whileShown([&](QDialog& d) {
+        auto* model = static_cast<SearchGridModel*>(gridOf(d)->model());
+        model->setTicked(columnTexts(d, 1).indexOf(QStringLiteral("300")), true);
+        QHeaderView* titles = gridOf(d)->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(2) + 4, 4));
+        codes = columnTexts(d, 1);
+        flagHidden = gridOf(d)->isColumnHidden(3);
+        tickColumn = model->hasTicks();
+        stillTicked = tickColumn && model->ticked(codes.indexOf(QStringLiteral("300")));
+        snapshot(d, QStringLiteral("pesquisa-global5-report"));
+        dialog->B_OK->click();
+    });
+    dialog->Word_Search->clear();
+    dialog->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Nome\", ATIVO FROM TAVRO_PCP.FAMILIA");
+    dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    const auto chosen = dialog->Open();
+    EXPECT_EQ(codes, strings({"100", "200", "400", "300"})); // by name, the inactive 500 still left out
+    EXPECT_TRUE(flagHidden);
+    EXPECT_TRUE(tickColumn);
+    EXPECT_TRUE(stillTicked);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, strings({"300"}));
+}
+
+TEST_F(SearchDialogTest, EnterInTheLegacySearchPanelSearchesAndNeverAccepts)
+{
+    auto* dialog = F_PesquisaGlobal;
+    dialog->Query.setSqlText(QStringLiteral("SELECT nome AS \"Nome\", uf AS \"UF\" FROM tavro_mat.estado "
+                                            "WHERE nome like :wordsearch"));
+    dialog->ResultField = 2;
+    dialog->WordSearch = true;
+    int rows = -1;
+    bool accepted = true;
+    whileShown([&](QDialog& d) {
+        dialog->Word_Search->setText(QStringLiteral("para"));
+        dialog->RadioButton2->setFocus();
+        QTest::keyClick(dialog->RadioButton2, Qt::Key_Space);
+        QTest::keyClick(dialog->RadioButton2, Qt::Key_Return);
+        rows = gridOf(d)->model()->rowCount();
+        accepted = d.result() == QDialog::Accepted;
+        d.reject();
+    });
+    EXPECT_TRUE(dialog->Open().isNull());
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(rows, 2); // PARAÍBA, PARANÁ
+    dialog->RadioButton1->setChecked(true);
+}
+
 TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
 {
     auto* dialog = F_PesquisaGlobal;
@@ -511,23 +631,71 @@ TEST_F(SearchButtonTest, ListsAppendTheChosenCodes)
     choose(1, QStringLiteral("ABATE BOVINOS - EMPRESA 1"));
     form->b_LinhaProducao->click();
     choose(1, QStringLiteral("ABATE BOVINOS - EMPRESA 1"));
-    form->MemoGrupoSIFNao->setFocus();
-    QTest::keyClick(form->MemoGrupoSIFNao, Qt::Key_F3); // the inclusion list's search
+    form->memoLinhaProd->setFocus();
+    QTest::keyClick(form->memoLinhaProd, Qt::Key_F3);
     EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
     EXPECT_EQ(form->lbLinhaProducao->text(), QString());
-    EXPECT_TRUE(form->MemoGrupoSIFNao->toPlainText().isEmpty());
 
+    // F3 in an exclusion list searches for that list
     choose(0, QStringLiteral("1020"));
-    form->b_grupoSifNao->click();
+    form->MemoGrupoSIFNao->setFocus();
+    QTest::keyClick(form->MemoGrupoSIFNao, Qt::Key_F3);
     EXPECT_EQ(form->MemoGrupoSIFNao->toPlainText(), QStringLiteral("1020"));
     choose(1, QStringLiteral("DESOSSA - EMPRESA 1"));
-    form->b_LinhaProducaoNao->click();
+    form->MemoLinhaProdNao->setFocus();
+    QTest::keyClick(form->MemoLinhaProdNao, Qt::Key_F3);
     EXPECT_EQ(form->MemoLinhaProdNao->toPlainText(), QStringLiteral("13"));
+    EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
 
     whileShown([](QDialog& d) { d.reject(); });
     form->b_LinhaProducao->click();
     EXPECT_EQ(form->lbLinhaProducao->text(), QStringLiteral("<Todos>"));
     EXPECT_EQ(form->memoLinhaProd->toPlainText(), QStringLiteral("11\n11"));
+}
+
+TEST_F(SearchButtonTest, ARefusedExitEndsTheClickBeforeAnyDialog)
+{
+    // a group without a family: leaving it is refused, and the lot's search
+    // does not open
+    form->NumGrupo->setEnabled(true);
+    form->NumGrupo->setFocus();
+    QTest::keyClicks(form->NumGrupo, QStringLiteral("2"));
+    form->b_Lote->click();
+    QTest::qWait(20);
+    int modals = 0;
+    for (const auto& request : dialogs.requests)
+        modals += request.kind == QStringLiteral("modal");
+    EXPECT_EQ(modals, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("É necessário informar a família! "));
+    EXPECT_EQ(QApplication::focusWidget(), form->NumFamilia);
+}
+
+TEST_F(SearchButtonTest, SearchButtonsAreFlatOutsideTheTabOrderAndSayWhereF3Works)
+{
+    snapshot(*form, QStringLiteral("formulario-mapas"));
+    const QList<QToolButton*> buttons = {form->b_Categoria, form->b_GrupoSif, form->b_Destino, form->b_Lote,
+                                         form->b_Familia, form->b_familiaRend, form->b_Grupo, form->b_Linha,
+                                         form->b_Ordem, form->b_LinhaProducao, form->b_LinhaProducaoNao,
+                                         form->b_grupoSifNao};
+    for (QToolButton* button : buttons) {
+        EXPECT_TRUE(button->autoRaise()) << button->objectName().toStdString();
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+        const bool f3 = button != form->b_Categoria && button != form->b_GrupoSif && button != form->b_Destino;
+        EXPECT_EQ(button->toolTip().contains(QStringLiteral("F3")), f3) << button->objectName().toStdString();
+    }
+    // one key from one code field to the next, by Tab and by Enter
+    const std::pair<QWidget*, QWidget*> moves[] = {{form->NumCategoria, form->NumSIF},
+                                                   {form->NumLote, form->NumFamilia},
+                                                   {form->NumLinha, form->NumOrdem}};
+    for (const auto& [from, to] : moves) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            from->setFocus();
+            QTest::keyClick(from, key);
+            QTest::qWait(10);
+            EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(SearchButtonTest, F3InACodeFieldOpensItsSearch)

@@ -1,0 +1,216 @@
+// Every modal window of the module run through the real QDialog::exec (and
+// QMessageBox, QPrintDialog, QFileDialog), driven from a timer inside its
+// loop, as a user works it: a scripted stand-in cannot see a dialog that ends
+// itself before its loop runs.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "accounting/U_ProcessarContabilizacaoInconsistencia.h"
+#include "controls/NumEdit.h"
+#include "db/Errors.h"
+#include "forms/U_Erro.h"
+#include "host/Library.h"
+#include "host/TDataModule_Library.h"
+#include "maps/MapStep.h"
+#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using test::ModalDriver;
+
+namespace {
+
+// Types `word` into the search field of `window` and presses Enter.
+void searchIn(QWidget& window, const QString& word)
+{
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, word);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A click as the user's: queued, so that a window it opens runs its own loop
+// outside the driver's step.
+void clickLater(QWidget& window, const QString& name)
+{
+    QTimer::singleShot(0, &window, [&window, name] { test::clickChild(window, name); });
+}
+
+void closeLater(QWidget& window)
+{
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+}
+
+void escapeLater(QWidget& window)
+{
+    QTimer::singleShot(0, &window, [&window] { test::pressEscape(window); });
+}
+
+class RealDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = test::connectTestDatabase();
+        ModuleApplication::startUp();
+        DataModule_Library->Database1.close();
+        DataModule_Library->Database1.adoptHandle(host.get());
+        form = std::make_unique<TF_RMapa_SIGSIF_PCP063>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DataModule_Library->Database1.detachHandle();
+        ModuleApplication::shutDown();
+    }
+    void chooseNovember()
+    {
+        form->cxDataInicial->setDate(QDate(2026, 11, 1));
+        form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    }
+
+    test::Connection host;
+    std::unique_ptr<TF_RMapa_SIGSIF_PCP063> form;
+};
+
+TEST_F(RealDialogsTest, TheYieldFamilySearchThatFindsOneRowAcceptsItAndOpensAgain)
+{
+    form->ckMapaProducao->setChecked(true);
+    {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { searchIn(w, QStringLiteral("bovin")); });
+        form->b_familiaRend->click();
+        EXPECT_FALSE(driver.hung());
+    }
+    const double first = form->NumFamiliaREND->value();
+    EXPECT_GT(first, 0);
+    EXPECT_NE(form->lbFamiliaRend->text(), QStringLiteral("< Todas >"));
+
+    // Pressed again, the kept word finds the one family as the dialog shows.
+    form->NumFamiliaREND->setValue(0);
+    ModalDriver again;
+    form->b_familiaRend->click();
+    EXPECT_FALSE(again.hung()) << "the dialog ended before its loop ran";
+    EXPECT_EQ(form->NumFamiliaREND->value(), first);
+    F_PesquisaGlobal5Report->Word_Search->clear();
+}
+
+TEST_F(RealDialogsTest, EverySearchDialogOfTheFormRunsItsOwnLoop)
+{
+    form->ckMapaProducao->setChecked(true);
+    struct Case {
+        QToolButton* button;
+        std::function<void(QWidget&)> step;
+        std::function<bool()> outcome;
+        const char* window;
+    };
+    const Case cases[] = {
+        {form->b_Categoria, [](QWidget& w) { clickLater(w, QStringLiteral("B_Cancela")); },
+         [&] { return form->NumCategoria->value() == 0; }, "F_PesquisaGlobal"},
+        {form->b_Lote, [](QWidget& w) { escapeLater(w); }, [&] { return form->NumLote->value() == 0; },
+         "F_PesquisaGlobal5"},
+        {form->b_Familia, [](QWidget& w) { searchIn(w, QStringLiteral("embal")); },
+         [&] { return form->NumFamilia->value() == 15; }, "F_PesquisaGlobal5"},
+        // a production line found by name is added to the list
+        {form->b_LinhaProducao, [](QWidget& w) { searchIn(w, QStringLiteral("desossa")); },
+         [&] { return form->memoLinhaProd->toPlainText() == QStringLiteral("13"); }, "F_PesquisaMultiplaSelecao5"},
+    };
+    for (const Case& c : cases) {
+        ModalDriver driver;
+        driver.then(c.step);
+        c.button->click();
+        EXPECT_FALSE(driver.hung()) << c.window;
+        EXPECT_EQ(driver.windowsSeen, QStringList{QString::fromLatin1(c.window)});
+        EXPECT_TRUE(c.outcome()) << c.window;
+    }
+
+    ModalDriver driver;
+    driver.then([](QWidget& w) { clickLater(w, QStringLiteral("B_OK")); });
+    const QVariant chosen = F_PesquisaGlobal2->Open(
+        QStringLiteral("SELECT codigo_familia AS \"Código\", nome AS \"Nome\" FROM TAVRO_MAT.FAMILIA ORDER BY 1"), 1,
+        2, 1, pgWordSearch);
+    EXPECT_FALSE(driver.hung());
+    EXPECT_FALSE(chosen.isNull());
+}
+
+TEST_F(RealDialogsTest, MessageBoxesPreviewExportAndPrintDialogsRunTheirOwnLoops)
+{
+    // a refused group: the warning box
+    {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { escapeLater(w); });
+        form->ckMapaProducao->setChecked(true);
+        form->NumGrupo->setFocus();
+        QTest::keyClicks(form->NumGrupo, QStringLiteral("2"));
+        form->cbTipoProd->setFocus();
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.stepsLeft(), 0);
+        form->NumGrupo->setValue(0);
+        QTest::qWait(20);
+    }
+    form->ckMapaAbate->setChecked(true);
+    chooseNovember();
+    const std::pair<QToolButton*, const char*> outputs[] = {
+        {form->B_Visualiza, "F_Preview"}, {form->B_Exportar, "F_Export_Excel"}, {form->B_Imprime, nullptr}};
+    for (const auto& [button, window] : outputs) {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { closeLater(w); });
+        button->click();
+        EXPECT_FALSE(driver.hung());
+        ASSERT_EQ(driver.windowsSeen.size(), 1);
+        if (window) {
+            EXPECT_EQ(driver.windowsSeen[0], QString::fromLatin1(window));
+        }
+        EXPECT_FALSE(form->BotaoClicado);
+    }
+
+    // the report export dialog and its save-file dialog
+    const auto& abate = form->steps().front();
+    ModalDriver driver;
+    driver.then([](QWidget& w) { clickLater(w, QStringLiteral("b_arquivo")); })
+        .then([](QWidget& w) { escapeLater(w); })
+        .then([](QWidget& w) { closeLater(w); });
+    form->exportar_relatorio(abate->query(), abate->report(), 0);
+    EXPECT_FALSE(driver.hung());
+    ASSERT_EQ(driver.windowsSeen.size(), 3);
+    EXPECT_EQ(driver.windowsSeen[0], QStringLiteral("F_RelatorioExportar"));
+    EXPECT_EQ(driver.windowsSeen[2], QStringLiteral("F_RelatorioExportar"));
+}
+
+TEST_F(RealDialogsTest, TheErrorDialogAndTheInconsistencyListRunTheirOwnLoops)
+{
+    {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { clickLater(w, QStringLiteral("SpeedButton1")); });
+        F_Erro->Translate(nullptr, Error(QStringLiteral("Lote 12 não encontrado")));
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Erro")});
+    }
+    test::run(host.get(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_registra(1, 77, 'NF', '12', "
+                                         "'Conta contábil não encontrada.')"));
+    ModalDriver driver;
+    driver.then([](QWidget& w) { closeLater(w); });
+    F_Erro->Translate(nullptr, Error(QStringLiteral("ORA-20001: erro CTB_ONLINE na contabilização")));
+    EXPECT_FALSE(driver.hung());
+    EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
+}
+
+} // namespace
