@@ -7,6 +7,8 @@
 #   ./make.sh sanitize  the tests again in a build with the address and
 #                     undefined-behaviour sanitizers (build-sanitize/)
 #   ./make.sh bench   the same set-up, then the benchmarks under bench/
+#   ./make.sh monkey [SECONDS] [SEED]  the monkey on the map form in the
+#                     sanitizer build (ten minutes and a new seed by default)
 #   ./make.sh stop    stop the private PostgreSQL
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -118,6 +120,21 @@ sanitize)
   export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
+monkey)
+  install_packages
+  build=$top/build-sanitize
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
+  headless_env
+  cmake --build "$build" -j"$(nproc)" --target pcp063 pcp063-monkey
+  start_db
+  trap stop_db EXIT
+  "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
+  export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
+  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  seconds=${2:-600}; seed=${3:-$(date +%s)}
+  "$build/tests/pcp063-monkey" --seed "$seed" --seconds "$seconds" --library "$build/libpcp063.so" \
+    --log "$build/monkey-$seed.log"
+  ;;
 bench)
   install_packages; headless_env; compile; start_db
   trap stop_db EXIT
@@ -128,5 +145,5 @@ stop)
   stop_db
   ;;
 *)
-  sed -n '2,10p' "$0"; exit 2 ;;
+  sed -n '2,12p' "$0"; exit 2 ;;
 esac

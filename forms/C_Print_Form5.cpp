@@ -148,6 +148,10 @@ void TF_Print_Form5::guardButton(QAbstractButton* button, std::function<void(QOb
 
 void TF_Print_Form5::guardedClick(QObject* sender, const std::function<void(QObject*)>& handler)
 {
+    // A button's shortcut clicks a moment after its key: a form closed by
+    // then produces nothing.
+    if (!isVisible())
+        throw Abort();
     // The field being edited is checked first; a check that fails ends the click.
     if (!takeFocusOff(*this))
         throw Abort();

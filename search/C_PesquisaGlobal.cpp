@@ -63,10 +63,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(QStringLite
     connect(Panel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
     connect(Pesquisar2, &QAction::triggered, this, [this] {
-        if (guarded([this] { search(); }))
+        if (guarded([this] { searchCommand(); }))
             DBGrid1->setFocus();
     });
-    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { searchCommand(); }); });
 }
 
 void TF_PesquisaGlobal::setWordParameter()

@@ -26,7 +26,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(3, B_Pesquisa);
     Pesquisar1->setText(QStringLiteral("&Pesquisar"));
     Localizar1->setText(QStringLiteral("&Localizar"));
-    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guarded([this] { searchCommand(); }); });
     // The word needs no button state of its own here.
     disconnect(Word_Search, &QLineEdit::textChanged, nullptr, nullptr);
     B_Localiza->setEnabled(true);

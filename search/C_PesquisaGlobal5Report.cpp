@@ -77,7 +77,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     DBGrid1->setPalette(palette);
 
     for (QCheckBox* box : {chkAtivos, chkInativos})
-        connect(box, &QCheckBox::clicked, this, [this] { guarded([this] { search(); }); });
+        connect(box, &QCheckBox::clicked, this, [this] { guarded([this] { searchCommand(); }); });
     connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { b_SelecionarTodosClick(); });
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { b_DesmarcarTodosClick(); });
     connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { b_InverterSelecaoClick(); });

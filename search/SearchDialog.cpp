@@ -93,7 +93,7 @@ SearchDialog::SearchDialog(const QString& objectName, QWidget* parent) : QDialog
     connect(B_Cancela, &QToolButton::clicked, this, [this] { reject(); });
     connect(OK1, &QAction::triggered, this, [this] { accept(); });
     connect(Cancela1, &QAction::triggered, this, [this] { reject(); });
-    connect(Pesquisar1, &QAction::triggered, this, [this] { guarded([this] { search(); }); });
+    connect(Pesquisar1, &QAction::triggered, this, [this] { guarded([this] { searchCommand(); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { guarded([&] { titleClicked(column); }); });
@@ -171,6 +171,15 @@ QString SearchDialog::textAt(int row, int column)
 
 void SearchDialog::search()
 {
+}
+
+void SearchDialog::searchCommand()
+{
+    // A button's shortcut clicks a moment after its key (Alt+L): by then the
+    // dialog may have closed, and its statement gone with the opening.
+    if (!isVisible())
+        throw Abort();
+    search();
 }
 
 void SearchDialog::titleClicked(int)
@@ -274,10 +283,10 @@ ColumnSearchDialog::ColumnSearchDialog(const QString& objectName, const QStringL
     connect(Localizar1, &QAction::triggered, this, [this] {
         // An emptied field searches too, and lists every row, as F3 does.
         // The grid takes the focus when the search ended normally.
-        if (guarded([this] { search(); }))
+        if (guarded([this] { searchCommand(); }))
             DBGrid1->setFocus();
     });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(B_Localiza, &QToolButton::clicked, this, [this] { guarded([this] { searchCommand(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
 }

@@ -67,6 +67,9 @@ protected:
 
     // The search command (F3, the search button); does nothing by default.
     virtual void search();
+    // What the keys, menus and buttons run: the search, while the dialog is
+    // open; a silent abort once it has closed.
+    void searchCommand();
     virtual void titleClicked(int column);
     // Enter in `focused`: accepts, unless a dialog does more.
     virtual void enterPressed(QWidget* focused);

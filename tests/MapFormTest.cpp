@@ -565,4 +565,18 @@ TEST_F(MapFormTest, TheShowingWorkRunsOncePerOpening)
     EXPECT_EQ(form->cxDataInicial->date(), QDate::currentDate());
 }
 
+// Found by the monkey: a button's shortcut clicks a moment after its key,
+// when Esc may already have closed the form.
+TEST_F(MapFormTest, AShortcutClickArrivingAfterTheFormClosedProducesNothing)
+{
+    open();
+    form->ckMapaAbate->setChecked(true);
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+    form->close();
+    QTest::qWait(300);
+    EXPECT_TRUE(dialogs.requests.empty()) << dialogs.requests.front().objectName.toStdString();
+}
+
 } // namespace

@@ -463,6 +463,25 @@ TEST_F(SearchDialogTest, EnterInTheLegacySearchPanelSearchesAndNeverAccepts)
     dialog->RadioButton1->setChecked(true);
 }
 
+// Found by the monkey: Alt+L clicks "Localizar" a moment after the key, when
+// Enter may already have closed the dialog and its statement is gone.
+TEST_F(SearchDialogTest, ASearchClickArrivingAfterTheDialogClosedDoesNothing)
+{
+    auto* dialog = F_PesquisaGlobal5Report;
+    whileShown([&](QDialog& d) {
+        dialog->Word_Search->setText(QStringLiteral("rendimento"));
+        QTest::keyClick(&d, Qt::Key_L, Qt::AltModifier);
+        gridOf(d)->setFocus();
+        QTest::keyClick(gridOf(d), Qt::Key_Return);
+    });
+    dialog->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT CODIGO_FAMILIA AS \"Código\", DESCRICAO AS \"Nome\", ATIVO FROM TAVRO_PCP.FAMILIA");
+    EXPECT_TRUE(dialog->Open().has_value());
+    QTest::qWait(300);
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().text.toStdString();
+    dialog->Word_Search->clear();
+}
+
 TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
 {
     auto* dialog = F_PesquisaGlobal;

@@ -4,8 +4,6 @@
 // map form, calls LibExit and unloads the module, and checks that its own
 // session is still usable afterwards.
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,11 +19,9 @@
 
 #include <libpq-fe.h>
 
-namespace {
+#include "tools/host/HostSession.h"
 
-using DBSyncFn = void (*)(void*, void*, void*);
-using OpenFormFn = void (*)(void*, bool);
-using LibExitFn = void (*)();
+namespace {
 
 struct Options {
     QString conninfo;
@@ -42,93 +38,39 @@ struct ConnCloser {
 };
 using Connection = std::unique_ptr<PGconn, ConnCloser>;
 
-bool exec(PGconn* conn, const char* sql, const std::vector<std::string>& params = {})
-{
-    std::vector<const char*> values;
-    for (const std::string& p : params)
-        values.push_back(p.c_str());
-    PGresult* result =
-        PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
-        std::fprintf(stderr, "pcp063-host: %s", PQresultErrorMessage(result));
-    PQclear(result);
-    return ok;
-}
-
-// The host's connection parameters, as the ERP writes them before DBSync.
-// The password is never written: the module's session is the host's own.
-bool writeSessionParameters(PGconn* conn, const Options& options)
-{
-    const std::vector<std::pair<std::string, std::string>> params = {
-        {"SERVER NAME", PQdb(conn)},
-        {"USER NAME", PQuser(conn)},
-        {"NET PROTOCOL", "TNS"},
-        {"OPEN MODE", "READ/WRITE"},
-        {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"},
-        {"LANGUAGE", std::to_string(options.language)},
-        {"DEFAULT COMPANY", std::to_string(options.company)},
-    };
-    int order = 0;
-    for (const auto& [name, value] : params) {
-        if (!exec(conn, "INSERT INTO tavro.tavro_session (name, c_value, n_value) VALUES ($1, $2, $3)",
-                  {"*BDE*" + name, value, std::to_string(++order)}))
-            return false;
-    }
-    return exec(conn, "CALL tavro.pkg_tavro_set_empresa($1)", {std::to_string(options.company)});
-}
-
-QString defaultLibrary()
-{
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {here.filePath(QStringLiteral("libpcp063.so")), here.filePath(QStringLiteral("../libpcp063.so"))}) {
-        if (QFileInfo::exists(candidate))
-            return QFileInfo(candidate).absoluteFilePath();
-    }
-    // Installed: the module by its soname, on the library path.
-    return QStringLiteral("libpcp063.so.0");
-}
+using pcp063::host::exec;
 
 int runOnce(PGconn* conn, const Options& options)
 {
-    if (!writeSessionParameters(conn, options))
+    if (!pcp063::host::writeSessionParameters(conn, options.language, options.company))
         return 1;
-    void* module = dlopen(options.library.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        std::fprintf(stderr, "pcp063-host: cannot load the module: %s\n", dlerror());
-        return 1;
-    }
-    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(module, "DBSync"));
-    auto openForm = reinterpret_cast<OpenFormFn>(dlsym(module, "Ex_F_RMapa_SIGSIF_PCP063"));
-    auto libExit = reinterpret_cast<LibExitFn>(dlsym(module, "LibExit"));
-    if (!dbSync || !openForm || !libExit) {
-        std::fprintf(stderr, "pcp063-host: the module lacks an export\n");
-        dlclose(module);
-        return 1;
-    }
     int status = 0;
-    try {
-        dbSync(nullptr, conn, nullptr);
-        std::printf("DBSync: the module took over the session\n");
-        if (options.form == QStringLiteral("modal")) {
-            openForm(nullptr, true);
-        } else if (options.form == QStringLiteral("modeless")) {
-            openForm(nullptr, false);
-            if (QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-                app->setQuitOnLastWindowClosed(true);
-                if (qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen"))
-                    QTimer::singleShot(0, app, &QCoreApplication::quit);
-                app->exec();
-            }
+    {
+        pcp063::host::LoadedModule module(options.library);
+        if (!module.error().isEmpty()) {
+            std::fprintf(stderr, "pcp063-host: %s\n", qPrintable(module.error()));
+            return 1;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pcp063-host: the module failed: %s\n", e.what());
-        status = 1;
+        try {
+            module.DBSync(nullptr, conn, nullptr);
+            std::printf("DBSync: the module took over the session\n");
+            if (options.form == QStringLiteral("modal")) {
+                module.Ex_F_RMapa_SIGSIF_PCP063(nullptr, true);
+            } else if (options.form == QStringLiteral("modeless")) {
+                module.Ex_F_RMapa_SIGSIF_PCP063(nullptr, false);
+                if (QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                    app->setQuitOnLastWindowClosed(true);
+                    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen"))
+                        QTimer::singleShot(0, app, &QCoreApplication::quit);
+                    app->exec();
+                }
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pcp063-host: the module failed: %s\n", e.what());
+            status = 1;
+        }
+        module.LibExit();
     }
-    libExit();
-    dlclose(module);
     std::printf("LibExit: the module was unloaded\n");
     return status;
 }
@@ -157,7 +99,7 @@ bool parse(const QStringList& arguments, Options& options)
     parser.addOptions({conninfo, library, language, company, form, qt, repeat});
     parser.process(arguments);
     options.conninfo = parser.value(conninfo);
-    options.library = parser.isSet(library) ? parser.value(library) : defaultLibrary();
+    options.library = parser.isSet(library) ? parser.value(library) : pcp063::host::defaultLibrary();
     options.language = parser.value(language).toInt();
     options.company = parser.value(company).toInt();
     options.form = parser.value(form);

@@ -62,8 +62,12 @@ void ModalDriver::endEveryDialog()
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* menu = qobject_cast<QMenu*>(top))
             menu->close();
-        else if (auto* dialog = qobject_cast<QDialog*>(top); dialog && (dialog->isVisible() || dialog->isModal()))
+        else if (auto* dialog = qobject_cast<QDialog*>(top); dialog && (dialog->isVisible() || dialog->isModal())) {
+            // A dialog that ended before its loop ran is hidden: shown again,
+            // ending it ends the loop too.
+            dialog->show();
             dialog->done(QDialog::Rejected);
+        }
     }
 }
 
