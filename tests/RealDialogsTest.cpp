@@ -20,13 +20,13 @@
 #include "db/Errors.h"
 #include "forms/U_Erro.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
 #include "maps/MapStep.h"
 #include "maps/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ModuleSession.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -66,10 +66,7 @@ class RealDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host = test::connectTestDatabase();
-        ModuleApplication::startUp();
-        DataModule_Library->Database1.close();
-        DataModule_Library->Database1.adoptHandle(host.get());
+        module = std::make_unique<test::ModuleSession>();
         form = std::make_unique<TF_RMapa_SIGSIF_PCP063>();
         form->show();
         form->activateWindow();
@@ -78,8 +75,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        DataModule_Library->Database1.detachHandle();
-        ModuleApplication::shutDown();
+        module.reset();
     }
     void chooseNovember()
     {
@@ -87,7 +83,7 @@ protected:
         form->cxDataFinal->setDate(QDate(2026, 11, 30));
     }
 
-    test::Connection host;
+    std::unique_ptr<test::ModuleSession> module;
     std::unique_ptr<TF_RMapa_SIGSIF_PCP063> form;
 };
 
@@ -204,7 +200,7 @@ TEST_F(RealDialogsTest, TheErrorDialogAndTheInconsistencyListRunTheirOwnLoops)
         EXPECT_FALSE(driver.hung());
         EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Erro")});
     }
-    test::run(host.get(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_registra(1, 77, 'NF', '12', "
+    test::run(module->host(), QStringLiteral("call tavro_fis.pkg_inconsistencia_contabil_registra(1, 77, 'NF', '12', "
                                          "'Conta contábil não encontrada.')"));
     ModalDriver driver;
     driver.then([](QWidget& w) { closeLater(w); });

@@ -439,13 +439,20 @@ TEST_F(SearchDialogTest, ATitleClickInTheReportDialogKeepsItsConditionsColumnsAn
     EXPECT_EQ(*chosen, strings({"300"}));
 }
 
-TEST_F(SearchDialogTest, EnterInTheLegacySearchPanelSearchesAndNeverAccepts)
+// The legacy dialog over the states, as the destination's search opens it.
+TF_PesquisaGlobal* legacyOverStates()
 {
     auto* dialog = F_PesquisaGlobal;
     dialog->Query.setSqlText(QStringLiteral("SELECT nome AS \"Nome\", uf AS \"UF\" FROM tavro_mat.estado "
                                             "WHERE nome like :wordsearch"));
     dialog->ResultField = 2;
     dialog->WordSearch = true;
+    return dialog;
+}
+
+TEST_F(SearchDialogTest, EnterInTheLegacySearchPanelSearchesAndNeverAccepts)
+{
+    auto* dialog = legacyOverStates();
     int rows = -1;
     bool accepted = true;
     whileShown([&](QDialog& d) {
@@ -484,11 +491,7 @@ TEST_F(SearchDialogTest, ASearchClickArrivingAfterTheDialogClosedDoesNothing)
 
 TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
 {
-    auto* dialog = F_PesquisaGlobal;
-    dialog->Query.setSqlText(QStringLiteral("SELECT nome AS \"Nome\", uf AS \"UF\" FROM tavro_mat.estado "
-                                            "WHERE nome like :wordsearch"));
-    dialog->ResultField = 2;
-    dialog->WordSearch = true;
+    auto* dialog = legacyOverStates();
     QStringList all;
     QStringList starting;
     QStringList ascending;
