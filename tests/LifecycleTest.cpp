@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include "db/Errors.h"
@@ -21,6 +23,7 @@
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
 
@@ -341,6 +344,20 @@ TEST_F(LifecycleTest, TheMapFormOpensNonModallyAndLivesUntilLibExit)
     EXPECT_NE(F_RMapa_SIGSIF_PCP063, first.data());
     LibExit();
     EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(LifecycleTest, TheModalMapFormRunsItsOwnLoopUntilTheUserLeaves)
+{
+    writeSession({});
+    DBSync(host.get());
+    test::ModalDriver driver;
+    driver.then([](QWidget& form) {
+        QTimer::singleShot(0, &form, [&form] { test::clickChild(form, QStringLiteral("B_Sair")); });
+    });
+    Ex_F_RMapa_SIGSIF_PCP063(true);
+    EXPECT_FALSE(driver.hung());
+    EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_RMapa_SIGSIF_PCP063")});
+    EXPECT_EQ(F_RMapa_SIGSIF_PCP063, nullptr); // a modal form is freed when it closes
 }
 
 TEST_F(LifecycleTest, TheModalMapFormChecksTheServerClock)
