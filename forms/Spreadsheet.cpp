@@ -1,9 +1,14 @@
 #include "forms/Spreadsheet.h"
 
+#include <algorithm>
+
+#include <QFile>
+
 #include <xlsxwriter.h>
 
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "report/OutputFile.h"
 
 namespace pcp063 {
 
@@ -24,14 +29,27 @@ void checkCell(lxw_error error, int row, int column)
 
 constexpr double kDefaultColumnWidth = 8.43;
 
+// A zip archive ends in its end-of-central-directory record ("PK\5\6",
+// 22 bytes plus a comment of at most 64 KiB).
+bool endsAsZipArchive(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22)
+        return false;
+    const qint64 tail = std::min<qint64>(file.size(), 22 + 65535);
+    file.seek(file.size() - tail);
+    return file.read(tail).lastIndexOf(QByteArrayLiteral("PK\x05\x06")) >= 0;
+}
+
 } // namespace
 
-XlsxBook::XlsxBook(const QString& path, bool constantMemory) : m_path(path)
+XlsxBook::XlsxBook(const QString& path, bool constantMemory)
+    : m_path(path), m_file(std::make_unique<OutputFile>(path))
 {
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.use_zip64 = LXW_TRUE;
-    m_book = workbook_new_opt(path.toLocal8Bit().constData(), &options);
+    m_book = workbook_new_opt(QFile::encodeName(m_file->workPath()).constData(), &options);
     if (!m_book)
         throw Error(QStringLiteral("Could not start the spreadsheet %1").arg(path));
 }
@@ -39,7 +57,7 @@ XlsxBook::XlsxBook(const QString& path, bool constantMemory) : m_path(path)
 XlsxBook::~XlsxBook()
 {
     if (m_book)
-        workbook_close(m_book); // frees it; an error here has no one to go to
+        workbook_close(m_book); // frees it; the unfinished work file goes with m_file
 }
 
 XlsxSheet XlsxBook::addSheet(const QString& name)
@@ -57,6 +75,11 @@ void XlsxBook::close()
     lxw_workbook* book = m_book;
     m_book = nullptr;
     check(workbook_close(book), QStringLiteral("Could not write %1").arg(m_path));
+    // The writer does not check every write of its own: a whole workbook
+    // ends in the zip archive's closing record.
+    if (!endsAsZipArchive(m_file->workPath()))
+        throw Error(QStringLiteral("Could not write %1: the file was cut short").arg(m_path));
+    m_file->commit();
 }
 
 lxw_format* XlsxBook::bold()

@@ -12,13 +12,14 @@ struct lxw_format;
 
 namespace pcp063 {
 
+class OutputFile;
 class Query;
 class XlsxSheet;
 
 // An xlsx file being written (libxlsxwriter). In constant-memory mode each
 // sheet's rows must go out in order, and memory does not grow with them.
-// Nothing is on disk until close(); a book destroyed unclosed writes nothing
-// useful and reports nothing.
+// The file takes its name only when close() has written it whole; a book
+// destroyed unclosed leaves nothing, and an earlier file of that name stays.
 class XlsxBook {
 public:
     XlsxBook(const QString& path, bool constantMemory);
@@ -38,6 +39,7 @@ public:
 
 private:
     QString m_path;
+    std::unique_ptr<OutputFile> m_file;
     lxw_workbook* m_book;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;

@@ -8,6 +8,7 @@
 #include "db/Errors.h"
 #include "host/DialogService.h"
 #include "report/DataSource.h"
+#include "report/OutputFile.h"
 #include "report/PageModel.h"
 #include "report/ReportViewer.h"
 
@@ -187,11 +188,17 @@ void Report::printToPdf()
     if (textFileName.isEmpty())
         throw Error(QStringLiteral("No file name for the PDF of report %1").arg(m_name));
     generate();
-    QPdfWriter writer(textFileName);
-    writer.setCreator(QStringLiteral("PCP063"));
-    writer.setTitle(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
-    setUpDevice(writer);
-    paintPages(writer, 1, pageCount());
+    // Written whole or not at all: a PDF cut short by a failure never takes
+    // the file's name.
+    OutputFile file(textFileName);
+    {
+        QPdfWriter writer(&file.device());
+        writer.setCreator(QStringLiteral("PCP063"));
+        writer.setTitle(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
+        setUpDevice(writer);
+        paintPages(writer, 1, pageCount());
+    }
+    file.commit();
 }
 
 void Report::paintPages(QPagedPaintDevice& device, int from, int to) const

@@ -1,6 +1,7 @@
-#include <QDir>
-#include <QFile>
+#include <sys/stat.h>
+
 #include <QProcess>
+#include <qplatformdefs.h>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -246,6 +247,28 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         const Outcome run = pcp063(c.arguments, c.environment);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString() << "\n" << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("pcp063: ") + c.message)) << run.err.toStdString();
+    }
+}
+
+// /dev/full takes every open and refuses every write; a tool that once
+// replaced it with a regular file leaves nothing to test it with.
+bool fullDeviceAvailable()
+{
+    QT_STATBUF status;
+    return QT_STAT("/dev/full", &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+TEST(CliTest, AFileThatCannotBeWrittenIsAFailureAndNoPartOfIt)
+{
+    if (!fullDeviceAvailable())
+        GTEST_SKIP() << "no /dev/full character device here";
+    for (const char* option : {"--csv", "--xlsx", "--pdf"}) {
+        const Outcome run = pcp063(november() + QStringList{QStringLiteral("-q"), QString::fromLatin1(option),
+                                                            QStringLiteral("/dev/full")});
+        EXPECT_EQ(run.exitCode, 1) << option << "\n" << run.err.toStdString();
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("pcp063: Could not write /dev/full: No space left on device"))
+            << option;
+        EXPECT_TRUE(fullDeviceAvailable()) << option << " replaced the device";
     }
 }
 

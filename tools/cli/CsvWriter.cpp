@@ -1,9 +1,9 @@
 #include "tools/cli/CsvWriter.h"
 
-#include <QSaveFile>
 
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "report/OutputFile.h"
 
 namespace pcp063 {
 
@@ -39,9 +39,8 @@ QString fieldText(const Field& field, FieldKind kind)
 
 void writeQueryCsv(Query& query, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    OutputFile output(path);
+    QFile& file = output.device();
     const QStringList names = query.fieldNames();
     std::vector<FieldKind> kinds;
     QStringList header;
@@ -56,8 +55,7 @@ void writeQueryCsv(Query& query, const QString& path)
             line << fieldText(query.field(c), kinds[static_cast<std::size_t>(c)]);
         file.write(line.join(u';').toUtf8() + "\n");
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    output.commit();
 }
 
 } // namespace pcp063
