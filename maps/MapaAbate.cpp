@@ -269,6 +269,8 @@ bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
 void MapaAbate::prepare(const MapFilters& filters)
 {
     Q_RelMapaAbate.close();
+    // The order is one of the filters: the form and the tool reach it alike.
+    setOrderByMunicipio(filters.ordMunicipio);
     bindParams(Q_RelMapaAbate, filters);
     setCaption(ppRelAbate, m_frame.periodCaptionName, periodCaption(filters));
     setCaption(ppRelAbate, m_frame.companyCaptionName, filters.razaoSocial);

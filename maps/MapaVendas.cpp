@@ -1,5 +1,7 @@
 #include "maps/MapaVendas.h"
 
+#include <QRegularExpression>
+
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
@@ -234,6 +236,20 @@ MapaVendas::MapaVendas(Design design) : m_design(std::move(design)), m_report(m_
     buildLayout();
 }
 
+// The destination as the statements compare it: "0" for every one; a code
+// of digits is a number, so "076" is country 76 as the form's check finds
+// it; a state's letters as typed.
+static QString destinationCode(const QString& typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    const QString destination = typed.trimmed();
+    if (destination.isEmpty())
+        return QStringLiteral("0");
+    if (digits.match(destination).hasMatch())
+        return QString::number(destination.toULongLong());
+    return destination;
+}
+
 // The map's and its coverage account's parameters, from the filters.
 void MapaVendas::bindParams(Query& query, const MapFilters& f) const
 {
@@ -242,8 +258,7 @@ void MapaVendas::bindParams(Query& query, const MapFilters& f) const
     query.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
     query.param(QStringLiteral("CODIGO_INSP")).setFloat(f.numSIF);
     query.param(QStringLiteral("CODIGO_CATEGORIA")).setFloat(f.numCategoria);
-    const QString destination = f.destino.trimmed();
-    query.param(m_design.destinationParameter).setText(destination.isEmpty() ? QStringLiteral("0") : destination);
+    query.param(m_design.destinationParameter).setText(destinationCode(f.destino));
     query.param(QStringLiteral("SIT_PED")).setText(QStringLiteral("F"));
     query.param(QStringLiteral("emp_permissao")).setFloat(1);
     query.param(QStringLiteral("SIT_OP")).setText(QStringLiteral("R"));

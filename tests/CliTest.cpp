@@ -250,6 +250,30 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
     }
 }
 
+TEST(CliTest, OrderByTownOrdersEachDayByTown)
+{
+    QTemporaryDir dir;
+    // Whether every day's rows run in town order.
+    const auto townOrdered = [&](const QStringList& extra) {
+        const QString csv = dir.filePath(QStringLiteral("abate.csv"));
+        const Outcome run = pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--csv"), csv} + extra);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1);
+        EXPECT_GT(lines.size(), 10);
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList before = lines[i - 1].split(u';');
+            const QStringList after = lines[i].split(u';');
+            if (before[0] == after[0] && before[2] > after[2])
+                return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(townOrdered({}));
+    EXPECT_TRUE(townOrdered({QStringLiteral("--order-by-town")}));
+}
+
 // /dev/full takes every open and refuses every write; a tool that once
 // replaced it with a regular file leaves nothing to test it with.
 bool fullDeviceAvailable()

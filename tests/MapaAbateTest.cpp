@@ -230,11 +230,17 @@ TEST_F(MapaAbateTest, TheOrderSwitchKeepsExactlyOneOrderClause)
                                              byTown ? QStringLiteral("ORDER BY DATA,cidade,sequencia,sexo")
                                                     : QStringLiteral("ORDER BY DATA,sequencia,cidade,sexo")}));
     }
-    map.setOrderByMunicipio(true);
+    // the order is a filter: what the tool's --order-by-town and the form's
+    // box set
+    filters.ordMunicipio = true;
     const QStringList byTown = rows();
     ASSERT_EQ(byTown.size(), 4);
     EXPECT_TRUE(byTown[1].startsWith(QStringLiteral("10/03/2025|2|Cidade A"))); // town before sequence
     EXPECT_TRUE(byTown[2].startsWith(QStringLiteral("10/03/2025|1|Cidade B")));
+    filters.ordMunicipio = false;
+    const QStringList byDate = rows();
+    ASSERT_EQ(byDate.size(), 4);
+    EXPECT_TRUE(byDate[1].startsWith(QStringLiteral("10/03/2025|1|Cidade B"))); // sequence before town
 }
 
 TEST_F(MapaAbateTest, ThePageFrameShowsTheFiltersUserLogoAndSif)

@@ -118,8 +118,11 @@ TEST_F(MapaVendasTest, InternationalSalesCountEachContainerAndForeignReturns)
     EXPECT_EQ(rows(*international), china);
     international->query().first();
     EXPECT_EQ(international->query().field(QStringLiteral("SIF")).asString(), QStringLiteral("9999"));
-    filters.destino = QStringLiteral("1600");
-    EXPECT_EQ(rows(*international), china);
+    // a country's code is a number, whatever zeros lead it
+    for (const char* code : {"1600", "01600", " 1600 "}) {
+        filters.destino = QString::fromLatin1(code);
+        EXPECT_EQ(rows(*international), china) << code;
+    }
     filters.destino = QStringLiteral("1058");
     EXPECT_TRUE(rows(*international).isEmpty());
     filters.destino = QStringLiteral("SP"); // letters name no country, and break nothing
