@@ -59,7 +59,9 @@ const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
 // (summed per classification first, so the category is worked out per
 // classification, not per carcass), pens, municipalities of origin (a
 // municipality counts once per lot however many of its farms sold the
-// cattle) and the latest GTA. The map reads them for its own lots (a year's
+// cattle) and the latest GTA (the highest number; one without a number
+// last). An empty dead or emergency count of a pen is none: the other
+// still counts. The map reads them for its own lots (a year's
 // facts of every lot joined to the map's lots plans badly); the coverage
 // account for every lot of the period.
 const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
@@ -75,7 +77,7 @@ const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
 ), curral{sufixo} AS (
     SELECT lc.id_lote_abate,
            SUM(lc.quantidade) AS quantidade,
-           SUM(lc.quantidade_morto + lc.quantidade_emergencia) AS qt_morto
+           SUM(COALESCE(lc.quantidade_morto, 0) + COALESCE(lc.quantidade_emergencia, 0)) AS qt_morto
       FROM {lotes} l
       JOIN tavro_pec.lote_abate_curral lc ON lc.id_lote_abate = l.id_lote_abate
      GROUP BY lc.id_lote_abate
@@ -90,7 +92,7 @@ const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
     SELECT DISTINCT ON (gt.id_lote_abate) gt.id_lote_abate, gt.numero_gta, gt.serie
       FROM {lotes} l
       JOIN tavro_pec.gta gt ON gt.id_lote_abate = l.id_lote_abate
-     ORDER BY gt.id_lote_abate, gt.numero_gta DESC, gt.id_gta
+     ORDER BY gt.id_lote_abate, gt.numero_gta DESC NULLS LAST, gt.id_gta
 ))SQL";
 
 // One row per lot and municipality of origin; each weighing counts once in

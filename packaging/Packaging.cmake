@@ -1,4 +1,9 @@
 # Installation in the GNU layout, and the Debian package (cpack -G DEB).
+# The package's prefix by default, so that the module goes into the
+# multiarch library folder (/usr/lib/<triplet>), the Debian way.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+endif()
 include(GNUInstallDirs)
 
 set_target_properties(pcp063 PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -50,6 +55,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries found by shlibdeps: the layouts are drawn in Liberation
+# Sans (with another font their titles do not fit their boxes); a workbook
+# opens in the desktop's spreadsheet program through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 # The module's shlibs entry and the ldconfig trigger, as Debian wants a
 # package with a shared library to have them (no ldconfig in scripts).

@@ -215,6 +215,14 @@ TEST_F(MapaAbateTest, LotsWithoutAnOrderOrALineAreReasonsOfTheirOwn)
     EXPECT_EQ(account.unexplainedHeads(), 0);
 }
 
+TEST_F(MapaAbateTest, AnEmptyEmergencyCountTakesNothingAwayFromTheDead)
+{
+    // dead in a pen whose emergency count was never filled in
+    run(host.get(), QStringLiteral("update tavro_pec.lote_abate_curral set quantidade_morto = 2, "
+                                   "quantidade_emergencia = null where id_lote_abate_curral = 90000031"));
+    EXPECT_TRUE(rows().contains(QStringLiteral("11/03/2025|1|Cidade B - SP||1|240|2|300|A")));
+}
+
 TEST_F(MapaAbateTest, TheOrderSwitchKeepsExactlyOneOrderClause)
 {
     const auto orderLines = [&] {

@@ -28,6 +28,12 @@ done
 
 lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors"
 
+# The font the layouts are drawn in comes with the package; the module sits
+# in the multiarch library folder.
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-liberation2' || fail "no dependency on fonts-liberation2"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+grep -q "^\./usr/lib/$multiarch/libpcp063\.so\.0" <<<"$contents" || fail "the module is not in /usr/lib/$multiarch"
+
 # Installed (manual pages too, where the machine excludes them by default).
 dpkg --path-include='/usr/share/man/man1/pcp063*' -i "$deb" >/dev/null
 installed=$(dpkg -L pcp063 | while read -r path; do [ -d "$path" ] || echo "$path"; done)
