@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
+
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/SqlParameters.h"
@@ -598,6 +600,25 @@ int Query::fieldCount() const
 QStringList Query::fieldNames() const
 {
     return m_fieldNames;
+}
+
+QStringList Query::displayNames() const
+{
+    QStringList names;
+    for (const QString& name : m_fieldNames) {
+        // Only a folded name can differ from its spelling; the final SELECT
+        // of a statement comes last, so its alias is the last one.
+        QString spelled = name;
+        if (name == name.toLower()) {
+            const QRegularExpression alias(QStringLiteral("\\bAS\\s+(%1)\\b").arg(QRegularExpression::escape(name)),
+                                           QRegularExpression::CaseInsensitiveOption);
+            QRegularExpressionMatchIterator found = alias.globalMatch(m_serverText.isEmpty() ? sqlText() : m_serverText);
+            while (found.hasNext())
+                spelled = found.next().captured(1);
+        }
+        names << spelled;
+    }
+    return names;
 }
 
 bool Query::hasField(const QString& name) const

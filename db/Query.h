@@ -132,6 +132,10 @@ public:
     int recordCount() const;
     int fieldCount() const;
     QStringList fieldNames() const;
+    // The names as the statement writes them: the server folds an unquoted
+    // alias ("AS QUANTIDADE") to lower case, the statement's own spelling
+    // is what a user reads in a column heading.
+    QStringList displayNames() const;
     bool hasField(const QString& name) const;
     FieldKind fieldKind(int column) const;
     // Characters a column's values take at most, as far as its type tells

@@ -168,7 +168,7 @@ void TF_Export_Excel::FormShow()
     if (edNomDst->text().isEmpty())
         edNomDst->setText(QStringLiteral("Planilha"));
     if (DataSet1) {
-        const QStringList names = DataSet1->fieldNames();
+        const QStringList names = DataSet1->displayNames();
         for (int i = 0; i < names.size(); ++i) {
             auto* item = new QListWidgetItem(names[i], lbOrigem);
             item->setData(Qt::UserRole, i);

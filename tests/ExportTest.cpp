@@ -223,6 +223,23 @@ TEST_F(ExportTest, TheDatasetDialogMovesColumnsAndWritesTwoSheetsIntoOneWorkbook
     EXPECT_EQ(fresh[0].name, QStringLiteral("Plan3"));
 }
 
+TEST_F(ExportTest, TheDatasetDialogNamesColumnsAsTheStatementWritesThem)
+{
+    Query map;
+    map.setSqlText(QStringLiteral("WITH d AS (SELECT 1 AS quantidade)\n"
+                                  "SELECT d.quantidade AS QUANTIDADE, 2 AS Peso_Total, 3 AS \"Código\", 4 AS dia\n"
+                                  "  FROM d"));
+    map.open();
+    TF_Export_Excel dialog;
+    dialog.DataSet1 = &map;
+    dialog.show();
+    QStringList names;
+    for (int i = 0; i < dialog.lbOrigem->count(); ++i)
+        names << dialog.lbOrigem->item(i)->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("QUANTIDADE"), QStringLiteral("Peso_Total"), QStringLiteral("Código"),
+                                  QStringLiteral("dia")}));
+}
+
 TEST_F(ExportTest, ASheetNameTheFormatRefusesIsRefusedBeforeItJoinsTheWorkbook)
 {
     TF_Export_Excel dialog;
