@@ -26,12 +26,14 @@ Grams grams(const Field& field)
 }
 
 QString coverageStatement(const QString& prefix, const QString& mapSelect, const QString& coverageCtes,
-                          const QString& coverageSelect, const QString& weightColumn, const QString& headsColumn)
+                          const QString& coverageSelect, const QString& weightColumn, const QString& headsColumn,
+                          const QString& countedRows)
 {
-    QString totals = QStringLiteral("COALESCE(SUM(m.%1), 0) AS total_mapa").arg(weightColumn);
+    const QString counted = countedRows.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE %1)").arg(countedRows);
+    QString totals = QStringLiteral("COALESCE(SUM(m.%1)%2, 0) AS total_mapa").arg(weightColumn, counted);
     QString columns = QStringLiteral("t.total_mapa AS TOTAL_MAPA");
     if (!headsColumn.isEmpty()) {
-        totals += QStringLiteral(", COALESCE(SUM(m.%1), 0) AS total_cabecas").arg(headsColumn);
+        totals += QStringLiteral(", COALESCE(SUM(m.%1)%2, 0) AS total_cabecas").arg(headsColumn, counted);
         columns += QStringLiteral(", t.total_cabecas AS TOTAL_CABECAS");
     }
     return prefix + QStringLiteral("\n, mapa AS (") + mapSelect + QStringLiteral("\n)") + coverageCtes +

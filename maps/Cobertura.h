@@ -65,12 +65,14 @@ bool coverageAccount(MapStep& step, const MapFilters& filters, Query& rows, Cove
 // rows with their reasons and whatever the map derives from them), the
 // map's final SELECT as the CTE `mapa`, the account's own CTEs and its rows'
 // SELECT (MOTIVO, DOCUMENTO, DATA, PRODUTO, QUANTIDADE, …). Every row
-// carries the map's totals, TOTAL_MAPA (of `weightColumn`) and, with
-// `headsColumn`, TOTAL_CABECAS: the account and the figure it is checked
-// against come from one run of one text.
+// carries the map's totals as it prints them, TOTAL_MAPA (of `weightColumn`)
+// and, with `headsColumn`, TOTAL_CABECAS, over the rows its totals count
+// (`countedRows`, a condition on the map's columns; empty: every row): the
+// account and the figure it is checked against come from one run of one
+// text.
 QString coverageStatement(const QString& prefix, const QString& mapSelect, const QString& coverageCtes,
                           const QString& coverageSelect, const QString& weightColumn,
-                          const QString& headsColumn = QString());
+                          const QString& headsColumn = QString(), const QString& countedRows = QString());
 
 // Opens `rows` on a map's coverage statement `sql` with the parameters
 // `bind` sets (and any hook it installs), outside the server's JIT as the

@@ -1,5 +1,7 @@
 #include "maps/MapColumns.h"
 
+#include "db/Query.h"
+
 namespace pcp063 {
 
 using namespace report;
@@ -46,6 +48,28 @@ void addWeightTotal(Band& summary, const MapColumn& weight)
     sum.font.bold = true;
     sum.displayFormat = kWeightFormat;
     summary.height = 6;
+}
+
+void addRepeatMark(Band& detail, double left)
+{
+    detail.add<DataText>(QStringLiteral("ppDBTextMarca"), QRectF(left, 0.2, 1.6, 3.5), QStringLiteral("MARCA"));
+}
+
+void addRepeatNote(Band& summary, double width, const QString& note)
+{
+    auto& label = summary.add<Label>(QStringLiteral("ppLabelMarca"), QRectF(0, summary.height, width, 3.5), note);
+    label.font.pointSize = 6;
+    label.setVisible(false);
+    summary.height += 4;
+}
+
+void showRepeatNote(Report& report, Query& markedRows)
+{
+    bool marked = false;
+    for (markedRows.first(); !markedRows.eof() && !marked; markedRows.next())
+        marked = !markedRows.field(QStringLiteral("MARCA")).isNull();
+    markedRows.first();
+    report.find<Label>(QStringLiteral("ppLabelMarca"))->setVisible(marked);
 }
 
 } // namespace pcp063

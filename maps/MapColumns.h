@@ -8,6 +8,8 @@
 
 namespace pcp063 {
 
+class Query;
+
 // One column of a map's body: its heading, the field it shows, where it
 // stands (mm from the left margin) and how it is aligned.
 struct MapColumn {
@@ -34,5 +36,13 @@ void addDetailFields(report::Band& detail, const std::vector<MapColumn>& columns
 // The summary's "TOTAL" and the report's sum of `weight`'s field under it,
 // with a short rule above.
 void addWeightTotal(report::Band& summary, const MapColumn& weight);
+
+// Rows that repeat what another row already counts carry the mark "*" in
+// the column MARCA: the mark on the detail band at `left`, and under the
+// summary's totals the note that explains it (`note`), shown only when
+// `markedRows` says a row carries it.
+void addRepeatMark(report::Band& detail, double left);
+void addRepeatNote(report::Band& summary, double width, const QString& note);
+void showRepeatNote(report::Report& report, Query& markedRows);
 
 } // namespace pcp063

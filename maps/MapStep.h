@@ -64,8 +64,8 @@ public:
         return false;
     }
 
-    // The map's columns the coverage account sums as shown: its weight and,
-    // for a map that counts them, its heads.
+    // The map's columns its printed TOTAL adds, which the coverage account
+    // sums as shown: its weight and, for a map that counts them, its heads.
     virtual QString weightColumn() const { return QStringLiteral("QUANTIDADE"); }
     virtual QString headsColumn() const { return {}; }
 

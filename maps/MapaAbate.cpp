@@ -96,7 +96,9 @@ const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
 ))SQL";
 
 // One row per lot and municipality of origin; each weighing counts once in
-// its row.
+// its row. A lot's rows after its first municipality repeat its heads,
+// weight and dead: they carry the mark MARCA ("*"), and the totals leave
+// them out, so each lot counts once.
 const char* const kMapaSql = R"SQL(
 SELECT l.data AS DATA,
        l.sequencia AS SEQUENCIA,
@@ -106,7 +108,8 @@ SELECT l.data AS DATA,
        c.peso_total AS PESO_TOTAL,
        cu.qt_morto AS QT_MORTO,
        g.numero_gta AS NUMERO_GTA,
-       g.serie AS SERIE
+       g.serie AS SERIE,
+       CASE WHEN row_number() OVER (PARTITION BY l.id_lote_abate ORDER BY o.cidade) > 1 THEN '*' END AS MARCA
   FROM lote l
   JOIN carcaca c ON c.id_lote_abate = l.id_lote_abate
   JOIN curral cu ON cu.id_lote_abate = l.id_lote_abate
@@ -118,15 +121,14 @@ ORDER BY DATA,sequencia,cidade,sexo)SQL";
 // The coverage account: every lot of the period once, with its whole carcass
 // weight and its heads, and the reason it is off the map: its own (above),
 // or a fact the map needs and it lacks. Of a lot on the map, the weight of
-// classifications without a species stays off it, and the map prints it
-// once more for each further municipality (an adjustment).
+// classifications without a species stays off it. The map's totals count a
+// lot once, however many municipalities repeat its row.
 const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
     SELECT cc.id_lote_abate, SUM(cc.peso) AS peso FROM classe_fonte cc GROUP BY cc.id_lote_abate
 ), municipios AS (
-    SELECT o.id_lote_abate, COUNT(*) AS vezes FROM municipio_fonte o GROUP BY o.id_lote_abate
+    SELECT DISTINCT o.id_lote_abate FROM municipio_fonte o
 ), conta AS (
     SELECT f.sequencia, f.data, COALESCE(p.peso, 0) AS peso, c.peso_total, COALESCE(cu.quantidade, 0) AS cabecas,
-           m.vezes,
            CASE WHEN f.motivo IS NOT NULL THEN f.motivo
                 WHEN p.id_lote_abate IS NULL THEN 'Lote sem pesagem de carcaça'
                 WHEN c.id_lote_abate IS NULL THEN 'Classificação sem espécie'
@@ -149,12 +151,7 @@ UNION ALL
 SELECT 'Classificação sem espécie', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
        c.peso - c.peso_total, 0, 0
   FROM conta c
- WHERE c.motivo IS NULL AND c.peso <> c.peso_total
-UNION ALL
-SELECT 'Lote repetido por município', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
-       -(c.vezes - 1) * c.peso_total, -(c.vezes - 1) * c.cabecas, 1
-  FROM conta c
- WHERE c.motivo IS NULL AND c.vezes > 1)SQL";
+ WHERE c.motivo IS NULL AND c.peso <> c.peso_total)SQL";
 
 QString fatosSql(const char* lotes, const char* sufixo)
 {
@@ -164,6 +161,10 @@ QString fatosSql(const char* lotes, const char* sufixo)
 }
 
 const QColor kSilver(192, 192, 192);
+
+const QString kRepeatNote = QStringLiteral(
+    "* Lote recebido de mais de um município: a linha repete as cabeças, o peso e os mortos do lote, "
+    "que contam uma vez nos totais.");
 
 // Lote, GTA number and series, municipality, category, heads, weight, dead.
 const std::vector<MapColumn> kColumns = {
@@ -200,6 +201,7 @@ void addSums(Band& band, const QString& prefix, const QString& resetGroup)
         sum.alignment = Qt::AlignRight;
         sum.font.bold = true;
         sum.resetGroup = resetGroup;
+        sum.skipWhenField = QStringLiteral("MARCA"); // a lot counts once
         if (column == &kWeight)
             sum.displayFormat = kWeightFormat;
     }
@@ -263,7 +265,8 @@ bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
     static const QString sql =
         coverageStatement(QString::fromUtf8(kFonteSql) + fatosSql("lote", ""), QString::fromUtf8(kMapaSql),
                           fatosSql("fonte", "_fonte") + QString::fromUtf8(kCoberturaContaSql),
-                          QString::fromUtf8(kCoberturaSql), weightColumn(), headsColumn());
+                          QString::fromUtf8(kCoberturaSql), weightColumn(), headsColumn(),
+                          QStringLiteral("m.MARCA IS NULL"));
     openCoverageRows(rows, sql, [&filters](Query& query) { bindParams(query, filters); });
     return true;
 }
@@ -279,6 +282,7 @@ void MapaAbate::prepare(const MapFilters& filters)
     setCaption(ppRelAbate, QStringLiteral("rblLinhaProducaoAbate"), filters.linhaProducao);
     m_codigoEmpresa = filters.codigoEmpresa;
     Q_RelMapaAbate.open();
+    showRepeatNote(ppRelAbate, Q_RelMapaAbate);
 }
 
 void MapaAbate::ppRelAbateBeforePrint(Report& report)
@@ -322,6 +326,8 @@ void MapaAbate::buildLayout()
 
     ppRelAbate.detail.height = 3.8;
     addDetailFields(ppRelAbate.detail, kColumns, QString(), QStringLiteral("PESO_TOTAL"));
+    // The mark of a lot's repeated row, just before its municipality.
+    addRepeatMark(ppRelAbate.detail, kColumns[3].left - 1.8);
 
     addSums(day.footer, QStringLiteral("ppDBCalcDia"), day.name);
     day.footer.height = 6;
@@ -331,6 +337,7 @@ void MapaAbate::buildLayout()
     total.font.pointSize = 6;
     addSums(summary, QStringLiteral("ppDBCalcTotal"), QString());
     summary.height = 6;
+    addRepeatNote(summary, width, kRepeatNote);
 }
 
 } // namespace pcp063

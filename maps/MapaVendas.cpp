@@ -29,12 +29,15 @@ const char* const kFonteSql = R"SQL(WITH fonte AS (
            END AS motivo
       FROM (%1) m
 ), item AS (
-    SELECT * FROM fonte WHERE motivo IS NULL
+    SELECT f.*, row_number() OVER (PARTITION BY f.item ORDER BY f.destino NULLS LAST) > 1 AS repetida
+      FROM fonte f
+     WHERE f.motivo IS NULL
 ), diario AS (
     SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
            CASE WHEN MAX(i.comestivel) = 1 THEN 'SIM' ELSE 'NÃO' END AS comestivel,
-           SUM(i.quantidade) AS liquido
+           SUM(i.quantidade) AS liquido,
+           COALESCE(SUM(i.quantidade) FILTER (WHERE i.repetida), 0) AS repetido
       FROM item i
      GROUP BY i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino
 ))SQL";
@@ -166,7 +169,10 @@ SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
  GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.destino, d.comestivel
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, UF)SQL";
 
-// The same per destination country, with the company's SIF number.
+// The same per destination country, with the company's SIF number. An item
+// of an order loaded in several containers counts in the row of each (the
+// rows of its further containers carry the mark MARCA, "*"); the TOTAL adds
+// QUANTIDADE_UNICA, where each item counts once.
 const char* const kInternacionaisSql = R"SQL(
 SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
        d.id_categoria_sif AS ID_CATEGORIA_SIF,
@@ -176,15 +182,17 @@ SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
        d.comestivel AS COMESTIVEL,
        d.destino AS PAIS_DESC,
        (SELECT em.sif FROM tavro_fis.empresa em WHERE em.codigo_empresa = :codigo_empresa) AS SIF,
-       SUM(GREATEST(d.liquido, 0)) AS QUANTIDADE
+       SUM(GREATEST(d.liquido, 0)) AS QUANTIDADE,
+       CASE WHEN SUM(d.repetido) <> 0 THEN '*' END AS MARCA,
+       SUM(GREATEST(d.liquido - d.repetido, 0)) AS QUANTIDADE_UNICA
   FROM diario d
  GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.destino, d.comestivel
  ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO, PAIS_DESC)SQL";
 
 // The coverage account of either map: each item or returned item once, with
-// its reason when no row of it reaches the map; the map's own additions as
-// adjustments: an item counted once more for each further container, and
-// each day whose returns outran its sales, printed as zero.
+// its reason when no row of it reaches the map; the map's own addition as an
+// adjustment: each day whose returns outran its sales, printed as zero. The
+// totals count an item once, however many containers carry it.
 const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT f.item, MIN(f.documento) AS documento, MIN(f.data_faturamento) AS data, MIN(f.produto) AS produto,
            MIN(f.quantidade) AS quantidade, MIN(f.motivo) AS motivo,
@@ -197,15 +205,18 @@ SELECT CASE WHEN c.vezes = 0 THEN c.motivo END AS MOTIVO, c.documento AS DOCUMEN
        c.produto AS PRODUTO, c.quantidade AS QUANTIDADE, 0 AS AJUSTE
   FROM conta c
 UNION ALL
-SELECT 'Item repetido por container', c.documento, c.data, c.produto, -(c.vezes - 1) * c.quantidade, 1
-  FROM conta c
- WHERE c.vezes > 1
-UNION ALL
 SELECT 'Devoluções acima das vendas do dia',
        'Grupo ' || CAST(d.codigo_inspecao AS varchar) || ' ' || COALESCE(d.destino, ''),
-       d.data_faturamento, NULL, d.liquido, 1
+       d.data_faturamento, NULL, d.liquido - d.repetido, 1
   FROM diario d
- WHERE d.liquido < 0)SQL";
+ WHERE d.liquido - d.repetido < 0)SQL";
+
+// What the TOTAL adds: the international map counts an item once however
+// many containers carry it.
+QString totalColumn(const MapaVendas::Design& d)
+{
+    return d.international ? QStringLiteral("QUANTIDADE_UNICA") : QStringLiteral("QUANTIDADE");
+}
 
 QString fonteSql(const char* rows, const QString& destinationParameter)
 {
@@ -218,7 +229,7 @@ void setStatements(MapaVendas::Design& d, const char* rows, const char* select)
     const QString prefix = fonteSql(rows, d.destinationParameter);
     d.sql = prefix + QString::fromUtf8(select);
     d.coverageSql = coverageStatement(prefix, QString::fromUtf8(select), QString::fromUtf8(kCoberturaContaSql),
-                                      QString::fromUtf8(kCoberturaSql), QStringLiteral("QUANTIDADE"));
+                                      QString::fromUtf8(kCoberturaSql), totalColumn(d));
 }
 
 } // namespace
@@ -264,6 +275,11 @@ void MapaVendas::bindParams(Query& query, const MapFilters& f) const
     query.param(QStringLiteral("SIT_OP")).setText(QStringLiteral("R"));
 }
 
+QString MapaVendas::weightColumn() const
+{
+    return totalColumn(m_design);
+}
+
 bool MapaVendas::openCoverage(Query& rows, const MapFilters& f)
 {
     openCoverageRows(rows, m_design.coverageSql, [&](Query& query) { bindParams(query, f); });
@@ -282,6 +298,8 @@ void MapaVendas::prepare(const MapFilters& f)
     setCaption(m_report, m_design.destinationCaption, f.lbDestino);
     m_codigoEmpresa = f.codigoEmpresa;
     m_query.open();
+    if (m_design.international)
+        showRepeatNote(m_report, m_query);
 }
 
 void MapaVendas::buildLayout()
@@ -309,7 +327,19 @@ void MapaVendas::buildLayout()
     m_report.detail.height = 3.8;
     // The SIF group's description wraps and the line grows with it.
     addDetailFields(m_report.detail, columns, QStringLiteral("DESC_SIF"), QStringLiteral("QUANTIDADE"));
-    addWeightTotal(m_report.summary, weight);
+    if (!m_design.international) {
+        addWeightTotal(m_report.summary, weight);
+        return;
+    }
+    // A row that holds items of further containers is marked before its
+    // country, and the TOTAL counts each item once.
+    addRepeatMark(m_report.detail, 119.4);
+    MapColumn once = weight;
+    once.field = "QUANTIDADE_UNICA";
+    addWeightTotal(m_report.summary, once);
+    addRepeatNote(m_report.summary, width,
+                  QStringLiteral("* Pedido em mais de um container: a linha soma seus itens uma vez por container; "
+                                 "o TOTAL conta cada item uma vez."));
 }
 
 namespace {

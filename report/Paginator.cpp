@@ -270,6 +270,8 @@ void Paginator::accumulate(int row)
         return;
     m_data->moveTo(row);
     for (SumState& s : m_sums) {
+        if (!s.item->skipWhenField.isEmpty() && !m_data->value(s.item->skipWhenField).isNull())
+            continue;
         const QVariant value = m_data->value(s.item->dataField);
         if (!value.isNull())
             s.total += value.toDouble();

@@ -87,8 +87,11 @@ void Report::checkBindings() const
         for (const auto& item : band->items) {
             if (const auto* text = dynamic_cast<const DataText*>(item.get()))
                 require(text->dataField, item->objectName());
-            else if (const auto* sum = dynamic_cast<const SumField*>(item.get()))
+            else if (const auto* sum = dynamic_cast<const SumField*>(item.get())) {
                 require(sum->dataField, item->objectName());
+                if (!sum->skipWhenField.isEmpty())
+                    require(sum->skipWhenField, item->objectName());
+            }
         }
     }
 }

@@ -114,6 +114,9 @@ public:
     QString dataField;
     QString displayFormat;
     QString resetGroup;
+    // Rows whose field of this name holds a value are left out of the sum
+    // (rows that repeat a figure another row already counts).
+    QString skipWhenField;
     int sumIndex = -1; // this item's place among its band's sums, set by the engine
     QString text(const PaintContext& context) const override;
 };

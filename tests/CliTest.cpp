@@ -61,16 +61,20 @@ TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 10);
-    EXPECT_EQ(lines[0], QStringLiteral("data;sequencia;cidade;sexo;quantidade;peso_total;qt_morto;numero_gta;serie"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("data;sequencia;cidade;sexo;quantidade;peso_total;qt_morto;numero_gta;serie;marca"));
     double weight = 0;
     double heads = 0;
     for (const QString& line : lines.mid(1)) {
         const QStringList fields = line.split(u';');
-        ASSERT_EQ(fields.size(), 9) << line.toStdString();
+        ASSERT_EQ(fields.size(), 10) << line.toStdString();
         EXPECT_TRUE(QDate::fromString(fields[0], Qt::ISODate).isValid()) << line.toStdString();
         bool ok = false;
-        weight += fields[5].toDouble(&ok);
+        const double rowWeight = fields[5].toDouble(&ok);
         EXPECT_TRUE(ok) << line.toStdString();
+        if (fields[9] == QStringLiteral("*"))
+            continue; // a lot's further town: the totals count the lot once
+        weight += rowWeight;
         heads += fields[4].toDouble();
     }
 
@@ -84,7 +88,7 @@ TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
     EXPECT_EQ(cells.at(QStringLiteral("F2")).type, QStringLiteral("n"));
     EXPECT_EQ(cells.at(QStringLiteral("F2")).value.toDouble(), lines[1].split(u';')[5].toDouble());
 
-    // PDF: the frame, and the report's total is the rows' total
+    // PDF: the frame, and the report's total is the rows' total, each lot once
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Mapa de Abate")));
     EXPECT_TRUE(text.contains(QStringLiteral("01 - Frigorífico Boa Vista Ltda")));

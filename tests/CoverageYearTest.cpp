@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -9,31 +10,34 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
+#include "report/Report.h"
+#include "tests/support/PrintedSums.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
 
 namespace {
 
-// What the map itself shows, prepared as for printing: weight and heads.
-std::pair<Grams, long long> mapTotals(MapStep& step, const MapFilters& f)
+// What the map prints as its TOTAL, prepared and laid out as for printing:
+// the summary band's sums of its weight and heads.
+std::pair<Grams, long long> printedTotals(MapStep& step, const MapFilters& f)
 {
     step.prepare(f);
-    Grams weight = 0;
-    long long heads = 0;
-    Query& map = step.query();
-    for (map.first(); !map.eof(); map.next()) {
-        weight += grams(map.field(step.weightColumn()));
-        if (!step.headsColumn().isEmpty())
-            heads += map.field(step.headsColumn()).asInteger();
-    }
-    return {weight, heads};
+    report::Report& report = step.report();
+    report.generate();
+    const std::map<QString, double> sums = test::printedSums(report, report.summary);
+    const auto value = [&](const QString& field) {
+        const auto found = sums.find(field);
+        return found == sums.end() ? 0.0 : found->second;
+    };
+    return {std::llround(value(step.weightColumn()) * 1000), std::llround(value(step.headsColumn()))};
 }
 
 // Over a year of the demo plant (the test command loads pcp063_year), every
 // map's coverage account ties in every month, for both companies and both
 // production sources, against what the map shows when it runs for
-// printing; and every map has source rows in every month.
+// printing (the TOTAL its page shows); and every map has source rows in
+// every month.
 TEST(CoverageYear, EveryMapsAccountTiesInEveryMonthOfAYear)
 {
     test::Connection host = test::connectTestDatabase("dbname=pcp063_year");
@@ -61,7 +65,7 @@ TEST(CoverageYear, EveryMapsAccountTiesInEveryMonthOfAYear)
                                               " month " + std::to_string(month) + " " + kind.toStdString();
                     EXPECT_EQ(account.unexplained(), 0) << where;
                     EXPECT_EQ(account.unexplainedHeads(), 0) << where;
-                    const auto [weight, heads] = mapTotals(*step, f);
+                    const auto [weight, heads] = printedTotals(*step, f);
                     EXPECT_EQ(account.shown, weight) << where;
                     EXPECT_EQ(account.shownHeads, heads) << where;
                     if (account.source != 0)

@@ -7,6 +7,7 @@
 #include "maps/MapaAbate.h"
 #include "report/Report.h"
 #include "tests/support/CoverageLines.h"
+#include "tests/support/PrintedSums.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -121,6 +122,27 @@ TEST_F(MapaAbateTest, OneRowPerLotAndTownWithEachWeighingCountedOnce)
                       })));
 }
 
+TEST_F(MapaAbateTest, ALotFromTwoTownsKeepsTwoRowsAndCountsOnceInTheTotals)
+{
+    map.prepare(filters);
+    QStringList marks;
+    Query& q = map.Q_RelMapaAbate;
+    for (q.first(); !q.eof(); q.next())
+        marks << q.field(QStringLiteral("MARCA")).asString();
+    EXPECT_EQ(marks, strings({"", "*", "", ""})); // lot 1's second town
+    map.ppRelAbate.generate();
+    const auto total = test::printedSums(map.ppRelAbate, map.ppRelAbate.summary);
+    EXPECT_EQ(total.at(QStringLiteral("QUANTIDADE")), 36); // 30 + 5 + 1, lot 1 once
+    EXPECT_DOUBLE_EQ(total.at(QStringLiteral("PESO_TOTAL")), 800.5);
+    EXPECT_EQ(total.at(QStringLiteral("QT_MORTO")), 3);
+    EXPECT_TRUE(map.ppRelAbate.find<report::Label>(QStringLiteral("ppLabelMarca"))->isVisible());
+
+    // without a repeated lot the note stays off the page
+    filters.idLinhaProducao = 92;
+    map.prepare(filters);
+    EXPECT_FALSE(map.ppRelAbate.find<report::Label>(QStringLiteral("ppLabelMarca"))->isVisible());
+}
+
 TEST_F(MapaAbateTest, ZeroMeansEveryLineAndEveryCompany)
 {
     filters.idLinhaProducao = 92;
@@ -172,16 +194,15 @@ TEST_F(MapaAbateTest, TheCoverageAccountNamesWhyEachLotIsOffTheMapInKilogramsAnd
     EXPECT_EQ(test::accountLines(account), strings({"Abatido no último dia após 0h:220:1 heads",
                                                     "Classificação sem espécie:20:0 heads",
                                                     "Linha de produção não é de abate:200:1 heads",
-                                                    "Lote repetido por município:-380:-30 heads",
                                                     "Lote sem currais:100:0 heads",
                                                     "Lote sem município de origem:60:3 heads",
                                                     "Lote sem pesagem de carcaça:0:2 heads",
                                                     "Ordem sem assessor:70:4 heads",
-                                                    "1470.5|1180.5|0"}));
+                                                    "1470.5|800.5|0"}));
     EXPECT_EQ(account.sourceHeads, 47);
-    EXPECT_EQ(account.shownHeads, 66);
+    EXPECT_EQ(account.shownHeads, 36); // the printed TOTAL: lot 1 once
     EXPECT_EQ(account.unexplainedHeads(), 0);
-    EXPECT_EQ(account.leftOutByFault(), 670000); // every reason but the map's own repeat
+    EXPECT_EQ(account.leftOutByFault(), 670000);
 
     // The user's line puts the other lines' lots under the filter.
     filters.idLinhaProducao = 92;

@@ -5,6 +5,8 @@
 #include "maps/MapFilters.h"
 #include "maps/MapaVendas.h"
 #include "tests/support/CoverageLines.h"
+#include "report/Report.h"
+#include "tests/support/PrintedSums.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -125,8 +127,21 @@ TEST_F(MapaVendasTest, InternationalSalesCountEachContainerAndForeignReturns)
     }
     filters.destino = QStringLiteral("1058");
     EXPECT_TRUE(rows(*international).isEmpty());
+    filters.destino.clear();
     filters.destino = QStringLiteral("SP"); // letters name no country, and break nothing
     EXPECT_TRUE(rows(*international).isEmpty());
+
+    // the row keeps the item once per container (82) and carries the mark;
+    // the TOTAL counts it once: 40 + 5 - 3
+    filters.destino.clear();
+    international->prepare(filters);
+    Query& q = international->query();
+    q.first();
+    EXPECT_EQ(q.field(QStringLiteral("MARCA")).asString(), QStringLiteral("*"));
+    report::Report& report = international->report();
+    report.generate();
+    EXPECT_DOUBLE_EQ(test::printedSums(report, report.summary).at(QStringLiteral("QUANTIDADE_UNICA")), 42);
+    EXPECT_TRUE(report.find<report::Label>(QStringLiteral("ppLabelMarca"))->isVisible());
 }
 
 } // namespace
@@ -164,9 +179,9 @@ TEST_F(MapaVendasTest, TheCoverageAccountsNameWhatEachMapLeavesOutOrAdds)
 
     auto international = makeMapaVendasInternacionais();
     ASSERT_TRUE(coverageAccount(*international, filters, rows, account));
+    // the printed TOTAL counts the item of two containers once
     EXPECT_EQ(accountLines(account), (QStringList{QStringLiteral("Container sem país de destino:6"),
-                                                  QStringLiteral("Item repetido por container:-40"),
-                                                  QStringLiteral("48|82|0")}));
+                                                  QStringLiteral("48|42|0")}));
 
     // A destination the user chose puts the rest under the filter.
     filters.destino = QStringLiteral("SP");
