@@ -54,9 +54,9 @@ MapaEstoque::MapaEstoque(std::vector<MapStep*> sources) : m_sources(std::move(so
 
     m_frame.title = QStringLiteral("Mapa de Estoque");
     m_frame.logoName = QStringLiteral("ImageLogoMapaEst");
-    m_frame.sifLabelName = QStringLiteral("ppLabelSIFMapaEst");
+    m_frame.sifLabelName = QStringLiteral("ppLabel145");
     m_frame.boldSif = true;
-    m_frame.userLabelName = QStringLiteral("lblNomeUsuarioMapaEst");
+    m_frame.userLabelName = QStringLiteral("ppLabel147");
     m_frame.companyCaptionName = QStringLiteral("pplDescEmpresaMapaEst");
     m_frame.periodCaptionName = QStringLiteral("pplDescPeriodoMapaEst");
     m_frame.linesBelowPeriod = {

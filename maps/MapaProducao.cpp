@@ -71,7 +71,7 @@ MapaProducao::MapaProducao()
 
     m_frame.title = QStringLiteral("Mapa de Produção");
     m_frame.logoName = QStringLiteral("ImageLogoProducao");
-    m_frame.sifLabelName = QStringLiteral("ppLabelSIFProducao");
+    m_frame.sifLabelName = QStringLiteral("ppLabel119");
     m_frame.boldSif = true;
     m_frame.userLabelName = QStringLiteral("lblNomeUsuarioProducao");
     m_frame.companyCaptionName = QStringLiteral("pplDescEmpresaProducao");

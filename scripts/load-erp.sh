@@ -13,7 +13,11 @@ volume=${3:-1}
 start=${4:-$(date -d "-$days days" +%F)}
 users=${5:-${PGUSER:-$(id -un)}}
 
-PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" -c "CREATE DATABASE \"$db\""
+# Text sorts as a Brazilian ERP database sorts it ("ÁGUA BOA" before "BAGÉ"):
+# the ICU collation of Brazilian Portuguese, whatever the cluster's locale.
+PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -d postgres \
+  -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" \
+  -c "CREATE DATABASE \"$db\" TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'pt-BR' LOCALE 'C.UTF-8'"
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" \
   -f "$here/erp/schema.sql" -f "$here/erp/session.sql" -f "$here/erp/functions.sql" -f "$here/erp/demo.sql"
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v start="$start" -v days="$days" -v volume="$volume" -v users="$users" <<'SQL'

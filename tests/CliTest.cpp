@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <QCollator>
+#include <QLocale>
 #include <QProcess>
 #include <qplatformdefs.h>
 #include <QRegularExpression>
@@ -257,6 +259,8 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
 TEST(CliTest, OrderByTownOrdersEachDayByTown)
 {
     QTemporaryDir dir;
+    // Towns sort as the plant's database sorts them ("ÁGUA BOA" before "BAGÉ").
+    QCollator brazilian(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Whether every day's rows run in town order.
     const auto townOrdered = [&](const QStringList& extra) {
         const QString csv = dir.filePath(QStringLiteral("abate.csv"));
@@ -269,7 +273,7 @@ TEST(CliTest, OrderByTownOrdersEachDayByTown)
         for (int i = 1; i < lines.size(); ++i) {
             const QStringList before = lines[i - 1].split(u';');
             const QStringList after = lines[i].split(u';');
-            if (before[0] == after[0] && before[2] > after[2])
+            if (before[0] == after[0] && brazilian.compare(before[2], after[2]) > 0)
                 return false;
         }
         return true;

@@ -128,6 +128,16 @@ TEST(DemoData, CoversWhatTheMapsMustTellApart)
 
 namespace {
 
+// The demo database sorts text as a Brazilian ERP's does, accents in their
+// place and without regard to case, so the maps' orders read as a plant's.
+TEST(DemoData, SortsTextAsABrazilianDatabaseDoes)
+{
+    const Connection conn = connectTestDatabase();
+    EXPECT_EQ(scalar(conn.get(), QStringLiteral("select string_agg(x, '|' order by x) from (values ('BAGÉ - RS'), "
+                                                "('ÁGUA BOA - MT'), ('Bauru - SP'), ('AGUDO - RS')) v(x)")),
+              QStringLiteral("ÁGUA BOA - MT|AGUDO - RS|BAGÉ - RS|Bauru - SP"));
+}
+
 TEST(ErpFunctions, ErrorMessagesComeInTheUsersWords)
 {
     Connection db = connectTestDatabase();

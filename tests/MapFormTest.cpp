@@ -1,3 +1,6 @@
+#include <array>
+#include <map>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include "host/TDataModule_Library.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
+#include "maps/MapSteps.h"
 #include "maps/MapaAbate.h"
 #include "maps/RelatorioCobertura.h"
 #include "maps/U_RMapa_SIGSIF_PCP063.h"
@@ -577,6 +581,36 @@ TEST_F(MapFormTest, AShortcutClickArrivingAfterTheFormClosedProducesNothing)
     form->close();
     QTest::qWait(300);
     EXPECT_TRUE(dialogs.requests.empty()) << dialogs.requests.front().objectName.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The page frame's user, logo and SIF items keep the names the design gives
+// each report.
+TEST(MapPageFrames, EachReportNamesItsUserLogoAndSifItemsAsDesigned)
+{
+    const std::map<QString, std::array<const char*, 3>> named = {
+        {QStringLiteral("ppRelAbate"), {"pplNomeUsuarioMPAbate", "ppImageLogo", "ppLabel1"}},
+        {QStringLiteral("ppRelRecEst"), {"ppLabel26", "ppImageLogoRecEst", "ppLabel19"}},
+        {QStringLiteral("ppRelRecImp"), {"ppLabel64", "ppImageLogoRecImp", "ppLabel42"}},
+        {QStringLiteral("ppRelVendEst"), {"ppLabel94", "ImageLogoVendEst", "ppLabel49"}},
+        {QStringLiteral("ppRelVendInt"), {"ppLabel102", "ImageLogoVendInt", "ppLabel100"}},
+        {QStringLiteral("ppRelMapaProd"), {"lblNomeUsuarioProducao", "ImageLogoProducao", "ppLabel119"}},
+        {QStringLiteral("ppRelMapaEst"), {"ppLabel147", "ImageLogoMapaEst", "ppLabel145"}},
+    };
+    int checked = 0;
+    for (const auto& step : makeMapSteps()) {
+        const auto found = named.find(step->report().objectName());
+        if (found == named.end())
+            continue;
+        ++checked;
+        for (const char* item : found->second)
+            EXPECT_NE(step->report().findItem(QString::fromLatin1(item)), nullptr)
+                << step->report().objectName().toStdString() << " " << item;
+    }
+    EXPECT_EQ(checked, 7);
 }
 
 } // namespace
