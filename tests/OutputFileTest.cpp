@@ -89,6 +89,9 @@ TEST_F(OutputFileTest, ATargetThatCannotTakeTheFileIsAClearError)
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf([&] { OutputFile file(c.target); }), c.error);
+    // a folder that takes no new file, even from root
+    EXPECT_TRUE(errorOf([] { OutputFile file(QStringLiteral("/proc/mapa.pdf")); })
+                    .startsWith(QStringLiteral("Could not write /proc/mapa.pdf: ")));
 
     if (!fullDeviceAvailable())
         GTEST_SKIP() << "no /dev/full character device here";
