@@ -13,10 +13,12 @@
 #include "forms/C_Print_Form5.h"
 #include "forms/Spreadsheet.h"
 #include "report/OutputFile.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
 
 using namespace pcp063;
+using pcp063::test::errorOf;
 
 namespace {
 
@@ -37,16 +39,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-template <typename F> QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 class OutputFileTest : public ::testing::Test {

@@ -3,9 +3,11 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
+using pcp063::test::errorOf;
 using pcp063::test::connectTestDatabase;
 
 namespace {
@@ -15,16 +17,6 @@ class QueryTest : public ::testing::Test {
 protected:
     Database db{QStringLiteral("Data_Base")};
 };
-
-template <typename F> QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 TEST_F(QueryTest, FindsItsDatabaseWithoutRegardToCase)
 {
