@@ -359,34 +359,44 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
     }
 
     const QByteArray statement = prefix + format->encode(m_serverText);
+    const auto execute = [&]() -> Result {
+        Result result(execWithWait(conn, statement.constData(), count, types.data(), values.data()));
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+            return result;
+        QString message =
+            result ? format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+        if (message.isEmpty())
+            message = format->decode(PQerrorMessage(conn)).trimmed();
+        const QString state =
+            result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
+        throw DatabaseError(message, state);
+    };
     // Inside a transaction the module did not begin (the host's, or another
-    // query's cursor), a failing statement must not abort it: it runs under
-    // a savepoint, released on success and rolled back on failure.
-    const bool savepoint = guardTransaction && PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    if (savepoint)
-        runCommand("SAVEPOINT pcp063_comando", false);
-    Result result(execWithWait(conn, statement.constData(), count, types.data(), values.data()));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        if (savepoint)
-            runCommand("RELEASE SAVEPOINT pcp063_comando", false);
-        if (wantRows && status != PGRES_TUPLES_OK)
-            throw DatabaseError(QStringLiteral("The statement returned no result set"));
+    // query's cursor), a failing statement must not abort it.
+    const bool foreignTransaction = guardTransaction && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    Result result = foreignTransaction ? underSavepoint("pcp063_comando", execute) : execute();
+    if (wantRows && PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw DatabaseError(QStringLiteral("The statement returned no result set"));
+    return result;
+}
+
+Query::Result Query::underSavepoint(const QByteArray& name, const std::function<Result()>& statement)
+{
+    runCommand("SAVEPOINT " + name, false);
+    try {
+        Result result = statement();
+        runCommand("RELEASE SAVEPOINT " + name, false);
         return result;
-    }
-    if (savepoint && PQtransactionStatus(conn) == PQTRANS_INERROR) {
+    } catch (...) {
         try {
-            runCommand("ROLLBACK TO SAVEPOINT pcp063_comando", false);
-            runCommand("RELEASE SAVEPOINT pcp063_comando", false);
+            runCommand("ROLLBACK TO SAVEPOINT " + name, false);
+            runCommand("RELEASE SAVEPOINT " + name, false);
         } catch (...) {
             // The statement's own failure is the one to report.
         }
+        throw;
     }
-    QString message = result ? format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
-    if (message.isEmpty())
-        message = format->decode(PQerrorMessage(conn)).trimmed();
-    const QString state = result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
-    throw DatabaseError(message, state);
 }
 
 void Query::open()
@@ -490,25 +500,12 @@ void Query::openWithCursor()
 Query::Result Query::fetchBatch()
 {
     const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_fetchBatch) + " FROM " + m_cursorName;
-    PGconn* conn = database().connection();
+    const auto fetchRows = [&] { return runCommand(fetch, true); };
     // Rows are computed as they are fetched: in the host's transaction a
     // failing row must not abort it either.
-    if (m_ownTransaction || PQtransactionStatus(conn) != PQTRANS_INTRANS)
-        return runCommand(fetch, true);
-    runCommand("SAVEPOINT pcp063_leitura", false);
-    try {
-        Result batch = runCommand(fetch, true);
-        runCommand("RELEASE SAVEPOINT pcp063_leitura", false);
-        return batch;
-    } catch (...) {
-        try {
-            runCommand("ROLLBACK TO SAVEPOINT pcp063_leitura", false);
-            runCommand("RELEASE SAVEPOINT pcp063_leitura", false);
-        } catch (...) {
-            // The fetch's own failure is the one to report.
-        }
-        throw;
-    }
+    if (m_ownTransaction || PQtransactionStatus(database().connection()) != PQTRANS_INTRANS)
+        return fetchRows();
+    return underSavepoint("pcp063_leitura", fetchRows);
 }
 
 int Query::fetchMore()

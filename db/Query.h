@@ -169,6 +169,9 @@ private:
     Result runCommand(const QByteArray& command, bool wantRows);
     void openWithCursor();
     Result fetchBatch();
+    // Runs `statement` under the savepoint `name`: released when it
+    // succeeds, rolled back when it throws.
+    Result underSavepoint(const QByteArray& name, const std::function<Result()>& statement);
     void closeCursor() noexcept;
     const PGresult* resultOf(int row, int& local) const;
     Database& database() const;

@@ -911,10 +911,11 @@ void TF_RMapa_SIGSIF_PCP063::connectSearchButtons()
         {NumLote, b_Lote}, {NumFamilia, b_Familia}, {NumFamiliaREND, b_familiaRend},
         {NumGrupo, b_Grupo}, {NumLinha, b_Linha},   {NumOrdem, b_Ordem},
     };
-    for (QToolButton* button : {b_Lote, b_Familia, b_familiaRend, b_Grupo, b_Linha, b_Ordem, b_LinhaProducao,
-                                b_LinhaProducaoNao, b_grupoSifNao})
+    // The hint names F3 where it works: these fields and the three memos.
+    for (QToolButton* button : {b_LinhaProducao, b_LinhaProducaoNao, b_grupoSifNao})
         button->setToolTip(QStringLiteral("Pesquisar (F3)"));
     for (const auto& [field, button] : keys) {
+        button->setToolTip(QStringLiteral("Pesquisar (F3)"));
         field->OnKeyDown = [button = button](int& key, Qt::KeyboardModifiers) {
             if (key != Qt::Key_F3)
                 return;

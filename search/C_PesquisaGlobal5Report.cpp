@@ -122,10 +122,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::openAndRun()
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
     DataSource1->setActiveField(p.nomeCampoAtivo);
 
-    Query.close();
     Query.setSql(statementLines());
-    Query.open();
-    showRows();
+    openRows();
     setSearchPanelShown(true);
 
     QStringList names = Query.fieldNames();
@@ -188,15 +186,19 @@ void TF_PesquisaGlobal5Report::search()
                                      : QStringLiteral(" AND ") + parametrosPesquisa.nomeCampoAtivo +
                                            (active ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 ")));
     }
-    Query.close();
     Query.setSql(lines);
     Query.param(kSearchParameter).setText(condition.value);
+    openRows();
+    acceptSingleRow();
+}
+
+void TF_PesquisaGlobal5Report::openRows()
+{
     {
         const WaitCursor wait;
         Query.open();
     }
     showRows();
-    acceptSingleRow();
 }
 
 bool TF_PesquisaGlobal5Report::isActiveFlag(const QString& field) const
@@ -241,16 +243,8 @@ void TF_PesquisaGlobal5Report::titleClicked(int column)
     QStringList lines = Query.sql();
     lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("ORDER BY ")); });
     lines << QStringLiteral("ORDER BY ") + quotedIdentifier(name);
-    const QVariant value = Query.hasParam(kSearchParameter) ? Query.param(kSearchParameter).value() : QVariant();
-    Query.close();
-    Query.setSql(lines);
-    if (Query.hasParam(kSearchParameter))
-        Query.param(kSearchParameter).setValue(value);
-    {
-        const WaitCursor wait;
-        Query.open();
-    }
-    showRows();
+    Query.setSql(lines); // the search's value survives the new text
+    openRows();
     if (!ticked.isEmpty()) {
         DataSource1->fetchAll();
         for (int row = 0; row < DataSource1->rowCount(); ++row)

@@ -57,6 +57,8 @@ private:
     // Shows the query's rows: the tick column in multiple selection, the
     // active-flag column hidden, the first row current.
     void showRows();
+    // Opens the query's text as it stands and shows its rows.
+    void openRows();
     // A row's values but the tick, to find it again after a new ordering.
     QString rowKey(int row);
     QStringList statementLines() const;

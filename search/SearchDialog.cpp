@@ -382,12 +382,8 @@ void ColumnSearchDialog::titleClicked(int column)
 {
     QStringList lines = Query.sql();
     placeOrderBy(lines, Query.fieldNames().value(column));
-    // The search's value is kept: the condition stays in force.
-    const QVariant value = Query.hasParam(kSearchParameter) ? Query.param(kSearchParameter).value() : QVariant();
-    Query.close();
+    // The new text keeps the search's value: the condition stays in force.
     Query.setSql(lines);
-    if (Query.hasParam(kSearchParameter))
-        Query.param(kSearchParameter).setValue(value);
     reopen();
 }
 
