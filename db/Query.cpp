@@ -32,7 +32,18 @@ bool isDateType(Oid t)
     return t == kDate || t == kTimestamp || t == kTimestampTz;
 }
 
+StatementObserver& statementObserver()
+{
+    static StatementObserver observer;
+    return observer;
+}
+
 } // namespace
+
+void setStatementObserver(StatementObserver observer)
+{
+    statementObserver() = std::move(observer);
+}
 
 // ---- Param ---------------------------------------------------------------
 
@@ -378,6 +389,8 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
     Result result = foreignTransaction ? underSavepoint("pcp063_comando", execute) : execute();
     if (wantRows && PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw DatabaseError(QStringLiteral("The statement returned no result set"));
+    if (statementObserver())
+        statementObserver()(m_serverText, types);
     return result;
 }
 

@@ -19,6 +19,12 @@ namespace pcp063 {
 
 class Database;
 
+// Hears of every statement the database ran for a query: its text as sent
+// ($n for parameters) and each parameter's type (0: left to the server). The
+// statement-coverage check of the deployment contract listens here.
+using StatementObserver = std::function<void(const QString& text, const std::vector<Oid>& parameterTypes)>;
+void setStatementObserver(StatementObserver observer);
+
 // One typed parameter value of a query.
 class Param {
 public:
