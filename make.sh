@@ -59,6 +59,8 @@ start_db() {
   "$top/scripts/pg-cluster.sh" start "$dir" >/dev/null
   export PGHOST=$dir PGUSER=postgres
   unset PGPORT PGPASSWORD PGSERVICE PGDATABASE
+  # The loader installs the module's objects with this build's tool.
+  export PCP063_TOOL=$build/tools/pcp063
   echo "== private PostgreSQL on socket folder $dir"
 }
 
@@ -97,9 +99,11 @@ demo)
 test)
   install_packages; headless_env; compile; start_db
   trap stop_db EXIT
-  echo "== loading the test ERP databases pcp063_test (a month) and pcp063_year (a year)"
+  echo "== loading the test ERP databases pcp063_test (a month), pcp063_year (a year)" \
+    "and pcp063_bare (a month, without the module's objects)"
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
+  PCP063_MODULE=none "$top/scripts/load-erp.sh" pcp063_bare 30 1 2026-11-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
@@ -114,6 +118,7 @@ sanitize)
   trap stop_db EXIT
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
+  PCP063_MODULE=none "$top/scripts/load-erp.sh" pcp063_bare 30 1 2026-11-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   # Leaks are checked with valgrind on the host program (docs); here every
   # memory error or undefined behaviour fails the test that caused it.

@@ -17,6 +17,9 @@ install(TARGETS pcp063-cli pcp063-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 file(GLOB erp_sql ${PROJECT_SOURCE_DIR}/erp/*.sql)
 install(FILES ${erp_sql} DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/erp)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/load-erp.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/scripts)
+# The scripts of the module's own objects, which pcp063 --install-database runs.
+file(GLOB migrations ${PROJECT_SOURCE_DIR}/deploy/migrations/*.sql)
+install(FILES ${migrations} DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/migrations)
 
 # Manual pages and the Debian changelog, compressed as Debian wants them.
 set(compressed)

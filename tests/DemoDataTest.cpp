@@ -22,7 +22,7 @@ QString fingerprintOfFreshDatabase(PGconn* admin, const QString& name)
     run(admin, QStringLiteral("create database %1").arg(name));
     const QByteArray conninfo = QStringLiteral("dbname=%1").arg(name).toUtf8();
     Connection db = connectTestDatabase(conninfo.constData());
-    for (const char* file : {"schema.sql", "session.sql", "functions.sql", "demo.sql"})
+    for (const char* file : {"schema.sql", "functions.sql", "demo.sql"})
         run(db.get(), readSql(QString::fromLatin1(file)));
     run(db.get(), QStringLiteral("call tavro_demo.gera(date '2026-03-01', 4, 1, array['ana', 'bruno'])"));
     QString fingerprint;

@@ -70,6 +70,11 @@ CliOptions parseOptions(const QStringList& arguments)
             if (hasInlineValue)
                 throw UsageError{QStringLiteral("option %1 takes no value").arg(option)};
         };
+        auto setTask = [&](CliOptions::DatabaseTask task) {
+            if (o.databaseTask != CliOptions::DatabaseTask::None && o.databaseTask != task)
+                throw UsageError{QStringLiteral("--check-database, --install-database and --uninstall-database are separate runs")};
+            o.databaseTask = task;
+        };
 
         if (option == QStringLiteral("-h") || option == QStringLiteral("--help")) {
             o.help = true;
@@ -84,6 +89,18 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("--reconcile")) {
             flag();
             o.reconcile = true;
+        } else if (option == QStringLiteral("--check-database")) {
+            flag();
+            setTask(CliOptions::DatabaseTask::Check);
+        } else if (option == QStringLiteral("--install-database")) {
+            flag();
+            setTask(CliOptions::DatabaseTask::Install);
+        } else if (option == QStringLiteral("--uninstall-database")) {
+            flag();
+            setTask(CliOptions::DatabaseTask::Uninstall);
+        } else if (option == QStringLiteral("--with-indexes")) {
+            flag();
+            o.withIndexes = true;
         } else if (option == QStringLiteral("--map")) {
             o.maps << list(next());
         } else if (option == QStringLiteral("--company")) {
@@ -168,6 +185,14 @@ CliOptions parseOptions(const QStringList& arguments)
     }
     if (o.help || o.version)
         return o;
+    if (o.withIndexes && o.databaseTask != CliOptions::DatabaseTask::Install)
+        throw UsageError{QStringLiteral("--with-indexes goes with --install-database")};
+    if (o.databaseTask != CliOptions::DatabaseTask::None) {
+        if (!o.maps.isEmpty() || o.company >= 0 || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage ||
+            !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
+            throw UsageError{QStringLiteral("a database step takes no map, company, period or output")};
+        return o;
+    }
     if (o.reconcile && !o.maps.isEmpty())
         throw UsageError{QStringLiteral("--reconcile takes the stock map's sources; it needs no --map")};
     if (o.maps.isEmpty() && !o.reconcile)
@@ -199,6 +224,8 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
        pcp063 --reconcile --company N --from YYYY-MM-DD --to YYYY-MM-DD
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
+       pcp063 --check-database | --install-database [--with-indexes]
+              | --uninstall-database
 
 Produce the SIGSIF maps of a plant under federal inspection (SIF) without a
 window: the same statements, filters and layouts as the map form.
@@ -267,6 +294,23 @@ Stock reconciliation (instead of --map):
                             reconciliacao.csv and cortes.csv, with --xlsx a
                             workbook of both sheets
 
+Deployment on the ERP's database (instead of --map):
+  --check-database          every schema, table, column, function and
+                            procedure the module uses, whether it is there
+                            with the type its statements need and usable by
+                            the ERP's role tavro_user, what each missing one
+                            breaks; the module's own objects and version, the
+                            recommended indexes, the settings that matter:
+                            a table on standard output
+  --install-database        put the module's own objects (session scratch
+                            tables and their functions) into the database in
+                            one transaction, or upgrade them; again, nothing
+                            changes. Run it as the owner of the ERP's schemas
+  --with-indexes            with --install-database: also build the
+                            recommended indexes the database lacks, each
+                            concurrently (the ERP's writers are not blocked)
+  --uninstall-database      remove exactly what the install put there
+
 Other options:
   --db CONNINFO             libpq connection string or "service=NAME";
                             default: libpq's own (PG* environment,
@@ -285,6 +329,10 @@ Exit status:
   5  a map had no rows (its message is on standard error; the others were written)
   6  --coverage: something other than the user's filters or the map's own
      rules kept kilograms off a map
+  7  --check-database: an object the module needs is missing, of the wrong
+     type or closed to its role (the table says which and what it breaks)
+  8  --install-database, --uninstall-database: the database is not one the
+     module's objects can go into (missing ERP schema or role, a name taken)
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 

@@ -32,6 +32,10 @@ struct CliOptions {
     bool reconcile = false;
     // The maps' coverage accounts instead of the maps.
     bool coverage = false;
+    // Instead of maps: a deployment step on the database.
+    enum class DatabaseTask { None, Check, Install, Uninstall };
+    DatabaseTask databaseTask = DatabaseTask::None;
+    bool withIndexes = false; // with Install
 };
 
 // A command line the tool refuses; what() is the line it prints.

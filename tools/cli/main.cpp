@@ -26,6 +26,7 @@
 #include "report/Report.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/CsvWriter.h"
+#include "tools/cli/DatabaseTasks.h"
 
 using namespace pcp063;
 using namespace pcp063::cli;
@@ -481,6 +482,8 @@ int main(int argc, char** argv)
             return kOk;
         }
         g_quiet = options.quiet;
+        if (options.databaseTask != CliOptions::DatabaseTask::None)
+            return runDatabaseTask(options, say);
         return run(options);
     } catch (const UsageError& e) {
         say(e.message);

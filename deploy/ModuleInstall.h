@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "db/Errors.h"
+
+namespace pcp063::deploy {
+
+class AdminSession;
+struct RecommendedIndex;
+
+// The database is not one the module's objects can go into (or come out of).
+class InstallRefused : public Error {
+public:
+    using Error::Error;
+};
+
+// One script of the module's objects in the migrations folder, named
+// NNNN-what.sql; version N of the objects is scripts 1 to N applied in order.
+struct Migration {
+    int number;
+    QString name;
+    QByteArray sql;
+};
+
+// share/pcp063/migrations beside the running program's bin folder (the
+// package's layout, and the build tree's).
+QString migrationsFolder();
+// The folder's scripts in order. Throws Error when the folder holds none,
+// a number twice or leaves one out.
+std::vector<Migration> readMigrations(const QString& folder);
+
+// The objects the module puts into the ERP's database, by name; the install
+// refuses a database where any of them exists without being the module's.
+QStringList moduleRelations();
+QStringList moduleRoutines();
+
+// What of the module a database holds.
+struct InstalledModule {
+    int version = 0;            // the last script applied; 0: none
+    QString packageVersion;     // the release that applied it
+    bool unrecorded = false;    // the first release's objects, from before versions were recorded
+    QStringList foreign;        // module names taken by objects that are not the module's
+};
+InstalledModule installedModule(AdminSession& db);
+
+// The index that serves `index` (same leading columns, no predicate),
+// whatever its name; name empty when there is none.
+struct ExistingIndex {
+    QString name;
+    bool valid = false;
+};
+ExistingIndex existingIndex(AdminSession& db, const RecommendedIndex& index);
+
+// Installs, upgrades and removes the module's objects. Every step is told
+// through `report`, a line at a time.
+class ModuleInstaller {
+public:
+    ModuleInstaller(AdminSession& db, std::vector<Migration> migrations, QByteArray uninstallScript,
+                    QString packageVersion, std::function<void(const QString&)> report);
+
+    // Brings the objects to the last script's version in one transaction,
+    // then (withIndexes) builds the recommended indexes the database lacks,
+    // each without blocking writers. Running it again changes nothing.
+    void install(bool withIndexes);
+    // Removes what the install put there: the indexes it built, the objects,
+    // its own records.
+    void uninstall();
+
+private:
+    void refuseUnfitDatabase(const InstalledModule& state);
+    void buildIndexes();
+
+    AdminSession& m_db;
+    std::vector<Migration> m_migrations;
+    QByteArray m_uninstallScript;
+    QString m_packageVersion;
+    std::function<void(const QString&)> m_report;
+};
+
+} // namespace pcp063::deploy

@@ -1,0 +1,72 @@
+#include "tools/cli/DatabaseTasks.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+
+#include "db/Errors.h"
+#include "deploy/AdminSession.h"
+#include "deploy/DatabaseCheck.h"
+#include "deploy/ErpContract.h"
+#include "deploy/ModuleInstall.h"
+
+namespace pcp063::cli {
+
+using namespace pcp063::deploy;
+
+namespace {
+
+QByteArray uninstallScript(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("uninstall.sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    return file.readAll();
+}
+
+int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
+{
+    const CheckReport report = checkDatabase(db, latestVersion);
+    std::fputs(report.table().toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    if (report.fit()) {
+        say(QStringLiteral("%1: every map can run (rights checked for %2)").arg(db.databaseName(), report.role));
+        return 0;
+    }
+    say(QStringLiteral("%1: objects missing or closed to %2; they break: %3")
+            .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
+    return kDatabaseUnfit;
+}
+
+} // namespace
+
+int runDatabaseTask(const CliOptions& options, void (*say)(const QString&))
+{
+    const QString folder = migrationsFolder();
+    std::vector<Migration> migrations = readMigrations(folder);
+    const int latest = migrations.back().number;
+    std::unique_ptr<AdminSession> db;
+    try {
+        db = std::make_unique<AdminSession>(options.database);
+    } catch (const DatabaseError& e) {
+        say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
+        return 3;
+    }
+    if (options.databaseTask == CliOptions::DatabaseTask::Check)
+        return check(*db, latest, say);
+    ModuleInstaller installer(*db, std::move(migrations), uninstallScript(folder), QStringLiteral(PCP063_VERSION),
+                              [say](const QString& line) { say(line); });
+    try {
+        if (options.databaseTask == CliOptions::DatabaseTask::Install)
+            installer.install(options.withIndexes);
+        else
+            installer.uninstall();
+    } catch (const InstallRefused& e) {
+        say(e.message());
+        return kInstallRefused;
+    }
+    return 0;
+}
+
+} // namespace pcp063::cli
