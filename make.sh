@@ -130,7 +130,7 @@ monkey)
   build=$top/build-sanitize
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
   headless_env
-  cmake --build "$build" -j"$(nproc)" --target pcp063 pcp063-monkey
+  cmake --build "$build" -j"$(nproc)" --target pcp063 pcp063-monkey pcp063-cli
   start_db
   trap stop_db EXIT
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres

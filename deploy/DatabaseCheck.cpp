@@ -94,26 +94,28 @@ void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine
                                     relation.features));
             continue;
         }
-        const bool usable = found.flag(0, 1) && (!scratch || found.flag(0, 2));
-        lines.push_back(usable ? ok(kind, relation.qualifiedName(), needs)
-                               : missing(kind, relation.qualifiedName(), needs,
-                                         QStringLiteral("no access for %1").arg(role), relation.features));
+        // Rights on the columns the statements read serve as well as the table's.
+        std::vector<CheckLine> columnLines;
+        bool columnsReadable = true;
         for (const ContractColumn& column : relation.columns) {
             const QString object = relation.qualifiedName() + u'.' + column.name;
             const QString columnNeeds = valueClassName(column.value);
             const Rows c = db.query(kColumn, {relation.qualifiedName(), column.name, role});
             if (c.count() == 0)
-                lines.push_back(missing(QStringLiteral("column"), object, columnNeeds, QStringLiteral("missing"),
-                                        column.features));
+                columnLines.push_back(missing(QStringLiteral("column"), object, columnNeeds, QStringLiteral("missing"),
+                                              column.features));
             else if (!holds(column.value, c.text(0, 0), c.text(0, 1)))
-                lines.push_back(missing(QStringLiteral("column"), object, columnNeeds,
-                                        QStringLiteral("wrong type: %1").arg(c.text(0, 1)), column.features));
-            else if (!c.flag(0, 2))
-                lines.push_back(missing(QStringLiteral("column"), object, columnNeeds,
-                                        QStringLiteral("no access for %1").arg(role), column.features));
+                columnLines.push_back(missing(QStringLiteral("column"), object, columnNeeds,
+                                              QStringLiteral("wrong type: %1").arg(c.text(0, 1)), column.features));
             else
-                lines.push_back(ok(QStringLiteral("column"), object, columnNeeds));
+                columnLines.push_back(ok(QStringLiteral("column"), object, columnNeeds));
+            columnsReadable = columnsReadable && (c.count() == 0 || c.flag(0, 2));
         }
+        const bool usable = (found.flag(0, 1) || (!scratch && columnsReadable)) && (!scratch || found.flag(0, 2));
+        lines.push_back(usable ? ok(kind, relation.qualifiedName(), needs)
+                               : missing(kind, relation.qualifiedName(), needs,
+                                         QStringLiteral("no access for %1").arg(role), relation.features));
+        lines.insert(lines.end(), columnLines.begin(), columnLines.end());
     }
 }
 
@@ -267,7 +269,7 @@ QString CheckReport::table() const
         if (line.breaks == 0)
             return QString();
         return (line.state == CheckLine::State::Missing ? QStringLiteral("breaks ") : QStringLiteral("slows "))
-               + featureNames(line.breaks).join(u',');
+               + featureSummary(line.breaks).join(u',');
     };
     qsizetype kindWidth = 4, objectWidth = 6, needsWidth = 5, stateWidth = 5;
     for (const CheckLine& line : lines) {

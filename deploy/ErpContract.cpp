@@ -457,6 +457,13 @@ QStringList featureNames(unsigned features)
     return names;
 }
 
+QStringList featureSummary(unsigned features)
+{
+    if ((features & kMaps) != kMaps)
+        return featureNames(features);
+    return QStringList{QStringLiteral("every map")} + featureNames(features & ~kMaps);
+}
+
 unsigned featureOfMap(const QString& mapName)
 {
     for (const FeatureName& f : kFeatureNames)

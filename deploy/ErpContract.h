@@ -33,6 +33,8 @@ constexpr unsigned kMaps = kAbate | kRecebimentoInterestadual | kRecebimentoImpo
 // The names of `features`: the maps as the command-line tool names them,
 // then "form", "session", "errors".
 QStringList featureNames(unsigned features);
+// The same, with "every map" for all of the maps.
+QStringList featureSummary(unsigned features);
 // The feature of a map's tool name ("abate"), or 0.
 unsigned featureOfMap(const QString& mapName);
 

@@ -22,6 +22,8 @@ QString fingerprintOfFreshDatabase(PGconn* admin, const QString& name)
     run(admin, QStringLiteral("create database %1").arg(name));
     const QByteArray conninfo = QStringLiteral("dbname=%1").arg(name).toUtf8();
     Connection db = connectTestDatabase(conninfo.constData());
+    // as the loader runs them: the ERP's procedures write the module's tables
+    run(db.get(), QStringLiteral("set check_function_bodies = off"));
     for (const char* file : {"schema.sql", "functions.sql", "demo.sql"})
         run(db.get(), readSql(QString::fromLatin1(file)));
     run(db.get(), QStringLiteral("call tavro_demo.gera(date '2026-03-01', 4, 1, array['ana', 'bruno'])"));

@@ -44,6 +44,10 @@ manual=$(MANPAGER=cat MANWIDTH=80 man pcp063 2>/dev/null) || fail "man pcp063 fa
 grep -Eq 'produce +the +SIGSIF +maps' <<<"$manual" || fail "man pcp063"
 QT_QPA_PLATFORM=offscreen /usr/bin/pcp063-host --form none | grep -q 'still open and usable' \
   || fail "the installed host could not load the installed module"
+# The installed tool finds the scripts of the module's objects and checks
+# the test database (the loader installed them there).
+ls /usr/share/pcp063/migrations/0001-*.sql >/dev/null || fail "no migration scripts in /usr/share/pcp063/migrations"
+/usr/bin/pcp063 --check-database >/dev/null 2>&1 || fail "the installed pcp063 --check-database failed"
 
 dpkg --purge pcp063 >/dev/null
 for file in $installed; do

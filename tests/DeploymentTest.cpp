@@ -1,0 +1,242 @@
+// The module's objects on an ERP database that does not have them: the
+// check, the install, its repetition and upgrade, the removal, a damaged
+// database, and ordinary users. Each test works on its own copy of
+// pcp063_bare, the reference ERP database without the module's objects.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063::test;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A copy of the bare ERP database, dropped again when this goes.
+class BareCopy {
+public:
+    explicit BareCopy(const QString& name) : m_name(QStringLiteral("pcp063_deploy_") + name)
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        run(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE pcp063_bare").arg(m_name));
+    }
+    ~BareCopy()
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
+    QString name() const { return m_name; }
+    Connection connect(const QString& user = {}) const
+    {
+        QString conninfo = QStringLiteral("dbname=") + m_name;
+        if (!user.isEmpty())
+            conninfo += QStringLiteral(" user=") + user;
+        return connectTestDatabase(conninfo.toUtf8().constData());
+    }
+    // The tool on this database, as `user` when given.
+    Outcome pcp063(const QStringList& arguments, const QString& user = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGDATABASE"), m_name);
+        if (!user.isEmpty())
+            environment.insert(QStringLiteral("PGUSER"), user);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
+        process.waitForFinished(300000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private:
+    QString m_name;
+};
+
+// Every object of the database's own schemas by name, with its definition,
+// owner and rights: two databases with the same text have the same catalog.
+QString catalog(PGconn* conn)
+{
+    return scalar(conn, QStringLiteral(R"(
+WITH own AS (SELECT oid, nspname FROM pg_namespace
+              WHERE nspname NOT IN ('pg_catalog', 'information_schema') AND nspname NOT LIKE 'pg\_toast%'
+                AND nspname NOT LIKE 'pg\_temp%')
+SELECT string_agg(line, E'\n' ORDER BY line) FROM (
+  SELECT format('schema %s owner=%s acl=%s', o.nspname, pg_get_userbyid(n.nspowner), n.nspacl) AS line
+    FROM own o JOIN pg_namespace n ON n.oid = o.oid
+  UNION ALL
+  SELECT format('relation %s.%s kind=%s owner=%s acl=%s persistence=%s', o.nspname, c.relname, c.relkind,
+                pg_get_userbyid(c.relowner), c.relacl, c.relpersistence)
+    FROM pg_class c JOIN own o ON o.oid = c.relnamespace
+  UNION ALL
+  SELECT format('column %s.%s.%s %s default=%s notnull=%s acl=%s', o.nspname, c.relname, a.attname,
+                format_type(a.atttypid, a.atttypmod), pg_get_expr(d.adbin, d.adrelid), a.attnotnull, a.attacl)
+    FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN own o ON o.oid = c.relnamespace
+    LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+   WHERE a.attnum > 0 AND NOT a.attisdropped
+  UNION ALL
+  SELECT format('index %s valid=%s', pg_get_indexdef(i.indexrelid), i.indisvalid)
+    FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN own o ON o.oid = c.relnamespace
+  UNION ALL
+  SELECT format('view %s.%s %s options=%s', o.nspname, c.relname, pg_get_viewdef(c.oid), c.reloptions)
+    FROM pg_class c JOIN own o ON o.oid = c.relnamespace WHERE c.relkind = 'v'
+  UNION ALL
+  SELECT format('routine %s owner=%s acl=%s definer=%s volatility=%s config=%s body=%s', p.oid::regprocedure,
+                pg_get_userbyid(p.proowner), p.proacl, p.prosecdef, p.provolatile, p.proconfig, md5(p.prosrc))
+    FROM pg_proc p JOIN own o ON o.oid = p.pronamespace
+) lines)"));
+}
+
+const QStringList kNovember = {QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--company"),
+                               QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("2026-11-01"),
+                               QStringLiteral("--to"), QStringLiteral("2026-11-30"), QStringLiteral("-q")};
+
+} // namespace
+
+TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
+{
+    BareCopy db(QStringLiteral("cycle"));
+    const Outcome bare = db.pcp063({QStringLiteral("--check-database")});
+    EXPECT_EQ(bare.exitCode, 7) << bare.err.toStdString();
+    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral(
+        "scratch +tavro\\.clausula_in .*missing: run pcp063 --install-database +breaks every map,form"))))
+        << bare.out.toStdString();
+    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version 2 +not installed"))));
+    const QString before = catalog(db.connect().get());
+
+    const Outcome install = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});
+    ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+    const Outcome check = db.pcp063({QStringLiteral("--check-database")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    EXPECT_FALSE(check.out.contains(QStringLiteral("WARNING"))) << check.out.toStdString();
+
+    QTemporaryDir maps;
+    const Outcome run = db.pcp063(kNovember + QStringList{QStringLiteral("--csv"), maps.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QDir(maps.path()).entryList({QStringLiteral("*.csv")}).size(), 8);
+
+    const QString installed = catalog(db.connect().get());
+    const Outcome again = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("nothing to change"))) << again.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), installed);
+
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+}
+
+TEST(Deployment, AnUpgradeFromTheFirstReleasesObjectsEndsAsAFreshInstall)
+{
+    BareCopy fresh(QStringLiteral("fresh"));
+    ASSERT_EQ(fresh.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+
+    // The first release's loader made its objects, then ran its grants.
+    BareCopy old(QStringLiteral("upgrade"));
+    {
+        Connection conn = old.connect();
+        for (const char* file : {"session.sql", "roles.sql"}) {
+            QFile script(sourceDir() + QStringLiteral("/tests/fixtures/database-0.1.0/") + QString::fromLatin1(file));
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+            run(conn.get(), QString::fromUtf8(script.readAll()));
+        }
+    }
+    const Outcome upgrade = old.pcp063({QStringLiteral("--install-database")});
+    ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("found the objects of release 0.1.0"))) << upgrade.err.toStdString();
+    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0002"))) << upgrade.err.toStdString();
+    EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0001")));
+    EXPECT_EQ(catalog(old.connect().get()), catalog(fresh.connect().get()));
+}
+
+TEST(Deployment, ANameTakenByAnotherObjectIsRefusedAndNothingChanges)
+{
+    BareCopy db(QStringLiteral("taken"));
+    run(db.connect().get(), QStringLiteral("CREATE TABLE tavro.clausula_in (chave integer)"));
+    const QString before = catalog(db.connect().get());
+    const Outcome install = db.pcp063({QStringLiteral("--install-database")});
+    EXPECT_EQ(install.exitCode, 8);
+    EXPECT_TRUE(install.err.contains(QStringLiteral("tavro.clausula_in already exist and are not the module's")))
+        << install.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+}
+
+TEST(Deployment, TheCheckNamesARenamedColumnAMissingFunctionAndARevokedRightWithWhatTheyBreak)
+{
+    BareCopy db(QStringLiteral("damaged"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    run(db.connect().get(), QStringLiteral("ALTER TABLE tavro_pec.lote_abate RENAME COLUMN data_abate TO dt_abate;"
+                                           "DROP FUNCTION tavro.pkg_erro_mensagem_erro(text);"
+                                           "REVOKE SELECT ON tavro_ven.invoice FROM tavro_user;"));
+    const Outcome check = db.pcp063({QStringLiteral("--check-database")});
+    EXPECT_EQ(check.exitCode, 7);
+    const struct {
+        const char* line;
+    } expected[] = {
+        {"column +tavro_pec\\.lote_abate\\.data_abate +date +missing +breaks abate\n"},
+        {"function +tavro\\.pkg_erro_mensagem_erro\\(text\\) +execute +missing +breaks errors\n"},
+        {"table +tavro_ven\\.invoice +select +no access for tavro_user +breaks vendas-internacionais,estoque\n"},
+    };
+    for (const auto& e : expected)
+        EXPECT_TRUE(check.out.contains(QRegularExpression(QString::fromLatin1(e.line)))) << e.line << "\n"
+                                                                                         << check.out.toStdString();
+    // Nothing else is reported missing.
+    EXPECT_EQ(check.out.count(QRegularExpression(QStringLiteral("  (missing|no access)"))), 3) << check.out.toStdString();
+    EXPECT_TRUE(check.err.contains(QStringLiteral("they break: abate, vendas-internacionais, estoque, errors")))
+        << check.err.toStdString();
+}
+
+TEST(Deployment, OrdinaryUsersRunEveryMapAndSeeOnlyTheirOwnScratchRows)
+{
+    BareCopy db(QStringLiteral("users"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    Connection admin = connectTestDatabase("dbname=postgres");
+    const QStringList users = {QStringLiteral("pcp063_ana"), QStringLiteral("pcp063_bruno")};
+    for (const QString& user : users) {
+        run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                        "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
+                             .arg(user));
+        run(db.connect().get(),
+            QStringLiteral("INSERT INTO tavro.usuario_empresa SELECT '%1', codigo_empresa FROM tavro.usuario_empresa "
+                           "WHERE usuario = 'postgres';"
+                           "INSERT INTO tavro_pcp.usuario_linha_producao (id_linha_producao, usuario) "
+                           "SELECT id_linha_producao, '%1' FROM tavro_pcp.usuario_linha_producao WHERE usuario = 'postgres'")
+                .arg(user));
+    }
+    for (const QString& user : users) {
+        QTemporaryDir maps;
+        const Outcome run = db.pcp063(kNovember + QStringList{QStringLiteral("--csv"), maps.path()}, user);
+        EXPECT_EQ(run.exitCode, 0) << user.toStdString() << ": " << run.err.toStdString();
+        const Outcome check = db.pcp063({QStringLiteral("--check-database")}, user);
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    }
+
+    // Two users at once, each with a value list of their own.
+    Connection ana = db.connect(users[0]), bruno = db.connect(users[1]);
+    run(ana.get(), QStringLiteral("INSERT INTO tavro.clausula_in (chave, numero) VALUES (7, 1), (7, 2)"));
+    run(bruno.get(), QStringLiteral("INSERT INTO tavro.clausula_in (chave, numero) VALUES (7, 9)"));
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM tavro.clausula_in")),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(scalar(bruno.get(), QStringLiteral("SELECT string_agg(numero::text, ',') FROM tavro.clausula_in")),
+              QStringLiteral("9"));
+    run(bruno.get(), QStringLiteral("DELETE FROM tavro.clausula_in; UPDATE tavro.clausula_in SET numero = 0"));
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM tavro.clausula_in")), QStringLiteral("2"));
+    for (const char* forbidden : {"SELECT * FROM tavro.clausula_in_linhas", "DELETE FROM tavro.clausula_in_linhas",
+                                  "UPDATE tavro_ven.produto SET descricao = ''", "DROP VIEW tavro.clausula_in"})
+        EXPECT_THROW(run(bruno.get(), QString::fromLatin1(forbidden)), std::runtime_error) << forbidden;
+
+    ana.reset();
+    bruno.reset();
+    for (const QString& user : users)
+        run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(user));
+}
