@@ -116,13 +116,14 @@ sanitize)
   cmake --build "$build" -j"$(nproc)"
   start_db
   trap stop_db EXIT
+  # Leaks are checked with valgrind on the host program (docs); here every
+  # memory error or undefined behaviour fails the test that caused it (the
+  # loader's install with this build's tool among them).
+  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
   PCP063_MODULE=none "$top/scripts/load-erp.sh" pcp063_bare 30 1 2026-11-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
-  # Leaks are checked with valgrind on the host program (docs); here every
-  # memory error or undefined behaviour fails the test that caused it.
-  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
 monkey)
@@ -133,9 +134,9 @@ monkey)
   cmake --build "$build" -j"$(nproc)" --target pcp063 pcp063-monkey pcp063-cli
   start_db
   trap stop_db EXIT
+  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
-  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   seconds=${2:-600}; seed=${3:-$(date +%s)}
   "$build/tests/pcp063-monkey" --seed "$seed" --seconds "$seconds" --library "$build/libpcp063.so" \
     --log "$build/monkey-$seed.log"
