@@ -61,7 +61,7 @@ QString missingLine(PGconn* conn, const test::UsedObject& object, unsigned featu
     return QStringLiteral("function %1 %2").arg(object.text(), names);
 }
 
-// What `object` lacks in the list for `features`: empty when listed with all of them.
+// Whether the list holds `object` for every one of `features`.
 bool listedFor(const test::UsedObject& object, unsigned features)
 {
     const ErpContract& contract = erpContract();

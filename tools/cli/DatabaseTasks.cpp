@@ -10,6 +10,7 @@
 #include "deploy/DatabaseCheck.h"
 #include "deploy/ErpContract.h"
 #include "deploy/ModuleInstall.h"
+#include "tools/cli/ExitCodes.h"
 
 namespace pcp063::cli {
 
@@ -32,7 +33,7 @@ int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
     std::fflush(stdout);
     if (report.fit()) {
         say(QStringLiteral("%1: every map can run (rights checked for %2)").arg(db.databaseName(), report.role));
-        return 0;
+        return kOk;
     }
     say(QStringLiteral("%1: objects missing or closed to %2; they break: %3")
             .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
@@ -51,7 +52,7 @@ int runDatabaseTask(const CliOptions& options, void (*say)(const QString&))
         db = std::make_unique<AdminSession>(options.database);
     } catch (const DatabaseError& e) {
         say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
-        return 3;
+        return kNoDatabase;
     }
     if (options.databaseTask == CliOptions::DatabaseTask::Check)
         return check(*db, latest, say);
@@ -66,7 +67,7 @@ int runDatabaseTask(const CliOptions& options, void (*say)(const QString&))
         say(e.message());
         return kInstallRefused;
     }
-    return 0;
+    return kOk;
 }
 
 } // namespace pcp063::cli

@@ -27,13 +27,12 @@
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/CsvWriter.h"
 #include "tools/cli/DatabaseTasks.h"
+#include "tools/cli/ExitCodes.h"
 
 using namespace pcp063;
 using namespace pcp063::cli;
 
 namespace {
-
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kNoDatabase = 3, kRefused = 4, kEmptyMap = 5, kLeftOut = 6 };
 
 // A choice the database refuses: an unknown company, line or code.
 struct Refusal {

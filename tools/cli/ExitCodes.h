@@ -1,0 +1,18 @@
+#pragma once
+
+namespace pcp063::cli {
+
+// The tool's exit status, as its help lists them.
+enum ExitCode : int {
+    kOk = 0,
+    kFailed = 1,
+    kUsage = 2,
+    kNoDatabase = 3,
+    kRefused = 4,
+    kEmptyMap = 5,
+    kLeftOut = 6,
+    kDatabaseUnfit = 7,  // --check-database: an object the module needs is missing or closed
+    kInstallRefused = 8, // --install-database, --uninstall-database: not a database for the module
+};
+
+} // namespace pcp063::cli
