@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QRegularExpression>
 
@@ -40,9 +41,9 @@ StatementObserver& statementObserver()
 
 } // namespace
 
-void setStatementObserver(StatementObserver observer)
+StatementObserver setStatementObserver(StatementObserver observer)
 {
-    statementObserver() = std::move(observer);
+    return std::exchange(statementObserver(), std::move(observer));
 }
 
 // ---- Param ---------------------------------------------------------------

@@ -23,7 +23,8 @@ class Database;
 // ($n for parameters) and each parameter's type (0: left to the server). The
 // statement-coverage check of the deployment contract listens here.
 using StatementObserver = std::function<void(const QString& text, const std::vector<Oid>& parameterTypes)>;
-void setStatementObserver(StatementObserver observer);
+// Returns the observer it replaces.
+StatementObserver setStatementObserver(StatementObserver observer);
 
 // One typed parameter value of a query.
 class Param {

@@ -8,6 +8,7 @@
 
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "report/DataSource.h"
 #include "report/OutputFile.h"
 
 namespace pcp063 {
@@ -193,6 +194,36 @@ void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName)
                 break;
             default:
                 sheet.writeText(row, c, field.displayText());
+            }
+        }
+    }
+}
+
+void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QString& sheetName)
+{
+    XlsxSheet sheet = book.addSheet(sheetName);
+    const QStringList& columns = table.columns();
+    lxw_format* weight = book.numberFormat(QStringLiteral("#,##0.000"));
+    for (int c = 0; c < columns.size(); ++c) {
+        sheet.writeText(0, c, columns[c], book.bold());
+        sheet.setColumnWidth(c, 16);
+    }
+    for (int row = 0; row < table.recordCount(); ++row) {
+        table.moveTo(row);
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant value = table.value(columns[c]);
+            if (value.isNull())
+                continue;
+            switch (value.metaType().id()) {
+            case QMetaType::Double:
+                sheet.writeNumber(row + 1, c, value.toDouble(), weight);
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                sheet.writeNumber(row + 1, c, value.toDouble());
+                break;
+            default:
+                sheet.writeText(row + 1, c, value.toString());
             }
         }
     }

@@ -14,6 +14,9 @@ namespace pcp063 {
 
 class OutputFile;
 class Query;
+namespace report {
+class TableDataSource;
+}
 class XlsxSheet;
 
 // An xlsx file being written (libxlsxwriter). In constant-memory mode each
@@ -76,5 +79,8 @@ QString excelNumberFormat(const QString& displayFormat);
 void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName);
 // The same as one sheet of `book`, which may hold others.
 void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName);
+// A sheet of rows the program built: numbers as numbers (weights with three
+// decimals), the rest as text.
+void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QString& sheetName);
 
 } // namespace pcp063

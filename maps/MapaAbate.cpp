@@ -65,7 +65,7 @@ const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
 // facts of every lot joined to the map's lots plans badly); the coverage
 // account for every lot of the period.
 const char* const kFatosSql = R"SQL(, classe{sufixo} AS (
-    SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
+    SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso, COUNT(*) AS carcacas
       FROM {lotes} l
       JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate
      GROUP BY c.id_lote_abate, c.id_classificacao_pesagem
@@ -124,11 +124,26 @@ ORDER BY DATA,sequencia,cidade,sexo)SQL";
 // classifications without a species stays off it. The map's totals count a
 // lot once, however many municipalities repeat its row.
 const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
-    SELECT cc.id_lote_abate, SUM(cc.peso) AS peso FROM classe_fonte cc GROUP BY cc.id_lote_abate
+    SELECT cc.id_lote_abate, SUM(cc.peso) AS peso, SUM(cc.carcacas) AS carcacas
+      FROM classe_fonte cc GROUP BY cc.id_lote_abate
 ), municipios AS (
     SELECT DISTINCT o.id_lote_abate FROM municipio_fonte o
+), papeis AS (
+    SELECT f.id_lote_abate,
+           (SELECT string_agg(CAST(g.numero_gta AS varchar) || COALESCE('/' || g.serie, ''), ', '
+                              ORDER BY g.numero_gta, g.serie)
+              FROM tavro_pec.gta g WHERE g.id_lote_abate = f.id_lote_abate) AS gtas,
+           (SELECT string_agg(DISTINCT pr.nome || COALESCE(' (' || ci.descricao || ' - ' || ci.uf || ')', ''), ', ')
+              FROM tavro_pec.recebimento_gado rg
+              JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
+              LEFT JOIN tavro_fin.cep ce ON ce.cep = pr.cep
+              LEFT JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
+             WHERE rg.id_ordem_compra_gado = f.id_ordem_compra_gado) AS origens
+      FROM fonte f
 ), conta AS (
     SELECT f.sequencia, f.data, COALESCE(p.peso, 0) AS peso, c.peso_total, COALESCE(cu.quantidade, 0) AS cabecas,
+           'GTA ' || COALESCE(d.gtas, '-') || '; ' || COALESCE(d.origens, 'sem propriedade') || '; '
+               || CAST(COALESCE(p.carcacas, 0) AS varchar) || ' carcaças pesadas' AS detalhe,
            CASE WHEN f.motivo IS NOT NULL THEN f.motivo
                 WHEN p.id_lote_abate IS NULL THEN 'Lote sem pesagem de carcaça'
                 WHEN c.id_lote_abate IS NULL THEN 'Classificação sem espécie'
@@ -140,16 +155,17 @@ const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
       LEFT JOIN carcaca_fonte c ON c.id_lote_abate = f.id_lote_abate
       LEFT JOIN curral_fonte cu ON cu.id_lote_abate = f.id_lote_abate
       LEFT JOIN municipios m ON m.id_lote_abate = f.id_lote_abate
+      LEFT JOIN papeis d ON d.id_lote_abate = f.id_lote_abate
 ))SQL";
 const char* const kCoberturaSql = R"SQL(
 SELECT c.motivo AS MOTIVO, 'Lote ' || CAST(c.sequencia AS varchar) AS DOCUMENTO, c.data AS DATA,
        CAST(NULL AS numeric) AS PRODUTO,
        CASE WHEN c.motivo IS NULL THEN c.peso_total ELSE c.peso END AS QUANTIDADE, c.cabecas AS CABECAS,
-       0 AS AJUSTE
+       0 AS AJUSTE, c.sequencia AS SEQUENCIA, c.detalhe AS DETALHE
   FROM conta c
 UNION ALL
 SELECT 'Classificação sem espécie', 'Lote ' || CAST(c.sequencia AS varchar), c.data, NULL,
-       c.peso - c.peso_total, 0, 0
+       c.peso - c.peso_total, 0, 0, c.sequencia, 'Carcaças de classificação sem espécie'
   FROM conta c
  WHERE c.motivo IS NULL AND c.peso <> c.peso_total)SQL";
 
@@ -269,6 +285,11 @@ bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
                           QStringLiteral("m.MARCA IS NULL"));
     openCoverageRows(rows, sql, [&filters](Query& query) { bindParams(query, filters); });
     return true;
+}
+
+bool MapaAbate::countsInTotals(Query& row) const
+{
+    return row.field(QStringLiteral("MARCA")).isNull();
 }
 
 void MapaAbate::prepare(const MapFilters& filters)

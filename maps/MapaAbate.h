@@ -20,8 +20,12 @@ public:
     QString emptyMessage() const override;
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
+    bool hasCoverage() const override { return true; }
     QString weightColumn() const override { return QStringLiteral("PESO_TOTAL"); }
     QString headsColumn() const override { return QStringLiteral("QUANTIDADE"); }
+    // A lot's rows after its first municipality repeat it.
+    bool countsInTotals(Query& row) const override;
+    QStringList rowKey() const override { return {QStringLiteral("SEQUENCIA")}; }
     Query& query() override { return Q_RelMapaAbate; }
     report::Report& report() override { return ppRelAbate; }
 

@@ -29,6 +29,7 @@ public:
     }
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
+    bool hasCoverage() const override { return true; }
     Query& query() override { return Q_RelMapaProd; }
     report::Report& report() override { return ppRelMapaProd; }
 

@@ -288,6 +288,8 @@ SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
 // keeps out (the map's own rule, not missing data: REGRA 1).
 const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT x.documento, x.data_producao, x.produto, x.peso,
+           (SELECT cs.id_categoria_sif FROM tavro_ven.v_categoria_sif cs
+             WHERE cs.id_categoria_sif = x.id_categoria_sif) AS id_categoria_sif, inf.codigo_inspecao,
            CASE WHEN x.motivo IS NOT NULL THEN x.motivo
                 WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
                 WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
@@ -297,7 +299,7 @@ const char* const kCoberturaContaSql = R"SQL(, conta AS (
       FROM (SELECT * FROM entrada_fonte UNION ALL SELECT * FROM pesagem_fonte) x
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
     UNION ALL
-    SELECT x.documento, x.data_producao, x.produto, x.peso,
+    SELECT x.documento, x.data_producao, x.produto, x.peso, cs.id_categoria_sif, inf.codigo_inspecao,
            CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
                 WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
                 WHEN cs.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF ativa'
@@ -314,7 +316,8 @@ const char* const kCoberturaContaSql = R"SQL(, conta AS (
 const char* const kCoberturaSql = R"SQL(
 SELECT c.motivo AS MOTIVO, c.documento AS DOCUMENTO, c.data_producao AS DATA, c.produto AS PRODUTO,
        c.peso AS QUANTIDADE,
-       CASE WHEN c.motivo = 'Suplemento de par com produção pesada' THEN 1 ELSE 0 END AS REGRA
+       CASE WHEN c.motivo = 'Suplemento de par com produção pesada' THEN 1 ELSE 0 END AS REGRA,
+       c.id_categoria_sif AS ID_CATEGORIA_SIF, c.codigo_inspecao AS CODIGO_INSPECAO
   FROM conta c)SQL";
 
 QString supplementSql()

@@ -18,8 +18,8 @@ namespace {
 // rows; a product without a SIF group code or an active category is in no
 // reception map; the user's filters come last.
 const char* const kFonteSql = R"SQL(WITH fonte AS (
-    SELECT rp.id_recepcao_produto, rp.data_recepcao, irp.sequencial_produto, cs.id_categoria_sif,
-           inf.id_inspecao_federal, p.comestivel, irp.numero_caixa, e.cidade, e.uf, e.id_pais, irp.peso,
+    SELECT rp.id_recepcao_produto, irp.id_item_recepcao_produto, rp.data_recepcao, irp.sequencial_produto,
+           cs.id_categoria_sif, inf.id_inspecao_federal, inf.codigo_inspecao, p.comestivel, irp.numero_caixa, e.cidade, e.uf, e.id_pais, irp.peso,
            CASE WHEN inf.codigo_inspecao IS NULL THEN 'Produto sem grupo SIF'
                 WHEN cs.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
                 WHEN e.uf IS NULL THEN 'Remetente sem UF'
@@ -125,7 +125,10 @@ SELECT MAX(s.data_recepcao) AS DATA_RECEPCAO,
 // reception, date, product, weight and reason (none: shown on the map).
 const char* const kCoberturaSql = R"SQL(
 SELECT f.motivo AS MOTIVO, CAST(f.id_recepcao_produto AS varchar) AS DOCUMENTO, f.data_recepcao AS DATA,
-       f.sequencial_produto AS PRODUTO, f.peso AS QUANTIDADE
+       f.sequencial_produto AS PRODUTO, f.peso AS QUANTIDADE,
+       f.id_categoria_sif AS ID_CATEGORIA_SIF, f.codigo_inspecao AS CODIGO_INSPECAO,
+       'Item ' || CAST(f.id_item_recepcao_produto AS varchar)
+           || COALESCE(', caixa ' || CAST(f.numero_caixa AS varchar), '') AS DETALHE
   FROM fonte f)SQL";
 
 QString fonteSql(const char* escopo)

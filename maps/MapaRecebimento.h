@@ -41,6 +41,7 @@ public:
     std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_RECEPCAO"), 1, u'R'}; }
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
+    bool hasCoverage() const override { return true; }
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }
 

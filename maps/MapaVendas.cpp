@@ -196,18 +196,22 @@ SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
 const char* const kCoberturaContaSql = R"SQL(, conta AS (
     SELECT f.item, MIN(f.documento) AS documento, MIN(f.data_faturamento) AS data, MIN(f.produto) AS produto,
            MIN(f.quantidade) AS quantidade, MIN(f.motivo) AS motivo,
+           MIN(f.id_categoria_sif) AS id_categoria_sif, MIN(f.codigo_inspecao) AS codigo_inspecao,
            COUNT(*) FILTER (WHERE f.motivo IS NULL) AS vezes
       FROM fonte f
      GROUP BY f.item
 ))SQL";
 const char* const kCoberturaSql = R"SQL(
 SELECT CASE WHEN c.vezes = 0 THEN c.motivo END AS MOTIVO, c.documento AS DOCUMENTO, c.data AS DATA,
-       c.produto AS PRODUTO, c.quantidade AS QUANTIDADE, 0 AS AJUSTE
+       c.produto AS PRODUTO, c.quantidade AS QUANTIDADE, 0 AS AJUSTE,
+       c.id_categoria_sif AS ID_CATEGORIA_SIF, c.codigo_inspecao AS CODIGO_INSPECAO,
+       CASE WHEN c.item LIKE 'D%' THEN 'Item devolvido ' ELSE 'Item ' END || substr(c.item, 2) AS DETALHE
   FROM conta c
 UNION ALL
 SELECT 'Devoluções acima das vendas do dia',
        'Grupo ' || CAST(d.codigo_inspecao AS varchar) || ' ' || COALESCE(d.destino, ''),
-       d.data_faturamento, NULL, d.liquido - d.repetido, 1
+       d.data_faturamento, NULL, d.liquido - d.repetido, 1, d.id_categoria_sif, d.codigo_inspecao,
+       'Devoluções do dia acima das vendas: o mapa mostra zero'
   FROM diario d
  WHERE d.liquido - d.repetido < 0)SQL";
 

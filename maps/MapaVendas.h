@@ -39,6 +39,7 @@ public:
     std::optional<StockSource> stockSource() const override { return StockSource{QStringLiteral("DATA_FATURAMENTO"), -1, u'V'}; }
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
+    bool hasCoverage() const override { return true; }
     QString weightColumn() const override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }

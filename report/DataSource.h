@@ -50,6 +50,7 @@ public:
     void clear();
     // One row, a value per column in the columns' order.
     void append(QVariantList row);
+    const QStringList& columns() const { return m_columns; }
     int recordCount() override;
     void moveTo(int row) override;
     QVariant value(const QString& field) override;

@@ -1,6 +1,10 @@
 #include "tools/cli/CliOptions.h"
 
+#include <stdexcept>
+
 #include <QRegularExpression>
+
+#include "audit/SorteioDias.h"
 
 namespace pcp063::cli {
 
@@ -50,6 +54,7 @@ CliOptions parseOptions(const QStringList& arguments)
 {
     CliOptions o;
     MapFilters& f = o.filters;
+    QString auditDaysText; // read against the period once it is known
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString option = arguments[i];
         QString value;
@@ -86,6 +91,19 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("--coverage")) {
             flag();
             o.coverage = true;
+        } else if (option == QStringLiteral("--audit-days")) {
+            auditDaysText = next();
+            if (auditDaysText.trimmed().isEmpty())
+                throw UsageError{QStringLiteral("--audit-days needs at least one day")};
+        } else if (option == QStringLiteral("--sample-days")) {
+            o.sampleDays = static_cast<int>(code(option, next()));
+            if (o.sampleDays < 1)
+                throw UsageError{QStringLiteral("--sample-days: draw at least one day")};
+        } else if (option == QStringLiteral("--seed")) {
+            o.seed = static_cast<qint64>(code(option, next()));
+        } else if (option == QStringLiteral("--review")) {
+            flag();
+            o.review = true;
         } else if (option == QStringLiteral("--reconcile")) {
             flag();
             o.reconcile = true;
@@ -189,7 +207,7 @@ CliOptions parseOptions(const QStringList& arguments)
         throw UsageError{QStringLiteral("--with-indexes goes with --install-database")};
     if (o.databaseTask != CliOptions::DatabaseTask::None) {
         if (!o.maps.isEmpty() || o.company >= 0 || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage ||
-            !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
+            o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
             throw UsageError{QStringLiteral("a database step takes no map, company, period or output")};
         return o;
     }
@@ -206,9 +224,21 @@ CliOptions parseOptions(const QStringList& arguments)
     if (o.from > o.to)
         throw UsageError{QStringLiteral("--from %1 is after --to %2")
                              .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
-    if (o.coverage && o.reconcile)
-        throw UsageError{QStringLiteral("--coverage and --reconcile are separate runs")};
-    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile && !o.coverage)
+    if (!auditDaysText.isEmpty() && o.sampleDays > 0)
+        throw UsageError{QStringLiteral("--audit-days and --sample-days are two ways to choose the days; give one")};
+    if (o.seed >= 0 && o.sampleDays == 0)
+        throw UsageError{QStringLiteral("--seed goes with --sample-days")};
+    if (!auditDaysText.isEmpty()) {
+        try {
+            o.auditDays = parseDays(auditDaysText, o.from, o.to);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError{QStringLiteral("--audit-days: ") + QString::fromStdString(e.what())};
+        }
+    }
+    if (int(o.coverage) + int(o.reconcile) + int(o.dayCheck()) + int(o.review) > 1)
+        throw UsageError{QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")};
+    if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile && !o.coverage && !o.dayCheck() &&
+        !o.review)
         throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
     if (f.numGrupo != 0 && f.numFamilia == 0)
         throw UsageError{QStringLiteral("--group needs --family")};

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,14 @@ struct CliOptions {
     bool reconcile = false;
     // The maps' coverage accounts instead of the maps.
     bool coverage = false;
+    // The sampled-day check instead of the maps: the days given, or this
+    // many drawn with `seed` (negative: a new seed).
+    QList<QDate> auditDays;
+    int sampleDays = 0;
+    qint64 seed = -1;
+    bool dayCheck() const { return !auditDays.isEmpty() || sampleDays > 0; }
+    // The month's review instead of the maps.
+    bool review = false;
     // Instead of maps: a deployment step on the database.
     enum class DatabaseTask { None, Check, Install, Uninstall };
     DatabaseTask databaseTask = DatabaseTask::None;

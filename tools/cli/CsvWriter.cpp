@@ -1,8 +1,8 @@
 #include "tools/cli/CsvWriter.h"
 
-
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "report/DataSource.h"
 #include "report/OutputFile.h"
 
 namespace pcp063 {
@@ -35,7 +35,45 @@ QString fieldText(const Field& field, FieldKind kind)
     }
 }
 
+QString valueText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Double: {
+        QString text = QString::number(value.toDouble(), 'f', 3);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    default:
+        return quoted(value.toString());
+    }
+}
+
 } // namespace
+
+void writeTableCsv(report::TableDataSource& table, const QString& path)
+{
+    OutputFile output(path);
+    QFile& file = output.device();
+    QStringList header;
+    for (const QString& column : table.columns())
+        header << quoted(column);
+    file.write(header.join(u';').toUtf8() + "\n");
+    for (int row = 0; row < table.recordCount(); ++row) {
+        table.moveTo(row);
+        QStringList line;
+        for (const QString& column : table.columns())
+            line << valueText(table.value(column));
+        file.write(line.join(u';').toUtf8() + "\n");
+    }
+    output.commit();
+}
 
 void writeQueryCsv(Query& query, const QString& path)
 {

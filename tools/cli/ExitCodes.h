@@ -13,6 +13,8 @@ enum ExitCode : int {
     kLeftOut = 6,
     kDatabaseUnfit = 7,  // --check-database: an object the module needs is missing or closed
     kInstallRefused = 8, // --install-database, --uninstall-database: not a database for the module
+    kRowsDoNotTie = 9,   // --audit-days, --sample-days: a map's row does not tie with its documents
+    kReviewFindings = 10, // --review: findings to look at before the maps are sent
 };
 
 } // namespace pcp063::cli

@@ -2,6 +2,7 @@
 // form (statements, filters, layouts) and writes PDF, xlsx or CSV files.
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include <QDir>
@@ -10,6 +11,11 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
+#include "audit/ConferenciaDias.h"
+#include "audit/RelatorioConferenciaDias.h"
+#include "audit/RelatorioRevisaoMes.h"
+#include "audit/RevisaoMes.h"
+#include "audit/SorteioDias.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/StatementWait.h"
@@ -379,6 +385,97 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
     return fault ? kLeftOut : kOk;
 }
 
+void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
+{
+    pages.deviceType = QStringLiteral("PDFFile");
+    pages.textFileName = outputPath(path, false, QString(), QStringLiteral("pdf"));
+    pages.print();
+    progress(QStringLiteral("%1: %2 pages written to %3").arg(what).arg(pages.pageCount()).arg(pages.textFileName));
+}
+
+QStringList chosenNames(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen)
+{
+    QStringList names;
+    for (const auto& step : steps)
+        if (chosen.count(step.get()))
+            names << step->name();
+    return names;
+}
+
+std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& steps)
+{
+    std::vector<MapStep*> all;
+    for (const auto& step : steps)
+        all.push_back(step.get());
+    return all;
+}
+
+// The sampled-day check: the days (and the seed of a draw) and a line per
+// map and day on standard output, the report, the rows as CSV and a sheet.
+// kRowsDoNotTie when a row does not tie with its documents.
+int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen,
+              const MapFilters& filters, const CliOptions& options)
+{
+    QList<QDate> days = options.auditDays;
+    qint64 seed = -1;
+    if (options.sampleDays > 0) {
+        seed = options.seed >= 0 ? options.seed : static_cast<qint64>(newSeed());
+        days = drawDays(filters.dataInicial, filters.dataFinal, options.sampleDays, static_cast<quint64>(seed));
+        QStringList drawn;
+        for (const QDate& day : days)
+            drawn << day.toString(Qt::ISODate);
+        std::fprintf(stdout, "days drawn with --seed %lld: %s\n", static_cast<long long>(seed),
+                     drawn.join(u',').toUtf8().constData());
+    }
+    ConferenciaDias check;
+    check.run(pointers(steps), chosenNames(steps, chosen), filters, days);
+    for (const CheckedMapDay& day : check.results()) {
+        const QString line = QStringLiteral("%1 %2: %3 rows, %4 documents, %5\n")
+                                 .arg(day.day.toString(Qt::ISODate), day.map)
+                                 .arg(day.rows.size())
+                                 .arg(std::accumulate(day.rows.begin(), day.rows.end(), std::size_t{0},
+                                                      [](std::size_t n, const CheckedRow& row) { return n + row.documents.size(); }))
+                                 .arg(day.findings() == 0 ? QStringLiteral("every row ties")
+                                                          : QStringLiteral("%1 DO NOT TIE").arg(day.findings()));
+        std::fputs(line.toUtf8().constData(), stdout);
+    }
+    RelatorioConferenciaDias report;
+    report.fill(check, filters, seed);
+    if (!options.pdf.isEmpty())
+        writeReportPdf(report.ppConferenciaDias, options.pdf, QStringLiteral("day check"));
+    if (!options.csv.isEmpty())
+        writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("conferencia-dias"), QStringLiteral("csv")));
+    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
+        writeTableSheet(*book, report.rows(), QStringLiteral("conferencia-dias"));
+        book->close();
+    }
+    return check.findings() > 0 ? kRowsDoNotTie : kOk;
+}
+
+// The month's review: its findings on standard output, the report with
+// --pdf. kReviewFindings when there are any.
+int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen,
+                const MapFilters& filters, const CliOptions& options)
+{
+    RevisaoMes review;
+    review.run(pointers(steps), chosenNames(steps, chosen), filters);
+    for (const ReviewFinding& finding : review.findings()) {
+        const QString line = QStringLiteral("%1 %2: %3: %4 (%5 %6)\n")
+                                 .arg(finding.day.toString(Qt::ISODate), finding.map, findingKindName(finding.kind),
+                                      finding.text)
+                                 .arg(finding.figure, 0, 'f', finding.unit == QStringLiteral("Kg") ? 3 : 0)
+                                 .arg(finding.unit);
+        std::fputs(line.toUtf8().constData(), stdout);
+    }
+    progress(reviewVerdict(review));
+    if (!options.pdf.isEmpty()) {
+        RelatorioRevisaoMes report;
+        report.fill(review, filters);
+        writeReportPdf(report.ppRevisaoMes, options.pdf, QStringLiteral("review"));
+    }
+    return review.findings().empty() ? kOk : kReviewFindings;
+}
+
 int run(const CliOptions& options)
 {
     auto steps = makeMapSteps();
@@ -419,12 +516,17 @@ int run(const CliOptions& options)
         setStatementWait(nullptr);
         return code;
     }
-    if (options.coverage) {
+    if (options.coverage || options.dayCheck() || options.review) {
         std::set<const MapStep*> chosen;
         for (const auto& step : steps)
             if (requested(*step))
                 chosen.insert(step.get());
-        const int code = coverage(steps, chosen, filters, options, wait);
+        wait.what = options.coverage ? QStringLiteral("coverage")
+                    : options.review ? QStringLiteral("review")
+                                     : QStringLiteral("day check");
+        const int code = options.coverage ? coverage(steps, chosen, filters, options, wait)
+                         : options.review ? reviewMonth(steps, chosen, filters, options)
+                                          : checkDays(steps, chosen, filters, options);
         setStatementWait(nullptr);
         return code;
     }

@@ -1,0 +1,133 @@
+#include "audit/RelatorioRevisaoMes.h"
+
+#include "audit/RevisaoMes.h"
+#include "maps/MapColumns.h"
+#include "maps/MapFilters.h"
+#include "report/Chart.h"
+
+namespace pcp063 {
+
+using namespace report;
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+const QString kVerdictCaption = QStringLiteral("pplResultadoRevisao");
+
+const QStringList kColumns = {QStringLiteral("CHAVE"), QStringLiteral("TITULO"), QStringLiteral("GRAFICO"),
+                              QStringLiteral("DATA"),  QStringLiteral("TIPO"),   QStringLiteral("DESCRICAO"),
+                              QStringLiteral("VALOR")};
+
+// Whether `finding` is listed under `series`: its own daily figure, or the
+// map's weight when it is about the map as a whole.
+bool belongsTo(const ReviewFinding& finding, const DailySeries& series)
+{
+    if (finding.map != series.map)
+        return false;
+    if (!finding.measure.isEmpty())
+        return finding.measure == series.measure;
+    return !series.measure.startsWith(QStringLiteral("Cabeças"));
+}
+
+ChartData chartOf(const DailySeries& series)
+{
+    ChartData chart;
+    chart.caption = series.measure + QStringLiteral(" por dia");
+    for (std::size_t i = 0; i < series.values.size(); ++i)
+        chart.labels << series.day(i).toString(QStringLiteral("dd"));
+    chart.values = series.values;
+    chart.flagged = series.flagged;
+    return chart;
+}
+
+} // namespace
+
+QString reviewVerdict(const RevisaoMes& review)
+{
+    const auto count = review.findings().size();
+    if (count == 0)
+        return QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.");
+    return QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
+}
+
+RelatorioRevisaoMes::RelatorioRevisaoMes() : m_rows(kColumns)
+{
+    m_frame.title = QStringLiteral("Revisão do Mês");
+    m_frame.logoName = QStringLiteral("ImageLogoRevisao");
+    m_frame.sifLabelName = QStringLiteral("ppLabelSIFRevisao");
+    m_frame.boldSif = true;
+    m_frame.userLabelName = QStringLiteral("lblNomeUsuarioRevisao");
+    m_frame.companyCaptionName = QStringLiteral("pplDescEmpresaRevisao");
+    m_frame.periodCaptionName = QStringLiteral("pplDescPeriodoRevisao");
+    ppRevisaoMes.dataPipeline = &m_rows;
+    ppRevisaoMes.allowPrintToFile = true;
+    ppRevisaoMes.printerDocumentName = m_frame.title;
+    ppRevisaoMes.beforePrint = [this](Report& report) { fillPageFrame(report, m_frame, m_codigoEmpresa); };
+    buildLayout();
+}
+
+void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filters)
+{
+    m_rows.clear();
+    m_codigoEmpresa = filters.codigoEmpresa;
+    setCaption(ppRevisaoMes, m_frame.companyCaptionName, filters.razaoSocial);
+    setCaption(ppRevisaoMes, m_frame.periodCaptionName, periodCaption(filters));
+    setCaption(ppRevisaoMes, kVerdictCaption, reviewVerdict(review));
+    int key = 0;
+    for (const DailySeries& series : review.series()) {
+        const QVariantList head{++key, series.title + QStringLiteral(" — ") + series.measure,
+                                QVariant::fromValue(chartOf(series))};
+        bool any = false;
+        for (const ReviewFinding& finding : review.findings()) {
+            if (!belongsTo(finding, series))
+                continue;
+            any = true;
+            m_rows.append(head + QVariantList{finding.day.toString(QStringLiteral("dd/MM/yyyy")),
+                                              findingKindName(finding.kind), finding.text,
+                                              QStringLiteral("%L1 %2").arg(finding.figure, 0, 'f',
+                                                                           finding.unit == QStringLiteral("Kg") ? 3 : 0)
+                                                  .arg(finding.unit)});
+        }
+        if (!any)
+            m_rows.append(head + QVariantList{QString(), QString(), QStringLiteral("Nenhum achado.")});
+    }
+}
+
+void RelatorioRevisaoMes::buildLayout()
+{
+    Report& r = ppRevisaoMes;
+    const double width = r.printableRect().width();
+    Band& header = r.pageHeader;
+    double top = buildPageFrame(r, m_frame);
+    auto& verdict = header.add<Label>(kVerdictCaption, QRectF(0, top, width, 4), QString());
+    verdict.font.bold = true;
+    top += 4.5;
+    header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
+    header.height = top + 1;
+
+    // Per map and daily figure: a grey bar, the chart, the findings' headings.
+    Group& series = r.addGroup(QStringLiteral("ppGroupSerie"), QStringLiteral("CHAVE"));
+    auto& bar = series.header.add<Shape>(QStringLiteral("ppShapeSerie"), QRectF(0, 1, width, 5));
+    bar.fill = kSilver;
+    bar.border = false;
+    auto& title = series.header.add<DataText>(QStringLiteral("ppDBTextSerie"), QRectF(1, 1.7, width - 2, 3.5),
+                                              QStringLiteral("TITULO"));
+    title.font.bold = true;
+    auto& chart = series.header.add<DataChart>(QStringLiteral("ppGraficoSerie"), QRectF(0, 8, width, 48),
+                                               QStringLiteral("GRAFICO"));
+    chart.font.pointSize = 6;
+    const std::vector<MapColumn> columns = {
+        {"Data", "DATA", 2, 20, Qt::AlignLeft},
+        {"Achado", "TIPO", 24, 44, Qt::AlignLeft},
+        {"Descrição", "DESCRICAO", 70, 92, Qt::AlignLeft},
+        {"Valor", "VALOR", 164, 26, Qt::AlignRight},
+    };
+    series.header.height = addColumnHeadings(series.header, 58, width, columns, QStringLiteral("ppLineSerie"));
+    r.detail.height = 3.8;
+    addDetailFields(r.detail, columns, QStringLiteral("DESCRICAO"), QString());
+    series.footer.height = 3;
+}
+
+} // namespace pcp063

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "maps/PageFrame.h"
+#include "report/DataSource.h"
+#include "report/Report.h"
+
+namespace pcp063 {
+
+class RevisaoMes;
+struct MapFilters;
+
+// The month's review as one report in the maps' page frame: the count of
+// findings at the top of every page; per map and daily figure a bar chart
+// of the period (the days a finding names in red) and the findings under it.
+class RelatorioRevisaoMes {
+public:
+    RelatorioRevisaoMes();
+
+    void fill(const RevisaoMes& review, const MapFilters& filters);
+
+    report::Report ppRevisaoMes{QStringLiteral("ppRevisaoMes")};
+
+private:
+    void buildLayout();
+
+    PageFrameLayout m_frame;
+    report::TableDataSource m_rows;
+    double m_codigoEmpresa = 0;
+};
+
+// The line at the top of the report and of the tool's output.
+QString reviewVerdict(const RevisaoMes& review);
+
+} // namespace pcp063
