@@ -244,6 +244,8 @@ CheckedMapDay ConferenciaDias::check(MapStep& step, const MapFilters& dayFilters
     day.title = step.report().printerDocumentName;
     day.countsHeads = !step.headsColumn().isEmpty();
     day.rows = readPrintedRows(step);
+    if (mapRead)
+        mapRead(day.day, day.map);
     const QStringList key = step.rowKey();
     if (step.hasCoverage()) {
         Query rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QDate>
@@ -77,6 +78,10 @@ public:
     // prepares them day by day); `chosen`: the maps to check, by tool name.
     void run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
              const QList<QDate>& days);
+
+    // Told after a map's rows of a day are read and before its documents
+    // are: the tool shows its progress here.
+    std::function<void(const QDate& day, const QString& map)> mapRead;
 
     const std::vector<CheckedMapDay>& results() const { return m_results; }
     const QList<QDate>& days() const { return m_days; }

@@ -83,7 +83,8 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values)
 
 std::vector<std::size_t> missingDays(const std::vector<double>& values, const QDate& first)
 {
-    // A weekday is a working one when most of its days in the period have rows.
+    // A weekday is a working one when at least half its days in the period
+    // have rows.
     int withRows[8] = {};
     int total[8] = {};
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -94,7 +95,7 @@ std::vector<std::size_t> missingDays(const std::vector<double>& values, const QD
     }
     auto working = [&](std::size_t i) {
         const int weekday = first.addDays(static_cast<qint64>(i)).dayOfWeek();
-        return total[weekday] >= 2 && withRows[weekday] * 2 > total[weekday];
+        return total[weekday] >= 2 && withRows[weekday] * 2 >= total[weekday];
     };
     std::vector<std::size_t> days;
     for (std::size_t i = 0; i < values.size(); ++i) {

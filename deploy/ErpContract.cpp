@@ -222,6 +222,7 @@ table tavro_pec.pesagem_desossa                    producao estoque
 table tavro_pec.propriedade_rural                  abate
     cep                              text
     id_propriedade_rural             number
+    nome                             text
 table tavro_pec.recebimento_gado                   abate
     id_ordem_compra_gado             number
     id_propriedade_rural             number
@@ -262,6 +263,7 @@ table tavro_ven.item_pedido                        vendas-estaduais vendas-inter
     quantidade_peso                  number
     sequencial_produto               number
 table tavro_ven.item_recepcao_produto              recebimento-interestadual recebimento-importacao estoque
+    id_item_recepcao_produto         number
     id_recepcao_produto              number
     numero_caixa                     number
     peso                             number
