@@ -215,6 +215,49 @@ TEST(CliTest, TheCoverageAccountListsWhyKilogramsAreOffTheMaps)
     EXPECT_NEAR(csvSum(rows, QStringLiteral("quantidade")), source.match(run.out).captured(1).toDouble(), 0.0005);
 }
 
+// Ten days drawn from a seed: printed so that the draw repeats, a line per
+// day and map, every row tying on the test plant; the report and its rows.
+TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    arguments << QStringLiteral("--sample-days") << QStringLiteral("10") << QStringLiteral("--seed")
+              << QStringLiteral("77");
+    const QString pdf = dir.filePath(QStringLiteral("conferencia.pdf"));
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"),
+                                                   dir.filePath(QStringLiteral("c"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    const QRegularExpression drawn(QStringLiteral("days drawn with --seed 77: ([0-9,-]+)"));
+    const QString days = drawn.match(run.out).captured(1);
+    EXPECT_EQ(days.split(u',').size(), 10) << run.out.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("every row ties")), 10 * 7);
+    // The same days again, by the seed or by naming them.
+    EXPECT_TRUE(pcp063(arguments + QStringList{QStringLiteral("-q")}).out.contains(days));
+    QStringList listed = november();
+    listed << QStringLiteral("--audit-days") << days;
+    EXPECT_EQ(pcp063(listed).exitCode, 0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("c/conferencia-dias.csv"))).size() > 0);
+}
+
+// The test plant's month has findings: exit 10, a line each, the report.
+TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("revisao.pdf"));
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review"), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(run.exitCode, 10) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("estoque: Estoque cortado em zero"))) << run.out.toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Revisão do Mês")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Kg abatidos por dia")));
+}
+
 TEST(CliTest, EachFailureHasItsLineAndExitCode)
 {
     QTemporaryDir dir;
@@ -248,6 +291,15 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         {november() + out + QStringList{QStringLiteral("--category"), QStringLiteral("77")}, env, 4,
          QStringLiteral("SIF category 77 is unknown")},
         {empty + out, env, 5, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!")},
+        {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-12-01")}, env, 2,
+         QStringLiteral("--audit-days: '2026-12-01' is not a day of the period 2026-11-01 to 2026-11-30")},
+        {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-11-03"),
+                                  QStringLiteral("--sample-days"), QStringLiteral("2")},
+         env, 2, QStringLiteral("--audit-days and --sample-days are two ways")},
+        {november() + QStringList{QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--review")}, env, 2,
+         QStringLiteral("--seed goes with --sample-days")},
+        {november() + QStringList{QStringLiteral("--review"), QStringLiteral("--coverage")}, env, 2,
+         QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")},
     };
     for (const Case& c : cases) {
         const Outcome run = pcp063(c.arguments, c.environment);

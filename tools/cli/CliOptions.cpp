@@ -254,6 +254,11 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
        pcp063 --reconcile --company N --from YYYY-MM-DD --to YYYY-MM-DD
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv PATH]
+       pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
+              --audit-days DAY[,DAY...] | --sample-days N [--seed S]
+              [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
+       pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
+              --review [FILTER ...] [--pdf PATH]
        pcp063 --check-database | --install-database [--with-indexes]
               | --uninstall-database
 
@@ -315,6 +320,35 @@ Coverage account (with --map NAME|all):
                             own (its sources have; see --reconcile), nor has
                             the product verification.
 
+Sampled-day check (with --map NAME|all; standard output says per day and
+map whether every row ties):
+  --audit-days LIST         the days to check, YYYY-MM-DD, within the period
+  --sample-days N           N days drawn at random within the period; the
+                            days and the seed are printed
+  --seed S                  with --sample-days: draw with this seed again
+                            For each day each map runs for that day alone;
+                            every row it prints is tied to its source
+                            documents (lots with their GTAs, properties and
+                            weighings; receptions and items; orders, items
+                            and returns; boxes, weighings and supplement
+                            entries; for the stock map its sources' rows),
+                            or the map's own rule that explains the
+                            difference is named. With --pdf the report,
+                            with --csv FOLDER conferencia-dias.csv, with
+                            --xlsx a sheet of the same rows.
+
+Month's review (with --map NAME|all):
+  --review                  per map its daily figures and the findings to
+                            look at before sending: working days without
+                            rows, days far from the month's usual level
+                            (median and median absolute deviation),
+                            kilograms kept off a map by missing data,
+                            products of the verification list that moved,
+                            stock dates cut at zero, lots slaughtered after
+                            0h on the last day; a line per finding on
+                            standard output, with --pdf the report with a
+                            chart per map
+
 Stock reconciliation (instead of --map):
   --reconcile               per SIF category and group, the production,
                             receptions and sales the stock map nets, the net,
@@ -363,6 +397,9 @@ Exit status:
      type or closed to its role (the table says which and what it breaks)
   8  --install-database, --uninstall-database: the database is not one the
      module's objects can go into (missing ERP schema or role, a name taken)
+  9  --audit-days, --sample-days: a row of a map does not tie with its
+     documents (the report and standard output say which)
+  10 --review: there are findings to look at before the maps are sent
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 
