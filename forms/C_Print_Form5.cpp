@@ -35,6 +35,7 @@ std::vector<TranslatedText> printFormTexts()
         {u"B_Visualiza", P::Caption, {u"&Visualiza", u"&Ver", u"&View"}},
         {u"B_Imprime", P::Caption, {u"&Imprime", u"&Imprime", u"&Print"}},
         {u"B_Envia", P::Caption, {u"&Envia", u"&Envia", u"&Send"}},
+        {u"b_grafico", P::Caption, {u"&Gráfico", u"&Gráfico", u"&Chart"}},
         {u"B_Sair", P::Caption, {u"&Sair", u"&Salir", u"E&xit"}},
         {u"B_Visualiza",
          P::Hint,
@@ -113,11 +114,14 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
                                   QStringLiteral("Exportar"), QStyle::SP_ArrowRight);
     B_Envia = addToolBarButton(*ToolBar1, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
                                QStringLiteral("Enviar E-mail"), QStyle::SP_MessageBoxInformation);
+    b_grafico = addToolBarButton(*ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
+                                 QStringLiteral("Exibir o gráfico da consulta"), QStyle::SP_FileDialogDetailedView);
     addToolBarDivider(*ToolBar1, QStringLiteral("ToolButton1"), 8);
     B_Sair = addToolBarButton(*ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                               QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
     B_Exportar->hide();
     B_Envia->hide();
+    b_grafico->hide();
     PrintDialog1 = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("Body"));

@@ -37,6 +37,8 @@ public:
     QToolButton* B_Imprime;
     QToolButton* B_Exportar;
     QToolButton* B_Envia;
+    // Hidden; a report screen with a chart to show shows it.
+    QToolButton* b_grafico;
     QToolButton* B_Sair;
     FormTranslation* siLang_F_Print_Form5;
     // The printer set-up's printer: the one the user chose there is where

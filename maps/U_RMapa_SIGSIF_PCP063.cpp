@@ -15,6 +15,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "audit/ConferenciaDias.h"
+#include "audit/DiasConferenciaDialog.h"
+#include "audit/RelatorioConferenciaDias.h"
+#include "audit/RelatorioRevisaoMes.h"
+#include "audit/RevisaoMes.h"
 #include "controls/NumEdit.h"
 #include "db/Errors.h"
 #include "db/U_TAVRO.h"
@@ -186,6 +191,11 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     // and refuses a second press, as view and print do.
     guardButton(B_ConciliacaoEstoque, [this](QObject*) { B_ConciliacaoEstoqueClick(); });
     guardButton(B_ContaCobertura, [this](QObject*) { B_ContaCoberturaClick(); });
+    guardButton(B_ConferenciaDias, [this](QObject*) { B_ConferenciaDiasClick(); });
+    b_grafico->setToolTip(QStringLiteral("Revisão do Mês: o gráfico diário de cada mapa marcado e o que examinar "
+                                         "antes de enviá-lo"));
+    b_grafico->show();
+    guardButton(b_grafico, [this](QObject*) { b_graficoClick(); });
     // Users want a map's rows in a spreadsheet: the export button runs the
     // driver too.
     B_Exportar->show();
@@ -353,7 +363,13 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
     B_ContaCobertura->setToolTip(
         QStringLiteral("Para os mapas marcados: o peso de origem do período, o que o mapa mostra e o motivo de "
                        "cada quilo fora dele"));
-    B_ContaCobertura->setGeometry(430, 557, 190, kField + 4);
+    B_ContaCobertura->setGeometry(430, 557, 140, kField + 4);
+    B_ConferenciaDias = new QPushButton(QStringLiteral("Conferência de Dias..."), b);
+    B_ConferenciaDias->setObjectName(QStringLiteral("B_ConferenciaDias"));
+    B_ConferenciaDias->setToolTip(
+        QStringLiteral("Para os mapas marcados, em dias escolhidos ou sorteados: cada linha do mapa com os "
+                       "documentos que a formam, e se conferem"));
+    B_ConferenciaDias->setGeometry(576, 557, 140, kField + 4);
 
     // Every option waits for its map to be chosen.
     ckMapaAbateClick();
@@ -1287,6 +1303,71 @@ void TF_RMapa_SIGSIF_PCP063::B_ContaCoberturaClick()
         return;
     }
     showInPreview(m_cobertura->ppCoberturaMapas);
+}
+
+std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
+{
+    if (m_auditSteps.empty())
+        m_auditSteps = makeMapSteps();
+    std::vector<MapStep*> steps;
+    for (const auto& step : m_auditSteps)
+        steps.push_back(step.get());
+    for (const auto& step : m_steps)
+        if (isSelected(*step))
+            chosen << step->name();
+    return steps;
+}
+
+// The sampled-day check of the chosen maps in the preview, on the days the
+// user picks or draws in the day dialog.
+void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
+{
+    if (!hasCompany())
+        return;
+    QStringList chosen;
+    const std::vector<MapStep*> steps = auditSteps(chosen);
+    if (std::none_of(steps.begin(), steps.end(),
+                     [&](MapStep* step) { return chosen.contains(step->name()) && checksDays(*step); })) {
+        warning(QStringLiteral("Conferência de Dias - Nenhum dos mapas escolhidos tem conferência de dias!"));
+        return;
+    }
+    const MapFilters chosenFilters = filters();
+    DiasConferenciaDialog dialog(chosenFilters.dataInicial, chosenFilters.dataFinal, this);
+    if (dialogs().execModal(dialog) != QDialog::Accepted)
+        return;
+    const QList<QDate> days = dialog.days();
+    if (!m_conferencia)
+        m_conferencia = std::make_unique<RelatorioConferenciaDias>();
+    {
+        const WaitCursor wait;
+        ConferenciaDias check;
+        check.run(steps, chosen, chosenFilters, days);
+        m_conferencia->fill(check, chosenFilters, dialog.seed());
+    }
+    showInPreview(m_conferencia->ppConferenciaDias);
+}
+
+// The month's review of the chosen maps in the preview.
+void TF_RMapa_SIGSIF_PCP063::b_graficoClick()
+{
+    if (!hasCompany())
+        return;
+    QStringList chosen;
+    const std::vector<MapStep*> steps = auditSteps(chosen);
+    if (std::none_of(steps.begin(), steps.end(),
+                     [&](MapStep* step) { return chosen.contains(step->name()) && checksDays(*step); })) {
+        warning(QStringLiteral("Revisão do Mês - Nenhum dos mapas escolhidos tem gráfico!"));
+        return;
+    }
+    if (!m_revisao)
+        m_revisao = std::make_unique<RelatorioRevisaoMes>();
+    {
+        const WaitCursor wait;
+        RevisaoMes review;
+        review.run(steps, chosen, filters());
+        m_revisao->fill(review, filters());
+    }
+    showInPreview(m_revisao->ppRevisaoMes);
 }
 
 void TF_RMapa_SIGSIF_PCP063::showInPreview(report::Report& report)

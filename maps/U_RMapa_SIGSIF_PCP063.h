@@ -23,6 +23,8 @@ namespace pcp063 {
 class MapStep;
 class ReconciliacaoEstoque;
 class RelatorioCobertura;
+class RelatorioConferenciaDias;
+class RelatorioRevisaoMes;
 class MapaAbate;
 class TNumEdit;
 
@@ -116,6 +118,8 @@ public:
     // The stock reconciliation of the chosen company, period and filters.
     QPushButton* B_ConciliacaoEstoque;
     QPushButton* B_ContaCobertura;
+    // The sampled-day check of the chosen maps, on days picked or drawn.
+    QPushButton* B_ConferenciaDias;
     // The coverage report the button last prepared, if any.
     const RelatorioCobertura* coverageReport() const { return m_cobertura.get(); }
 
@@ -149,6 +153,12 @@ public:
     void ckMapaEstoqueClick();
     void B_ConciliacaoEstoqueClick();
     void B_ContaCoberturaClick();
+    void B_ConferenciaDiasClick();
+    // The month's review of the chosen maps.
+    void b_graficoClick();
+    // The check's and review's own steps, and the names of the maps the
+    // user ticked.
+    std::vector<MapStep*> auditSteps(QStringList& chosen);
     void ckProdutosClick();
     void ckInterMapRecClick();
     void ckImpMapRecClick();
@@ -221,6 +231,11 @@ private:
     std::vector<std::unique_ptr<MapStep>> m_steps;
     std::unique_ptr<ReconciliacaoEstoque> m_reconciliacao;
     std::unique_ptr<RelatorioCobertura> m_cobertura;
+    // The check and the review run maps day by day or for the whole period
+    // on steps of their own, never on the form's: the maps on screen stay.
+    std::vector<std::unique_ptr<MapStep>> m_auditSteps;
+    std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
+    std::unique_ptr<RelatorioRevisaoMes> m_revisao;
     MapaAbate* m_mapaAbate = nullptr;
 };
 

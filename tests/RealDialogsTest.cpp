@@ -3,6 +3,7 @@
 // loop, as a user works it: a scripted stand-in cannot see a dialog that ends
 // itself before its loop runs.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "accounting/U_ProcessarContabilizacaoInconsistencia.h"
+#include "audit/DiasConferenciaDialog.h"
 #include "controls/NumEdit.h"
 #include "db/Errors.h"
 #include "forms/U_Erro.h"
@@ -207,6 +211,48 @@ TEST_F(RealDialogsTest, TheErrorDialogAndTheInconsistencyListRunTheirOwnLoops)
     F_Erro->Translate(nullptr, Error(QStringLiteral("ORA-20001: erro CTB_ONLINE na contabilização")));
     EXPECT_FALSE(driver.hung());
     EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
+}
+
+// The day dialog: cancelled, nothing runs; two days clicked on its calendar
+// and OK, the check of the chosen maps in the preview. The chart button
+// shows the month's review there too.
+TEST_F(RealDialogsTest, TheDayCheckDialogAndTheReviewReachThePreview)
+{
+    form->ckMapaAbate->setChecked(true);
+    chooseNovember();
+    {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { escapeLater(w); });
+        form->B_ConferenciaDias->click();
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_DiasConferencia")});
+    }
+    {
+        ModalDriver driver;
+        driver
+            .then([](QWidget& w) {
+                auto& dialog = static_cast<DiasConferenciaDialog&>(w);
+                EXPECT_EQ(dialog.Calendario->minimumDate(), QDate(2026, 11, 1));
+                EXPECT_EQ(dialog.Calendario->maximumDate(), QDate(2026, 11, 30));
+                emit dialog.Calendario->clicked(QDate(2026, 11, 3));
+                emit dialog.Calendario->clicked(QDate(2026, 11, 9));
+                EXPECT_TRUE(dialog.rbEscolher->isChecked());
+                EXPECT_EQ(dialog.days(), (QList<QDate>{QDate(2026, 11, 3), QDate(2026, 11, 9)}));
+                clickLater(w, QStringLiteral("B_OK"));
+            })
+            .then([](QWidget& w) { closeLater(w); });
+        form->B_ConferenciaDias->click();
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen, (QStringList{QStringLiteral("F_DiasConferencia"), QStringLiteral("F_Preview")}));
+    }
+    ASSERT_TRUE(form->b_grafico->isVisible());
+    EXPECT_EQ(form->b_grafico->text(), QStringLiteral("&Gráfico"));
+    ModalDriver driver;
+    driver.then([](QWidget& w) { closeLater(w); });
+    form->b_grafico->click();
+    EXPECT_FALSE(driver.hung());
+    EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Preview")});
+    EXPECT_FALSE(form->BotaoClicado);
 }
 
 } // namespace
