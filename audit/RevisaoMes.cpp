@@ -117,6 +117,8 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
 {
     m_series.clear();
     m_findings.clear();
+    if (filters.dataFinal < filters.dataInicial)
+        return; // a period without days has nothing to review
     for (MapStep* step : steps) {
         if (!chosen.contains(step->name()))
             continue;

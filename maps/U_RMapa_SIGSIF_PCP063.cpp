@@ -1215,6 +1215,18 @@ bool TF_RMapa_SIGSIF_PCP063::hasCompany()
     return true;
 }
 
+bool TF_RMapa_SIGSIF_PCP063::hasPeriod()
+{
+    // The maps of an inverted period are merely empty; a check or review of
+    // it has no day to show.
+    if (cxDataInicial->date() > cxDataFinal->date()) {
+        error(QStringLiteral("Data Final menor que a Data Inicial! "));
+        focusTo(cxDataInicial);
+        return false;
+    }
+    return true;
+}
+
 bool TF_RMapa_SIGSIF_PCP063::isSelected(const MapStep& step) const
 {
     for (const QString& name : step.selectedBy()) {
@@ -1322,7 +1334,7 @@ std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
 // user picks or draws in the day dialog.
 void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
 {
-    if (!hasCompany())
+    if (!hasCompany() || !hasPeriod())
         return;
     QStringList chosen;
     const std::vector<MapStep*> steps = auditSteps(chosen);
@@ -1350,7 +1362,7 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
 // The month's review of the chosen maps in the preview.
 void TF_RMapa_SIGSIF_PCP063::b_graficoClick()
 {
-    if (!hasCompany())
+    if (!hasCompany() || !hasPeriod())
         return;
     QStringList chosen;
     const std::vector<MapStep*> steps = auditSteps(chosen);

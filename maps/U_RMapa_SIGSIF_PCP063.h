@@ -201,6 +201,8 @@ private:
     bool validate();
     // False, after an error message, when the user may see no company.
     bool hasCompany();
+    // False, after telling the user, when the period ends before it starts.
+    bool hasPeriod();
     // Shows `report` in the preview window, modal.
     void showInPreview(report::Report& report);
     void produce(MapStep& step, Output mode);

@@ -203,6 +203,11 @@ TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
     ASSERT_EQ(review.series().size(), 8u);
     for (const DailySeries& series : review.series())
         EXPECT_EQ(series.values.size(), 30u) << series.measure.toStdString();
+    // A period that ends before it starts has no day to review.
+    filters.dataFinal = QDate(2026, 10, 1);
+    review.run(pointers, allMaps(), filters);
+    EXPECT_TRUE(review.series().empty());
+    EXPECT_TRUE(review.findings().empty());
 }
 
 } // namespace
