@@ -58,6 +58,39 @@ QString findingKindName(ReviewFinding::Kind kind)
     return QString();
 }
 
+namespace {
+
+// A weekday is a working one when at least three in four of its days in the
+// period have rows; fewer than two of its days tell nothing.
+std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate& first)
+{
+    std::vector<int> withRows(8, 0);
+    std::vector<int> total(8, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int weekday = first.addDays(static_cast<qint64>(i)).dayOfWeek();
+        ++total[static_cast<std::size_t>(weekday)];
+        if (values[i] != 0)
+            ++withRows[static_cast<std::size_t>(weekday)];
+    }
+    std::vector<bool> working(8, false);
+    for (std::size_t weekday = 1; weekday <= 7; ++weekday)
+        working[weekday] = total[weekday] >= 2 && withRows[weekday] * 4 >= total[weekday] * 3;
+    return working;
+}
+
+bool isWorking(const std::vector<bool>& working, const QDate& first, std::size_t i)
+{
+    return working[static_cast<std::size_t>(first.addDays(static_cast<qint64>(i)).dayOfWeek())];
+}
+
+} // namespace
+
+bool dailyActivity(const std::vector<double>& values, const QDate& first)
+{
+    const std::vector<bool> working = workingWeekdays(values, first);
+    return std::count(working.begin(), working.end(), true) >= 3;
+}
+
 std::vector<std::size_t> unusualDays(const std::vector<double>& values)
 {
     std::vector<double> present;
@@ -83,29 +116,16 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values)
 
 std::vector<std::size_t> missingDays(const std::vector<double>& values, const QDate& first)
 {
-    // A weekday is a working one when at least half its days in the period
-    // have rows.
-    int withRows[8] = {};
-    int total[8] = {};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const int weekday = first.addDays(static_cast<qint64>(i)).dayOfWeek();
-        ++total[weekday];
-        if (values[i] != 0)
-            ++withRows[weekday];
-    }
-    auto working = [&](std::size_t i) {
-        const int weekday = first.addDays(static_cast<qint64>(i)).dayOfWeek();
-        return total[weekday] >= 2 && withRows[weekday] * 2 >= total[weekday];
-    };
+    const std::vector<bool> working = workingWeekdays(values, first);
     std::vector<std::size_t> days;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] != 0 || !working(i))
+        if (values[i] != 0 || !isWorking(working, first, i))
             continue;
         std::ptrdiff_t before = static_cast<std::ptrdiff_t>(i) - 1;
-        while (before >= 0 && !working(static_cast<std::size_t>(before)))
+        while (before >= 0 && !isWorking(working, first, static_cast<std::size_t>(before)))
             --before;
         std::size_t after = i + 1;
-        while (after < values.size() && !working(after))
+        while (after < values.size() && !isWorking(working, first, after))
             ++after;
         if (before >= 0 && after < values.size() && values[static_cast<std::size_t>(before)] != 0 && values[after] != 0)
             days.push_back(i);
@@ -140,12 +160,16 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit)
         series.flagged[i] = true;
         m_findings.push_back({kind, series.map, series.title, series.day(i), text, series.values[i], unit, series.measure});
     };
-    for (std::size_t i : missingDays(series.values, series.first))
-        flag(i, ReviewFinding::Kind::MissingDay,
-             QStringLiteral("%1: nenhum no dia, com movimento nos dias úteis vizinhos").arg(series.measure));
-    for (std::size_t i : unusualDays(series.values))
-        flag(i, ReviewFinding::Kind::UnusualLevel,
-             QStringLiteral("%1 longe da mediana do mês").arg(series.measure));
+    // A map that moves only now and then (imports) has neither a usual
+    // level nor days it should have moved.
+    if (dailyActivity(series.values, series.first)) {
+        for (std::size_t i : missingDays(series.values, series.first))
+            flag(i, ReviewFinding::Kind::MissingDay,
+                 QStringLiteral("%1: nenhum no dia, com movimento nos dias úteis vizinhos").arg(series.measure));
+        for (std::size_t i : unusualDays(series.values))
+            flag(i, ReviewFinding::Kind::UnusualLevel,
+                 QStringLiteral("%1 longe da mediana do mês").arg(series.measure));
+    }
     m_series.push_back(std::move(series));
 }
 

@@ -51,8 +51,13 @@ QString findingKindName(ReviewFinding::Kind kind);
 // or a MAD of zero, flag none.
 std::vector<std::size_t> unusualDays(const std::vector<double>& values);
 
-// Days without a figure on a weekday that usually has one, whose nearest
-// such weekdays before and after have one: the plant worked around it.
+// True when the figures come on most days of at least three weekdays (a
+// weekday with rows on three in four of its days is a working one): a map
+// the plant moves daily, whose gaps and levels mean something.
+bool dailyActivity(const std::vector<double>& values, const QDate& first);
+
+// Days without a figure on a working weekday whose nearest working days
+// before and after have one: the plant worked around it.
 std::vector<std::size_t> missingDays(const std::vector<double>& values, const QDate& first);
 
 // The month's review: per chosen map its daily figures, from its coverage

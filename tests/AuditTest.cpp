@@ -47,16 +47,25 @@ TEST(SampledDays, ListedDaysAreDaysOfThePeriod)
 
 TEST(MonthReview, DaysFarFromTheMonthsLevelAndWorkingDaysWithoutRows)
 {
-    // Mondays to Fridays of two weeks from Monday 2026-11-02 at about 100;
-    // weekends empty; one Wednesday empty, one day at 400.
-    const std::vector<double> values = {100, 102, 0, 98, 101, 0, 0, 99, 400, 103, 97, 100, 0, 0};
+    // Four weeks from Monday 2026-11-02: Mondays to Fridays at about 100,
+    // weekends empty; one Wednesday empty, one Tuesday at 400.
     const QDate monday(2026, 11, 2);
-    EXPECT_EQ(missingDays(values, monday), std::vector<std::size_t>{2});
-    EXPECT_EQ(unusualDays(values), std::vector<std::size_t>{8});
+    std::vector<double> values;
+    for (int day = 0; day < 28; ++day)
+        values.push_back(day % 7 >= 5 ? 0 : 100 + (day * 37) % 7 - 3);
+    values[9] = 0;   // Wednesday 11/11
+    values[15] = 400; // Tuesday 17/11
+    EXPECT_TRUE(dailyActivity(values, monday));
+    EXPECT_EQ(missingDays(values, monday), std::vector<std::size_t>{9});
+    EXPECT_EQ(unusualDays(values), std::vector<std::size_t>{15});
     // A month without a usual level (every day alike) flags nothing.
     EXPECT_TRUE(unusualDays(std::vector<double>(20, 50)).empty());
-    // A weekday without rows most weeks is no working day.
-    EXPECT_TRUE(missingDays({0, 0, 0, 0, 0, 10, 10, 0, 0, 0, 0, 0, 10, 10}, monday).empty());
+    // A map that moves one day in three has no working weekday: no gaps.
+    std::vector<double> sometimes(28, 0);
+    for (std::size_t day = 0; day < sometimes.size(); day += 3)
+        sometimes[day] = 80;
+    EXPECT_FALSE(dailyActivity(sometimes, monday));
+    EXPECT_TRUE(missingDays(sometimes, monday).empty());
 }
 
 // A session of the test database in a transaction the test rolls back.
