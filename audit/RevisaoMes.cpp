@@ -107,10 +107,16 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values)
     const double mad = median(deviations);
     if (mad <= 0)
         return {};
+    // Far also means half the usual level away or more: a month of even
+    // days has a small MAD, and a plant does not call a day a third below
+    // the usual one unusual.
+    const double floor = 0.5 * std::abs(centre);
     std::vector<std::size_t> days;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] != 0 && std::abs(0.6745 * (values[i] - centre) / mad) > 3.5)
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double distance = std::abs(values[i] - centre);
+        if (values[i] != 0 && 0.6745 * distance / mad > 3.5 && distance >= floor)
             days.push_back(i);
+    }
     return days;
 }
 
@@ -253,10 +259,24 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
     Query& cut = reconciliation.Q_Cortes;
     for (cut.first(); !cut.eof(); cut.next())
         cuts[cut.field(QStringLiteral("DATA")).asDateTime().date()] += grams(cut.field(QStringLiteral("PESO_CORTADO"))) / 1000.0;
-    for (const auto& [date, weight] : cuts)
-        m_findings.push_back({ReviewFinding::Kind::StockCut, stock.name(), title, date,
-                              QStringLiteral("Vendas acima do produzido e recebido: o mapa mostra zero"), weight,
-                              QStringLiteral("Kg"), QString()});
+    // One finding for the period, on its largest cut: the reconciliation
+    // lists every date, and the chart marks them.
+    if (!cuts.empty()) {
+        double total = 0;
+        auto largest = cuts.begin();
+        for (auto cut = cuts.begin(); cut != cuts.end(); ++cut) {
+            total += cut->second;
+            if (cut->second > largest->second)
+                largest = cut;
+        }
+        m_findings.push_back({ReviewFinding::Kind::StockCut, stock.name(), title, largest->first,
+                              QStringLiteral("Vendas acima do produzido e recebido em %1 %2: o mapa mostra zero "
+                                             "(maior corte neste dia, %3 Kg; ver a Conciliação do Estoque)")
+                                  .arg(cuts.size())
+                                  .arg(cuts.size() == 1 ? QStringLiteral("data") : QStringLiteral("datas"))
+                                  .arg(largest->second, 0, 'f', 3),
+                              total, QStringLiteral("Kg"), QString()});
+    }
     // The stock map's days follow its sources' dates: its gaps and levels
     // are theirs, reviewed there.
     DailySeries series{stock.name(), title, QStringLiteral("Saldo diário (Kg)"), first, net, {}};

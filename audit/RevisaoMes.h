@@ -29,7 +29,7 @@ struct ReviewFinding {
         MissingDay,     // a working day without rows between days with rows
         UnusualLevel,   // far from the month's usual daily level
         LeftOutByFault, // kilograms off the map for missing or wrong data
-        StockCut,       // a stock date's net cut at zero
+        StockCut,       // the stock map's dates whose net it cut at zero (one for the period)
         UnclassifiedProduct, // a product of the verification list that moved
         SlaughteredLate, // slaughtered after 0h on the period's last day
     };
@@ -47,8 +47,8 @@ struct ReviewFinding {
 QString findingKindName(ReviewFinding::Kind kind);
 
 // Days far from the usual level of `values` (ignoring days without any):
-// a modified z-score, 0.6745 (x - median) / MAD, beyond 3.5. Too few days,
-// or a MAD of zero, flag none.
+// a modified z-score, 0.6745 (x - median) / MAD, beyond 3.5, and half the
+// median or more away from it. Too few days, or a MAD of zero, flag none.
 std::vector<std::size_t> unusualDays(const std::vector<double>& values);
 
 // True when the figures come on most days of at least three weekdays (a

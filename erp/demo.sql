@@ -238,19 +238,22 @@ CREATE PROCEDURE tavro_demo.gera_abate(p_inicio date, p_dias integer, p_volume i
     LANGUAGE plpgsql AS $$
 BEGIN
     -- Cattle purchase orders: 2 x volume a day per company; the id encodes
-    -- company, day and number, and a lot has the id of its order.
+    -- company, day and number, and a lot has the id of its order. A day's
+    -- last order is always in order, so that no day goes without slaughter
+    -- by chance.
     CREATE TEMP TABLE demo_ordem ON COMMIT DROP AS
         SELECT (c * 100000000::bigint + d * 10000 + k) AS id, c, d, k, p_inicio + d AS dia,
                -- line 1 slaughters cattle, line 2 pigs
-               1 + k % 2 AS linha
-          FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 2 * p_volume) k;
+               1 + k % 2 AS linha, k = 2 * p_volume AS limpa
+          FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 2 * p_volume) k
+         WHERE d % 30 <> 11;   -- a holiday a month: no cattle bought for it, none slaughtered
 
     INSERT INTO tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,
                                              id_entidade_acessor, data_ordem)
         SELECT id,
-               CASE WHEN tavro_demo.h(id, 1) < 0.01 THEN NULL ELSE c END,   -- company left blank
+               CASE WHEN NOT limpa AND tavro_demo.h(id, 1) < 0.01 THEN NULL ELSE c END,   -- company left blank
                c * 10 + linha,
-               CASE WHEN tavro_demo.h(id, 2) < 0.01 THEN NULL ELSE 200 + k % 40 END,
+               CASE WHEN NOT limpa AND tavro_demo.h(id, 2) < 0.01 THEN NULL ELSE 200 + k % 40 END,
                dia - 2
           FROM demo_ordem ORDER BY dia, id;
 
@@ -260,7 +263,7 @@ BEGIN
                                             id_entidade, data_recebimento, quantidade)
         SELECT id * 10 + r, id, tavro_demo.hi(id, 10 + r, 1, 300), tavro_demo.hi(id, 20 + r, 1, 200), dia - 1, 20
           FROM demo_ordem, generate_series(1, 2) r
-         WHERE (r = 1 OR tavro_demo.h(id, 3) < 0.15) AND tavro_demo.h(id, 4) >= 0.01
+         WHERE (r = 1 OR tavro_demo.h(id, 3) < 0.15) AND (limpa OR tavro_demo.h(id, 4) >= 0.01)
          ORDER BY dia, 1;
 
     -- A lot per order, but for the few not slaughtered yet; a few lots carry
@@ -268,19 +271,20 @@ BEGIN
     INSERT INTO tavro_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, data_abate, sequencia)
         SELECT id, c, id, CASE WHEN tavro_demo.h(id, 5) < 0.02 THEN dia + TIME '14:30' ELSE dia END, k
           FROM demo_ordem
-         WHERE tavro_demo.h(id, 6) >= 0.02
+         WHERE limpa OR tavro_demo.h(id, 6) >= 0.02
          ORDER BY dia, id;
 
-    -- One or two pens a lot, 20 heads each, with the odd dead animal; a few
-    -- lots have no pen record.
+    -- Two pens a cattle lot and one a pig lot, 20 heads each, so that a day
+    -- slaughters about the same; the odd dead animal; a few lots have no pen
+    -- record.
     INSERT INTO tavro_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, curral, quantidade,
                                              quantidade_morto, quantidade_emergencia)
         SELECT id * 10 + p, id, tavro_demo.hi(id, 30 + p, 1, 40), 20,
                CASE WHEN tavro_demo.h(id, 40 + p) < 0.1 THEN 1 ELSE 0 END,
                CASE WHEN tavro_demo.h(id, 50 + p) < 0.05 THEN 1 ELSE 0 END
           FROM demo_ordem, generate_series(1, 2) p
-         WHERE tavro_demo.h(id, 6) >= 0.02 AND tavro_demo.h(id, 7) >= 0.01
-           AND (p = 1 OR tavro_demo.h(id, 8) < 0.5)
+         WHERE limpa OR (tavro_demo.h(id, 6) >= 0.02 AND tavro_demo.h(id, 7) >= 0.01)
+           AND (p = 1 OR linha = 1)
          ORDER BY dia, 1;
 
     -- One carcass weighing per head slaughtered: two half-carcasses.
@@ -352,7 +356,8 @@ BEGIN
           FROM tavro_pcp.tabela_pcp tp, generate_series(1, 6) i
          ORDER BY 1;
 
-    -- Boxes produced: 100 x volume a day per company, in time order.
+    -- Boxes produced: 100 x volume a day per company, in time order; twice
+    -- that on a day a month with an extra shift.
     -- Every twentieth is a received box (REC) with the SIF number of the plant
     -- that packed it; the receptions' items point at those boxes.
     INSERT INTO tavro_pcp.lote_entrada (id_lote_entrada, codigo_empresa, sequencial_produto, id_parametro_lote,
@@ -368,15 +373,16 @@ BEGIN
                CASE WHEN tavro_demo.h(id, 7) < 0.02 THEN 0 ELSE 1 END,
                CASE WHEN n % 20 = 0 THEN (ARRAY[1234, 2345, 3456, 4567, 5678])[tavro_demo.hi(id, 8, 1, 5)]
                     ELSE (ARRAY[1234, 2345, 0])[c] END,
-               p_inicio + d + make_interval(mins => (n * 720 / (100 * p_volume))::int + 300),
+               p_inicio + d + make_interval(mins => (n * 720 / (100 * p_volume * turnos))::int + 300),
                p_inicio + d + TIME '23:00',
                round(CAST(10 + 20 * tavro_demo.h(id, 9) AS numeric), 3),
                CASE WHEN tavro_demo.h(id, 10) < 0.01 THEN id ELSE NULL END,
                CASE WHEN tavro_demo.h(id, 11) < 0.02 THEN 1 ELSE 0 END,
                CASE WHEN tavro_demo.h(id, 11) < 0.02 THEN p_inicio + d + tavro_demo.hi(id, 12, 0, 2) END
-          FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n
+          FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n, turnos
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       generate_series(1, 100 * p_volume) n) b
+                       LATERAL (SELECT CASE WHEN d % 30 = 23 THEN 2 ELSE 1 END AS turnos) t,
+                       generate_series(1, 100 * p_volume * turnos) n) b
           JOIN tavro_pcp.item_tabela_pcp it
             ON it.id_item_tabela_pcp = (b.c * 1000000 + b.d * 10 + 1 + b.n % 2) * 10 + 1 + b.n % 6
          ORDER BY id;
@@ -462,20 +468,23 @@ CREATE PROCEDURE tavro_demo.gera_recepcoes(p_inicio date, p_dias integer, p_volu
     LANGUAGE plpgsql AS $$
 BEGIN
     -- 2 x volume receptions a day per company, of every type; one in eight
-    -- from abroad; the last days' ones still open. Every third day's first
+    -- from abroad, never the day's last, so that every day has Brazilian
+    -- ones, and the day's last closed; the last days' ones still open. Every third day's first
     -- reception comes from abroad, its type cycling through all six, and
     -- every twelfth day's is still open, so that each month has imports of
     -- every type and open ones.
     INSERT INTO tavro_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, tipo_recepcao,
                                             data_recepcao, data_encerramento)
         SELECT id, c,
-               CASE WHEN n = 2 AND d % 10 = 4 THEN 281   -- every tenth day's second: no state
+               CASE WHEN n = 1 AND d % 10 = 4 AND NOT ciclo THEN 281   -- every tenth day's first: no state
+                    WHEN n = 2 * p_volume THEN tavro_demo.hi(id, 2, 1, 240)   -- the day's last: from Brazil
                     WHEN tavro_demo.h(id, 1) < 0.125 OR ciclo THEN tavro_demo.hi(id, 2, 241, 280)
                     ELSE tavro_demo.hi(id, 2, 1, 240) END,
                (ARRAY['E', 'N', 'X', 'C', 'A', 'R'])[CASE WHEN ciclo THEN 1 + (d / 3) % 6
                                                           ELSE tavro_demo.hi(id, 3, 1, 6) END],
                p_inicio + d + make_interval(mins => tavro_demo.hi(id, 4, 0, 1439)),
-               CASE WHEN d >= p_dias - 3 OR tavro_demo.h(id, 5) < 0.1 OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
+               CASE WHEN d >= p_dias - 3 OR (n < 2 * p_volume AND tavro_demo.h(id, 5) < 0.1)
+                         OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
                     ELSE p_inicio + d + 1 + TIME '08:00' END
           FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n, n = 1 AND d % 3 = 0 AS ciclo
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
@@ -504,28 +513,32 @@ BEGIN
     -- (category operation R); a few are returns of shipments (origin R).
     -- Every fifth day's second order is a warehouse shipment of origin R and
     -- every seventh day's third order goes abroad and comes partly back, so
-    -- that each month has both. Invoices are dated by day, a few with the
+    -- that each month has both. Every day's first order goes abroad, as a
+    -- plant that exports ships every day. Invoices are dated by day, a few with the
     -- time of day.
     CREATE TEMP TABLE demo_pedido ON COMMIT DROP AS
         SELECT id, c, d,
                CASE WHEN armazem_r THEN 'ARM'
-                    WHEN exportacao_dev THEN 'EXP'
+                    WHEN exportacao_dev OR exportacao_diaria THEN 'EXP'
                     WHEN tavro_demo.h(id, 1) < 0.14 THEN 'EXP'
                     WHEN tavro_demo.h(id, 1) < 0.19 THEN 'ARM'
                     ELSE 'INT' END AS tipo,
-               armazem_r, exportacao_dev
+               armazem_r, exportacao_dev, exportacao_diaria
           FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d,
-                       n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND d % 7 = 3 AS exportacao_dev
+                       n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND d % 7 = 3 AS exportacao_dev,
+                       n = 1 AS exportacao_diaria
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
                        generate_series(1, 10 * p_volume) n) b;
 
     INSERT INTO tavro_ven.pedido (id_pedido, codigo_empresa, id_cliente, id_categoria_pedido, situacao, origem,
                                   data_pedido, data_faturamento)
         SELECT id, c,
-               1000 + CASE WHEN tipo = 'EXP' OR tavro_demo.h(id, 2) < 0.02 THEN tavro_demo.hi(id, 3, 241, 280)
+               -- the daily export goes to a customer whose country is known
+               1000 + CASE WHEN exportacao_diaria THEN tavro_demo.hi(id, 3, 241, 278)
+                           WHEN tipo = 'EXP' OR tavro_demo.h(id, 2) < 0.02 THEN tavro_demo.hi(id, 3, 241, 280)
                            ELSE tavro_demo.hi(id, 3, 1, 240) END,
                CASE tipo WHEN 'EXP' THEN 2 WHEN 'ARM' THEN 3 ELSE 1 + 3 * (id % 2)::int END,
-               CASE WHEN tavro_demo.h(id, 4) < 0.9 OR armazem_r OR exportacao_dev THEN 'F' ELSE 'A' END,
+               CASE WHEN tavro_demo.h(id, 4) < 0.9 OR armazem_r OR exportacao_dev OR exportacao_diaria THEN 'F' ELSE 'A' END,
                CASE WHEN tavro_demo.h(id, 5) < 0.03 OR armazem_r THEN 'R' ELSE NULL END,
                p_inicio + d - 3,
                p_inicio + d + CASE WHEN tavro_demo.h(id, 6) < 0.05

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,47 @@ TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
     review.run(pointers, allMaps(), filters);
     EXPECT_TRUE(review.series().empty());
     EXPECT_TRUE(review.findings().empty());
+}
+
+// The test plant's months are regular but for the days made irregular on
+// purpose: a holiday without slaughter (the twelfth day), an extra shift of
+// boxes (the twenty-fourth), and days whose kilograms a fault or the map's
+// last-day rule keeps off the map. No gap and no unusual level elsewhere.
+TEST_F(AuditTest, TheTestPlantsMonthIsIrregularOnlyOnItsDeliberateDays)
+{
+    const QDate holiday(2026, 11, 12);
+    const QDate extraShift(2026, 11, 24);
+    for (const double company : {1.0, 2.0}) {
+        MapFilters filters;
+        filters.codigoEmpresa = company;
+        filters.dataInicial = QDate(2026, 11, 1);
+        filters.dataFinal = QDate(2026, 11, 30);
+        RevisaoMes review;
+        review.run(pointers, allMaps(), filters);
+        using K = ReviewFinding::Kind;
+        const auto explainedByData = [&](const ReviewFinding& level) {
+            return std::any_of(review.findings().begin(), review.findings().end(), [&](const ReviewFinding& f) {
+                return f.map == level.map && f.day == level.day &&
+                       (f.kind == K::LeftOutByFault || f.kind == K::SlaughteredLate || f.kind == K::UnclassifiedProduct);
+            });
+        };
+        bool holidayFound = false;
+        bool shiftFound = false;
+        for (const ReviewFinding& finding : review.findings()) {
+            const std::string where = finding.map.toStdString() + ' ' + finding.day.toString(Qt::ISODate).toStdString();
+            if (finding.kind == K::MissingDay) {
+                EXPECT_EQ(finding.day, holiday) << where;
+                EXPECT_EQ(finding.map, QStringLiteral("abate")) << where;
+                holidayFound = true;
+            } else if (finding.kind == K::UnusualLevel) {
+                const bool shift = finding.day == extraShift && finding.map == QStringLiteral("producao");
+                shiftFound = shiftFound || shift;
+                EXPECT_TRUE(shift || explainedByData(finding)) << where;
+            }
+        }
+        EXPECT_TRUE(holidayFound) << company;
+        EXPECT_TRUE(shiftFound) << company;
+    }
 }
 
 } // namespace
