@@ -128,21 +128,25 @@ const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
       FROM classe_fonte cc GROUP BY cc.id_lote_abate
 ), municipios AS (
     SELECT DISTINCT o.id_lote_abate FROM municipio_fonte o
-), papeis AS (
-    SELECT f.id_lote_abate,
-           (SELECT string_agg(CAST(g.numero_gta AS varchar) || COALESCE('/' || g.serie, ''), ', '
-                              ORDER BY g.numero_gta, g.serie)
-              FROM tavro_pec.gta g WHERE g.id_lote_abate = f.id_lote_abate) AS gtas,
-           (SELECT string_agg(DISTINCT pr.nome || COALESCE(' (' || ci.descricao || ' - ' || ci.uf || ')', ''), ', ')
-              FROM tavro_pec.recebimento_gado rg
-              JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
-              LEFT JOIN tavro_fin.cep ce ON ce.cep = pr.cep
-              LEFT JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
-             WHERE rg.id_ordem_compra_gado = f.id_ordem_compra_gado) AS origens
+), gtas AS (
+    SELECT g.id_lote_abate,
+           string_agg(CAST(g.numero_gta AS varchar) || COALESCE('/' || g.serie, ''), ', '
+                      ORDER BY g.numero_gta, g.serie) AS gtas
       FROM fonte f
+      JOIN tavro_pec.gta g ON g.id_lote_abate = f.id_lote_abate
+     GROUP BY g.id_lote_abate
+), origens AS (
+    SELECT f.id_lote_abate,
+           string_agg(DISTINCT pr.nome || COALESCE(' (' || ci.descricao || ' - ' || ci.uf || ')', ''), ', ') AS origens
+      FROM fonte f
+      JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = f.id_ordem_compra_gado
+      JOIN tavro_pec.propriedade_rural pr ON pr.id_propriedade_rural = rg.id_propriedade_rural
+      LEFT JOIN tavro_fin.cep ce ON ce.cep = pr.cep
+      LEFT JOIN tavro_fin.cidade ci ON ci.id_cidade = ce.id_cidade
+     GROUP BY f.id_lote_abate
 ), conta AS (
     SELECT f.sequencia, f.data, COALESCE(p.peso, 0) AS peso, c.peso_total, COALESCE(cu.quantidade, 0) AS cabecas,
-           'GTA ' || COALESCE(d.gtas, '-') || '; ' || COALESCE(d.origens, 'sem propriedade') || '; '
+           'GTA ' || COALESCE(g.gtas, '-') || '; ' || COALESCE(o.origens, 'sem propriedade') || '; '
                || CAST(COALESCE(p.carcacas, 0) AS varchar) || ' carcaças pesadas' AS detalhe,
            CASE WHEN f.motivo IS NOT NULL THEN f.motivo
                 WHEN p.id_lote_abate IS NULL THEN 'Lote sem pesagem de carcaça'
@@ -155,7 +159,8 @@ const char* const kCoberturaContaSql = R"SQL(, pesagem AS (
       LEFT JOIN carcaca_fonte c ON c.id_lote_abate = f.id_lote_abate
       LEFT JOIN curral_fonte cu ON cu.id_lote_abate = f.id_lote_abate
       LEFT JOIN municipios m ON m.id_lote_abate = f.id_lote_abate
-      LEFT JOIN papeis d ON d.id_lote_abate = f.id_lote_abate
+      LEFT JOIN gtas g ON g.id_lote_abate = f.id_lote_abate
+      LEFT JOIN origens o ON o.id_lote_abate = f.id_lote_abate
 ))SQL";
 const char* const kCoberturaSql = R"SQL(
 SELECT c.motivo AS MOTIVO, 'Lote ' || CAST(c.sequencia AS varchar) AS DOCUMENTO, c.data AS DATA,

@@ -1,0 +1,102 @@
+// The sampled-day check of ten days and the month's review, of every map,
+// against the maps themselves (every map prepared and read, as the tool's
+// run of all maps prepares them), for one company and period: alternately
+// on one connection, medians.
+//   bench_audit COMPANY FROM TO ROUNDS
+#include <algorithm>
+#include <cstdio>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include "audit/ConferenciaDias.h"
+#include "audit/RevisaoMes.h"
+#include "audit/SorteioDias.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "maps/MapFilters.h"
+#include "maps/MapStep.h"
+#include "maps/MapSteps.h"
+
+using namespace pcp063;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Work> double milliseconds(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int run(char** argv)
+{
+    Database db(QStringLiteral("Data_Base"));
+    db.open();
+    MapFilters f;
+    f.codigoEmpresa = QString::fromLocal8Bit(argv[1]).toDouble();
+    f.dataInicial = QDate::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate);
+    f.dataFinal = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
+    const int rounds = std::max(1, atoi(argv[4]));
+
+    auto owned = makeMapSteps();
+    std::vector<MapStep*> steps;
+    QStringList every;
+    for (const auto& step : owned) {
+        steps.push_back(step.get());
+        every << step->name();
+    }
+    const QList<QDate> days = drawDays(f.dataInicial, f.dataFinal, 10, 20261214);
+    std::vector<double> maps, check, review;
+    int findings = 0;
+    std::size_t reviewed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        maps.push_back(milliseconds([&] {
+            for (MapStep* step : steps) {
+                step->prepare(f);
+                for (step->query().first(); !step->query().eof(); step->query().next()) {
+                }
+            }
+        }));
+        check.push_back(milliseconds([&] {
+            ConferenciaDias run;
+            run.run(steps, every, f, days);
+            findings = run.findings();
+        }));
+        review.push_back(milliseconds([&] {
+            RevisaoMes run;
+            run.run(steps, every, f);
+            reviewed = run.findings().size();
+        }));
+    }
+    const double m = median(maps), c = median(check), r = median(review);
+    std::printf("every map          %10.1f ms\n", m);
+    std::printf("day check, 10 days %10.1f ms  %5.2f x the maps  (%d rows that do not tie)\n", c, c / m, findings);
+    std::printf("month's review     %10.1f ms  %5.2f x the maps  (%zu findings)\n", r, r / m, reviewed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_audit COMPANY FROM TO ROUNDS\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return run(argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_audit: %s\n", e.what());
+        return 1;
+    }
+}
