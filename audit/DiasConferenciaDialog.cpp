@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +49,7 @@ DiasConferenciaDialog::DiasConferenciaDialog(const QDate& from, const QDate& to,
     layout->addWidget(rbEscolher);
     Calendario = new QCalendarWidget(this);
     Calendario->setObjectName(QStringLiteral("Calendario"));
+    Calendario->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Calendario->setDateRange(from, to);
     Calendario->setGridVisible(true);
     Calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -402,6 +402,47 @@ TEST_F(MapFormTest, TheStockReconciliationOpensInThePreview)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+// The day check and the month's review of the chosen maps: with no chosen
+// map that has them, a warning each; otherwise the day dialog (its draw of
+// ten days) and the preview.
+TEST_F(MapFormTest, TheDayCheckAndTheReviewOfTheChosenMapsOpenInThePreview)
+{
+    open();
+    form->cxDataInicial->setDate(QDate(2026, 11, 1));
+    form->cxDataFinal->setDate(QDate(2026, 11, 30));
+    form->B_ConferenciaDias->click();
+    form->b_grafico->click();
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Conferência de Dias - Nenhum dos mapas escolhidos tem conferência de dias!"),
+                           QStringLiteral("Revisão do Mês - Nenhum dos mapas escolhidos tem gráfico!")}));
+
+    dialogs.requests.clear();
+    form->ckMapaEstoque->setChecked(true); // lets several maps be ticked
+    form->ckMapaAbate->setChecked(true);
+    form->ckMapaVendas->setChecked(true);
+    const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+    if (!shots.isEmpty())
+        form->grab().save(shots + QStringLiteral("/form-conferencia.png"));
+    dialogs.onModal = [&](QDialog& window) {
+        if (!shots.isEmpty()) {
+            window.show();
+            QTest::qWait(300);
+            window.grab().save(shots + u'/' + window.objectName() + QString::number(dialogs.requests.size()) +
+                               QStringLiteral(".png"));
+        }
+        return window.objectName() == QStringLiteral("F_DiasConferencia") ? QDialog::Accepted : QDialog::Rejected;
+    };
+    form->B_ConferenciaDias->click();
+    form->b_grafico->click();
+    dialogs.onModal = nullptr;
+    QStringList windows;
+    for (const auto& request : dialogs.requests)
+        windows << request.objectName;
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("F_DiasConferencia"), QStringLiteral("F_Preview"),
+                                    QStringLiteral("F_Preview")}));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
 // The coverage accounts of the chosen maps open in the preview from their
 // own button; with no chosen map that has one, a warning.
 TEST_F(MapFormTest, TheCoverageAccountsOfTheChosenMapsOpenInThePreview)
