@@ -1319,8 +1319,18 @@ void TF_RMapa_SIGSIF_PCP063::B_ContaCoberturaClick()
 
 std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
 {
-    if (m_auditSteps.empty())
+    if (m_auditSteps.empty()) {
         m_auditSteps = makeMapSteps();
+        // A map's warning once per check or review, not once per day.
+        for (const auto& step : m_auditSteps)
+            step->warn = [this](const QString& text) {
+                if (!m_auditWarnings.contains(text)) {
+                    m_auditWarnings << text;
+                    warning(text);
+                }
+            };
+    }
+    m_auditWarnings.clear();
     std::vector<MapStep*> steps;
     for (const auto& step : m_auditSteps)
         steps.push_back(step.get());

@@ -236,6 +236,7 @@ private:
     // The check and the review run maps day by day or for the whole period
     // on steps of their own, never on the form's: the maps on screen stay.
     std::vector<std::unique_ptr<MapStep>> m_auditSteps;
+    QStringList m_auditWarnings; // the maps' warnings of the running check or review
     std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
     std::unique_ptr<RelatorioRevisaoMes> m_revisao;
     MapaAbate* m_mapaAbate = nullptr;

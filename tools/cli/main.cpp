@@ -402,11 +402,20 @@ QStringList chosenNames(const std::vector<std::unique_ptr<MapStep>>& steps, cons
     return names;
 }
 
+// Every step, its warnings on standard error once each: the day check
+// prepares a map once a day.
 std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& steps)
 {
+    auto said = std::make_shared<std::set<QString>>();
     std::vector<MapStep*> all;
-    for (const auto& step : steps)
+    for (const auto& step : steps) {
+        step->warn = [said, name = step->name()](const QString& text) {
+            const QString line = name + QStringLiteral(": ") + text;
+            if (said->insert(line).second)
+                say(line);
+        };
         all.push_back(step.get());
+    }
     return all;
 }
 
