@@ -279,7 +279,7 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
     }
     // The stock map's days follow its sources' dates: its gaps and levels
     // are theirs, reviewed there.
-    DailySeries series{stock.name(), title, QStringLiteral("Saldo diário (Kg)"), first, net, {}};
+    DailySeries series{stock.name(), title, QStringLiteral("Kg de saldo"), first, net, {}};
     series.flagged.assign(days, false);
     for (const auto& [date, weight] : cuts)
         if (first.daysTo(date) >= 0 && static_cast<std::size_t>(first.daysTo(date)) < days)
