@@ -287,9 +287,7 @@ SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
 // classification filters, or a supplement pair that weighed production
 // keeps out (the map's own rule, not missing data: REGRA 1).
 const char* const kCoberturaContaSql = R"SQL(, conta AS (
-    SELECT x.documento, x.data_producao, x.produto, x.peso,
-           (SELECT cs.id_categoria_sif FROM tavro_ven.v_categoria_sif cs
-             WHERE cs.id_categoria_sif = x.id_categoria_sif) AS id_categoria_sif, inf.codigo_inspecao,
+    SELECT x.documento, x.data_producao, x.produto, x.peso, ca.id_categoria_sif, inf.codigo_inspecao,
            CASE WHEN x.motivo IS NOT NULL THEN x.motivo
                 WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
                 WHEN inf.codigo_inspecao IS NULL THEN 'Grupo SIF sem código'
@@ -298,6 +296,8 @@ const char* const kCoberturaContaSql = R"SQL(, conta AS (
            END AS motivo
       FROM (SELECT * FROM entrada_fonte UNION ALL SELECT * FROM pesagem_fonte) x
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      -- the map's rows name a category only while it is active
+      LEFT JOIN tavro_ven.v_categoria_sif ca ON ca.id_categoria_sif = x.id_categoria_sif
     UNION ALL
     SELECT x.documento, x.data_producao, x.produto, x.peso, cs.id_categoria_sif, inf.codigo_inspecao,
            CASE WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
