@@ -12,6 +12,34 @@ namespace pcp063 {
 
 namespace {
 
+// The number of `count` digits at `at`, or -1.
+int digitsAt(const QString& text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text.at(at + i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" exactly; an invalid date time for
+// any other text.
+QDateTime plainIsoDateTime(const QString& text)
+{
+    if ((text.size() != 10 && text.size() != 19) || text.at(4) != u'-' || text.at(7) != u'-')
+        return QDateTime();
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (text.size() == 10)
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    if (text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
+        return QDateTime();
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 QTime parseTime(const QString& text)
 {
     // "08:30:05" or "08:30:05.123456"
@@ -179,6 +207,13 @@ QString ClientFormat::decode(const char* bytes, qsizetype size) const
 
 QDateTime ClientFormat::parseDateTime(const QString& text) const
 {
+    if (m_dateStyle == DateStyle::Iso) {
+        // The ERP's own shape, "2026-12-14" or "2026-12-14 08:30:00", read
+        // digit by digit: a month's rows are read this way by the thousand.
+        const QDateTime plain = plainIsoDateTime(text);
+        if (plain.isValid())
+            return plain;
+    }
     // Time zones and eras are not part of the ERP's dates (timestamp(0)):
     // a zone written after the time is dropped.
     QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
