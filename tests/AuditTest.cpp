@@ -107,38 +107,65 @@ TEST_F(AuditTest, EveryRowOfEveryMapTiesOnEveryDayOfTheTestPlant)
         check.run(pointers, allMaps(), filters, drawDays(QDate(2026, 11, 1), QDate(2026, 11, 30), 30, 1));
         EXPECT_EQ(check.results().size(), 30u * 7u);
         std::size_t documents = 0;
+        std::set<QString> rules;
         for (const CheckedMapDay& day : check.results()) {
             EXPECT_EQ(day.findings(), 0) << day.map.toStdString() << ' ' << day.day.toString(Qt::ISODate).toStdString();
-            for (const CheckedRow& row : day.rows)
+            for (const CheckedRow& row : day.rows) {
                 documents += row.documents.size();
+                for (const QString& rule : row.rules())
+                    rules.insert(day.map + QStringLiteral(": ") + rule);
+            }
         }
         EXPECT_GT(documents, 1000u) << company;
+        // Rows that tie only by a rule of their map, each kind of them.
+        EXPECT_EQ(rules, (std::set<QString>{
+                             QStringLiteral("abate: Linha repetida por município: conta uma vez"),
+                             QStringLiteral("vendas-estaduais: Devoluções acima das vendas do dia"),
+                             QStringLiteral("estoque: Saldo do dia abaixo de zero: o mapa mostra zero")}))
+            << company;
     }
 }
 
-TEST_F(AuditTest, ALotWeighedAgainAfterTheMapWasReadDoesNotTie)
+// For each map, its documents of a day changed after its rows were read:
+// the day's check finds rows that do not tie. (The stock map's documents are
+// the rows of the maps it nets, read in the same run.)
+TEST_F(AuditTest, EachMapsRowsDoNotTieWithDocumentsChangedAfterTheMapWasRead)
 {
-    // A weighing of a lot on the map of 07/11 changes between the map's rows
-    // and its documents, as when a user corrects it meanwhile.
+    // Each change is of the day 2026-11-07 but for the imports' (2026-11-12).
+    const struct {
+        const char* map;
+        const char* change;
+    } cases[] = {
+        {"abate", "update tavro_pec.carcaca_pesagem set peso1 = peso1 + 1 where id_lote_abate in "
+                  "(select id_lote_abate from tavro_pec.lote_abate where codigo_empresa = 1 and data_abate::date = '2026-11-07')"},
+        {"recebimento-interestadual",
+         "update tavro_ven.item_recepcao_produto set peso = peso + 1 where id_recepcao_produto in "
+         "(select id_recepcao_produto from tavro_ven.recepcao_produto where codigo_empresa = 1 "
+         "and data_recepcao::date = '2026-11-07')"},
+        {"recebimento-importacao",
+         "update tavro_ven.item_recepcao_produto set peso = peso + 1 where id_recepcao_produto in "
+         "(select id_recepcao_produto from tavro_ven.recepcao_produto where codigo_empresa = 1 "
+         "and data_recepcao::date = '2026-11-12')"},
+        {"vendas-estaduais", "update tavro_ven.item_pedido set quantidade_peso = quantidade_peso + 1 where id_pedido in "
+                             "(select id_pedido from tavro_ven.pedido where codigo_empresa = 1 "
+                             "and data_faturamento::date = '2026-11-07')"},
+        {"vendas-internacionais",
+         "update tavro_ven.item_pedido set quantidade_peso = quantidade_peso + 1 where id_pedido in "
+         "(select id_pedido from tavro_ven.pedido where codigo_empresa = 1 and data_faturamento::date = '2026-11-07')"},
+        {"producao", "update tavro_pcp.lote_entrada set peso = peso + 1 where codigo_empresa = 1 "
+                     "and data_producao::date = '2026-11-07'"},
+    };
     MapFilters filters;
     filters.codigoEmpresa = 1;
-    ConferenciaDias check;
-    check.mapRead = [this](const QDate&, const QString&) {
-        run(host.get(), QStringLiteral(
-            "update tavro_pec.carcaca_pesagem set peso1 = peso1 + 10 where id_carcaca_pesagem = "
-            "(select min(c.id_carcaca_pesagem) from tavro_pec.carcaca_pesagem c "
-            "join tavro_pec.lote_abate l on l.id_lote_abate = c.id_lote_abate "
-            "where l.codigo_empresa = 1 and l.data_abate::date = '2026-11-07' and l.sequencia = "
-            "(select min(x.sequencia) from tavro_pec.lote_abate x "
-            "where x.codigo_empresa = 1 and x.data_abate::date = '2026-11-07'))"));
-    };
-    check.run(pointers, {QStringLiteral("abate")}, filters, {QDate(2026, 11, 7)});
-    ASSERT_EQ(check.results().size(), 1u);
-    EXPECT_EQ(check.findings(), 1);
-    for (const CheckedRow& row : check.results().front().rows) {
-        if (!row.ties()) {
-            EXPECT_EQ(row.documented() - row.figure, 10000); // grams
-        }
+    for (const auto& c : cases) {
+        const QString map = QString::fromLatin1(c.map);
+        const QDate day = map == QStringLiteral("recebimento-importacao") ? QDate(2026, 11, 12) : QDate(2026, 11, 7);
+        ConferenciaDias check;
+        check.run(pointers, {map}, filters, {day});
+        EXPECT_EQ(check.findings(), 0) << c.map;
+        check.mapRead = [&](const QDate&, const QString&) { run(host.get(), QString::fromLatin1(c.change)); };
+        check.run(pointers, {map}, filters, {day});
+        EXPECT_GT(check.findings(), 0) << c.map;
     }
 }
 
