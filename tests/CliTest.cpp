@@ -225,8 +225,9 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     arguments << QStringLiteral("--sample-days") << QStringLiteral("10") << QStringLiteral("--seed")
               << QStringLiteral("77");
     const QString pdf = dir.filePath(QStringLiteral("conferencia.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("conferencia.xlsx"));
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"),
-                                                   dir.filePath(QStringLiteral("c"))});
+                                                   dir.filePath(QStringLiteral("c")), QStringLiteral("--xlsx"), xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
     const QRegularExpression drawn(QStringLiteral("days drawn with --seed 77: ([0-9,-]+)"));
     const QString days = drawn.match(run.out).captured(1);
@@ -241,6 +242,13 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
     EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("c/conferencia-dias.csv"))).size() > 0);
+    // The same rows as a sheet: headings, then weights as numbers.
+    const auto sheets = pcp063::test::readXlsx(xlsx);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("conferencia-dias"));
+    EXPECT_EQ(sheets[0].cells.at(QStringLiteral("A1")).value, QStringLiteral("GRUPO"));
+    EXPECT_TRUE(sheets[0].cells.at(QStringLiteral("A1")).bold);
+    EXPECT_GT(sheets[0].cells.size(), 100u);
 }
 
 // The test plant's month has findings: exit 10, a line each, the report.

@@ -8,6 +8,25 @@
 
 namespace pcp063::test {
 
+namespace {
+
+// A value as the reader writes it on its one line: "\\", "\t", "\n".
+QString unescaped(const QString& text)
+{
+    QString value;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            value += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        value += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+    }
+    return value;
+}
+
+} // namespace
+
 std::vector<XlsxSheetContents> readXlsx(const QString& path)
 {
     QProcess reader;
@@ -23,7 +42,7 @@ std::vector<XlsxSheetContents> readXlsx(const QString& path)
         else if (parts[0] == QStringLiteral("WIDTH"))
             sheets.back().widths[parts[1].toInt()] = parts[2].toDouble();
         else
-            sheets.back().cells[parts[0]] = {parts[1], parts[2], parts[3], parts[4] == QStringLiteral("1")};
+            sheets.back().cells[parts[0]] = {parts[1], unescaped(parts[2]), parts[3], parts[4] == QStringLiteral("1")};
     }
     return sheets;
 }

@@ -47,6 +47,9 @@ def main(path):
             else:
                 v = c.find("m:v", NS)
                 value = v.text if v is not None else ""
+            # One line a cell: a value's own backslashes, tabs and line
+            # breaks are escaped.
+            value = value.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
             print("\t".join([c.get("r"), kind, value, fmt, "1" if fonts[font] else "0"]))
 
 
