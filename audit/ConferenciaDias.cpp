@@ -1,7 +1,6 @@
 #include "audit/ConferenciaDias.h"
 
 #include <algorithm>
-#include <map>
 
 #include "db/Query.h"
 #include "maps/MapFilters.h"
