@@ -1,6 +1,7 @@
 #include "audit/ConferenciaDias.h"
 
 #include <algorithm>
+#include <set>
 
 #include "db/Query.h"
 #include "maps/MapFilters.h"
@@ -208,20 +209,19 @@ void ConferenciaDias::run(const std::vector<MapStep*>& steps, const QStringList&
     m_results.clear();
     m_days = days;
     std::sort(m_days.begin(), m_days.end());
-    // The maps a chosen one reads are run first, as the driver runs them.
-    std::vector<MapStep*> needed;
+    // The chosen maps and those they read, in the driver's order: a map's
+    // inputs come before it.
+    std::set<const MapStep*> needed;
     for (MapStep* step : steps) {
         if (!chosen.contains(step->name()) || !checksDays(*step))
             continue;
+        needed.insert(step);
         for (MapStep* input : step->inputs())
-            if (std::find(needed.begin(), needed.end(), input) == needed.end())
-                needed.push_back(input);
-        if (std::find(needed.begin(), needed.end(), step) == needed.end())
-            needed.push_back(step);
+            needed.insert(input);
     }
     std::vector<MapStep*> ordered;
     for (MapStep* step : steps)
-        if (std::find(needed.begin(), needed.end(), step) != needed.end())
+        if (needed.count(step))
             ordered.push_back(step);
     for (const QDate& day : m_days) {
         MapFilters dayFilters = filters;

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include "audit/ConferenciaDias.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
+#include "bench/Timing.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
@@ -21,20 +21,6 @@
 using namespace pcp063;
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work> double milliseconds(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 int run(char** argv)
 {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include "bench/Timing.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/Cobertura.h"
@@ -19,20 +19,6 @@
 using namespace pcp063;
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work> double milliseconds(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 int run(int argc, char** argv)
 {

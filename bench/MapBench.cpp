@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "bench/Timing.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
@@ -98,12 +99,6 @@ const char* const kPlannerSettings[] = {
     "SET max_parallel_workers_per_gather = 0",
     "SET enable_seqscan = off",
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void exec(const QString& sql)
 {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include "bench/Timing.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
@@ -20,12 +21,6 @@
 using namespace pcp063;
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void exec(const QString& sql)
 {

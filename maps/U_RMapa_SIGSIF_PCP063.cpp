@@ -1332,11 +1332,11 @@ std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
     }
     m_auditWarnings.clear();
     std::vector<MapStep*> steps;
-    for (const auto& step : m_auditSteps)
+    for (const auto& step : m_auditSteps) {
         steps.push_back(step.get());
-    for (const auto& step : m_steps)
-        if (isSelected(*step))
+        if (checksDays(*step) && isSelected(*step))
             chosen << step->name();
+    }
     return steps;
 }
 
@@ -1348,8 +1348,7 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
         return;
     QStringList chosen;
     const std::vector<MapStep*> steps = auditSteps(chosen);
-    if (std::none_of(steps.begin(), steps.end(),
-                     [&](MapStep* step) { return chosen.contains(step->name()) && checksDays(*step); })) {
+    if (chosen.isEmpty()) {
         warning(QStringLiteral("Conferência de Dias - Nenhum dos mapas escolhidos tem conferência de dias!"));
         return;
     }
@@ -1376,8 +1375,7 @@ void TF_RMapa_SIGSIF_PCP063::b_graficoClick()
         return;
     QStringList chosen;
     const std::vector<MapStep*> steps = auditSteps(chosen);
-    if (std::none_of(steps.begin(), steps.end(),
-                     [&](MapStep* step) { return chosen.contains(step->name()) && checksDays(*step); })) {
+    if (chosen.isEmpty()) {
         warning(QStringLiteral("Revisão do Mês - Nenhum dos mapas escolhidos tem gráfico!"));
         return;
     }

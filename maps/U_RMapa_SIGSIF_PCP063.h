@@ -156,8 +156,8 @@ public:
     void B_ConferenciaDiasClick();
     // The month's review of the chosen maps.
     void b_graficoClick();
-    // The check's and review's own steps, and the names of the maps the
-    // user ticked.
+    // The check's and review's own steps, and the names of the ticked maps
+    // that have a day check and a review.
     std::vector<MapStep*> auditSteps(QStringList& chosen);
     void ckProdutosClick();
     void ckInterMapRecClick();
