@@ -1,8 +1,10 @@
 // Each map's statement through the module against a bare scan that reads
 // the same source rows for the same company and period and sums them: the
-// floor a map is measured against. Both run alternately on one connection;
-// the figures are medians. The map's plan is saved beside.
-//   bench_maps COMPANY FROM TO ROUNDS PLAN_FOLDER
+// floor a map is measured against, under the server's default plan and under
+// the best of a few planner settings. All run alternately on one connection,
+// for each period given; the figures are medians. The map's plan and its
+// statement, with the values bound written in, are saved beside.
+//   bench_maps COMPANY ROUNDS PLAN_FOLDER FROM:TO [FROM:TO...]
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -15,6 +17,7 @@
 #include "bench/Timing.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/SqlParameters.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
@@ -120,9 +123,34 @@ double timeBareScan(const char* sql, const MapFilters& f)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The statement with the values the map bound written in, as psql runs it:
+// what a reader of a saved plan needs to try a change.
+QString literalStatement(Query& q)
+{
+    const ParsedSql parsed = parseSqlParameters(q.sqlText());
+    QString text = parsed.serverText;
+    for (int i = int(parsed.names.size()); i >= 1; --i) {
+        const QVariant value = q.param(parsed.names[i - 1]).value();
+        QString literal;
+        if (value.isNull())
+            literal = QStringLiteral("NULL");
+        else if (value.metaType().id() == QMetaType::QDateTime)
+            literal = QStringLiteral("CAST('%1' AS timestamp)").arg(value.toDateTime().toString(Qt::ISODate));
+        else if (value.metaType().id() == QMetaType::QString)
+            literal = QStringLiteral("'%1'").arg(value.toString().replace(u'\'', QStringLiteral("''")));
+        else
+            literal = QStringLiteral("CAST(%1 AS numeric)").arg(value.toString());
+        text.replace(QStringLiteral("$%1").arg(i), literal);
+    }
+    return text + QStringLiteral(";\n");
+}
+
 void savePlan(MapStep& step, const QString& folder, const QString& name)
 {
     Query& q = step.query();
+    QFile statement(QDir(folder).filePath(name + QStringLiteral(".sql")));
+    if (statement.open(QIODevice::WriteOnly))
+        statement.write(literalStatement(q).toUtf8());
     const QStringList sql = q.sql();
     Query explain;
     explain.setWithoutJit(true); // as the maps run
@@ -137,39 +165,19 @@ void savePlan(MapStep& step, const QString& folder, const QString& name)
         file.write(explain.field(0).asString().toUtf8() + "\n");
 }
 
-} // namespace
-
-int run(char** argv);
-
-int main(int argc, char** argv)
+// "year", "month" or the period's dates: how its plans are named.
+QString periodLabel(const QDate& from, const QDate& to)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: bench_maps COMPANY FROM TO ROUNDS PLAN_FOLDER\n");
-        return 2;
-    }
-    try {
-        return run(argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_maps: %s\n", e.what());
-        return 1;
-    }
+    if (from.daysTo(to) >= 364)
+        return QStringLiteral("year");
+    if (from.day() == 1 && to == from.addMonths(1).addDays(-1))
+        return QStringLiteral("month");
+    return from.toString(Qt::ISODate) + u'_' + to.toString(Qt::ISODate);
 }
 
-int run(char** argv)
+// Every map (the production map once per source) with its filters.
+std::vector<std::pair<QString, MapFilters>> mapRuns(const MapFilters& f)
 {
-    Database db(QStringLiteral("Data_Base"));
-    db.open();
-    MapFilters f;
-    f.codigoEmpresa = QString::fromLocal8Bit(argv[1]).toDouble();
-    f.dataInicial = QDate::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate);
-    f.dataFinal = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
-    const int rounds = std::max(1, atoi(argv[4]));
-    const QString plans = QString::fromLocal8Bit(argv[5]);
-    QDir().mkpath(plans);
-
-    // The production map once per template.
     std::vector<std::pair<QString, MapFilters>> runs;
     for (const auto& step : makeMapSteps()) {
         if (step->name() != QStringLiteral("producao")) {
@@ -185,75 +193,125 @@ int run(char** argv)
                               production);
         }
     }
+    return runs;
+}
+
+// A session whose JIT compiles everything (the thresholds at 0, as a host
+// might tune them): the statement as the map runs it, with JIT off for
+// itself, against the same statement left to the session's JIT; and the
+// session's setting afterwards.
+void benchUnderJit(MapStep& step, const QString& label, const MapFilters& f)
+{
+    exec(QStringLiteral("SET jit_above_cost = 0"));
+    exec(QStringLiteral("SET jit_inline_above_cost = 0"));
+    exec(QStringLiteral("SET jit_optimize_above_cost = 0"));
+    const auto timed = [&](bool withoutJit) {
+        step.query().setWithoutJit(withoutJit);
+        return milliseconds([&] { step.prepare(f); });
+    };
+    timed(true); // warm-up
+    const double asRun = timed(true);
+    const double withJit = timed(false);
+    step.query().setWithoutJit(true);
+    Query setting;
+    setting.setSqlText(QStringLiteral("SELECT current_setting('jit') || ', jit_above_cost ' || "
+                                      "current_setting('jit_above_cost')"));
+    setting.open();
+    std::printf("%-26s session compiling everything: as the map runs it %.1f ms, left to JIT %.1f ms "
+                "(session afterwards: jit %s)\n",
+                label.toUtf8().constData(), asRun, withJit, setting.field(0).asString().toUtf8().constData());
+    exec(QStringLiteral("RESET ALL"));
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    Database db(QStringLiteral("Data_Base"));
+    db.open();
+    MapFilters base;
+    base.codigoEmpresa = QString::fromLocal8Bit(argv[1]).toDouble();
+    const int rounds = std::max(1, atoi(argv[2]));
+    const QString plans = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(plans);
+    std::vector<std::pair<QDate, QDate>> periods;
+    for (int i = 4; i < argc; ++i) {
+        const QStringList dates = QString::fromLocal8Bit(argv[i]).split(u':');
+        const QDate from = QDate::fromString(dates.value(0), Qt::ISODate);
+        const QDate to = QDate::fromString(dates.value(1), Qt::ISODate);
+        if (!from.isValid() || !to.isValid() || to < from) {
+            std::fprintf(stderr, "bench_maps: not a period: %s\n", argv[i]);
+            return 2;
+        }
+        periods.emplace_back(from, to);
+    }
+
+    std::printf("%-26s %-6s %7s %10s %10s %10s  %-9s %8s %8s\n", "map", "period", "rows", "map ms", "bare best",
+                "bare dflt", "best plan", "map/best", "map/dflt");
     const auto steps = makeMapSteps();
-    for (const auto& [label, filters] : runs) {
-        const auto bare = kBareScans.find(label);
-        if (bare == kBareScans.end())
-            continue;
-        const QString stepName = label.section(u' ', 0, 0);
-        MapStep* step = nullptr;
-        for (const auto& candidate : steps)
-            if (candidate->name() == stepName)
-                step = candidate.get();
-        const MapFilters& f = filters;
-        std::vector<double> mapTimes;
-        std::map<int, std::vector<double>> bareTimes;
-        step->prepare(f); // warm-up
-        for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s)
-            timeBareScan(bare->second, f);
-        for (int round = 0; round < rounds; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            step->prepare(f);
-            mapTimes.push_back(timer.nsecsElapsed() / 1e6);
-            for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s) {
-                exec(QString::fromLatin1(kPlannerSettings[s]));
-                bareTimes[int(s)].push_back(timeBareScan(bare->second, f));
-                exec(QStringLiteral("RESET ALL"));
+    for (const auto& [from, to] : periods) {
+        base.dataInicial = from;
+        base.dataFinal = to;
+        const QString period = periodLabel(from, to);
+        for (const auto& [label, f] : mapRuns(base)) {
+            const auto bare = kBareScans.find(label);
+            if (bare == kBareScans.end())
+                continue;
+            const QString stepName = label.section(u' ', 0, 0);
+            MapStep* step = nullptr;
+            for (const auto& candidate : steps)
+                if (candidate->name() == stepName)
+                    step = candidate.get();
+            std::vector<double> mapTimes;
+            std::map<int, std::vector<double>> bareTimes;
+            step->prepare(f); // warm-up
+            for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s)
+                timeBareScan(bare->second, f);
+            for (int round = 0; round < rounds; ++round) {
+                mapTimes.push_back(milliseconds([&] { step->prepare(f); }));
+                for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s) {
+                    exec(QString::fromLatin1(kPlannerSettings[s]));
+                    bareTimes[int(s)].push_back(timeBareScan(bare->second, f));
+                    exec(QStringLiteral("RESET ALL"));
+                }
             }
-        }
-        double floor = 1e300;
-        int best = 0;
-        for (const auto& [s, times] : bareTimes) {
-            if (median(times) < floor) {
-                floor = median(times);
-                best = s;
+            double floor = 1e300;
+            int best = 0;
+            for (const auto& [s, times] : bareTimes) {
+                if (median(times) < floor) {
+                    floor = median(times);
+                    best = s;
+                }
             }
-        }
-        const double mapMs = median(mapTimes);
-        std::printf("%-28s %8d rows  map %9.1f ms  bare scan %9.1f ms (%s)  ratio %5.2f\n",
-                    label.toUtf8().constData(), step->query().recordCount(), mapMs, floor,
-                    kPlannerSettings[best], mapMs / floor);
-        savePlan(*step, plans, QString(label).replace(u' ', u'-'));
-        if (stepName == QStringLiteral("producao")) {
-            // A session whose JIT compiles everything (the thresholds at 0,
-            // as a host might tune them): the statement as the map runs it,
-            // with JIT off for itself, against the same statement left to
-            // the session's JIT; and the session's setting afterwards.
-            exec(QStringLiteral("SET jit_above_cost = 0"));
-            exec(QStringLiteral("SET jit_inline_above_cost = 0"));
-            exec(QStringLiteral("SET jit_optimize_above_cost = 0"));
-            const auto timed = [&](bool withoutJit) {
-                step->query().setWithoutJit(withoutJit);
-                QElapsedTimer timer;
-                timer.start();
-                step->prepare(f);
-                return timer.nsecsElapsed() / 1e6;
-            };
-            timed(true); // warm-up
-            const double asRun = timed(true);
-            const double withJit = timed(false);
-            step->query().setWithoutJit(true);
-            Query setting;
-            setting.setSqlText(QStringLiteral("SELECT current_setting('jit') || ', jit_above_cost ' || "
-                                              "current_setting('jit_above_cost')"));
-            setting.open();
-            std::printf("%-28s session compiling everything: as the map runs it %9.1f ms, left to JIT %9.1f ms "
-                        "(session afterwards: jit %s)\n",
-                        label.toUtf8().constData(), asRun, withJit,
-                        setting.field(0).asString().toUtf8().constData());
-            exec(QStringLiteral("RESET ALL"));
+            const char* const bestNames[] = {"default", "serial", "indexes"};
+            const double mapMs = median(mapTimes);
+            const double defaultMs = median(bareTimes[0]);
+            std::printf("%-26s %-6s %7d %10.1f %10.1f %10.1f  %-9s %8.2f %8.2f\n", label.toUtf8().constData(),
+                        period.toUtf8().constData(), step->query().recordCount(), mapMs, floor, defaultMs,
+                        bestNames[best], mapMs / floor, mapMs / defaultMs);
+            std::fflush(stdout);
+            savePlan(*step, plans, QString(label).replace(u' ', u'-') + u'-' + period);
+            if (stepName == QStringLiteral("producao"))
+                benchUnderJit(*step, label, f);
         }
     }
+    std::printf("(best plan: default = the server's own; serial = no parallel workers; indexes = no "
+                "sequential scans)\n");
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_maps COMPANY ROUNDS PLAN_FOLDER FROM:TO [FROM:TO...]\n");
+        return 2;
+    }
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_maps: %s\n", e.what());
+        return 1;
+    }
 }

@@ -49,9 +49,9 @@ awk -v r="$rows" -v s="$start" -v e="$end" -v z="$size" 'BEGIN {
   printf "generated %d rows in %.1f s (schema, data, indexes, analyze): %.0f rows/s; database %s\n", r, e - s, r / (e - s), z }'
 
 
-echo "== maps against a bare scan of the same rows, company 1: a year, then a month (plans in $build/bench-plans)"
-PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-01-01 2026-12-31 5 "$build/bench-plans/year"
-PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 2026-06-01 2026-06-30 5 "$build/bench-plans/month"
+echo "== maps against a bare scan of the same rows (its best plan and its default one), company 1: a year and a month"
+echo "   (plans and statements in $build/bench-plans; bench/plans keeps the ones of the last change to the statements)"
+PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 5 "$build/bench-plans" 2026-01-01:2026-12-31 2026-06-01:2026-06-30
 
 echo "== coverage accounts against the maps themselves, company 1: a month (both production sources), then a year"
 PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5

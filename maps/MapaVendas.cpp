@@ -17,7 +17,18 @@ namespace {
 // `falta`), every one with the first reason it stays off the map, or none;
 // `%2` is the destination filter's parameter. The map sums the rows without
 // a reason; the coverage account lists them all.
-const char* const kFonteSql = R"SQL(WITH fonte AS (
+//
+// A product's SIF group and active category are read once per product
+// (`produto_sif`), not once per item: a year has a quarter of a million
+// items and each look-up the items pass through costs as much as reading
+// them.
+const char* const kFonteSql = R"SQL(WITH produto_sif AS (
+    SELECT p.sequencial_produto, p.comestivel, cs.id_categoria_sif, cs.descricao,
+           inf.codigo_inspecao, inf.descricao AS desc_sif
+      FROM tavro_ven.produto p
+      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+), fonte AS (
     SELECT m.*,
            CASE WHEN m.codigo_inspecao IS NULL THEN 'Produto sem grupo SIF'
                 WHEN m.id_categoria_sif IS NULL THEN 'Produto sem categoria SIF'
@@ -50,15 +61,13 @@ const char* const kFonteSql = R"SQL(WITH fonte AS (
 // (blank when its register has none).
 const char* const kEstaduaisFonteSql = R"SQL(
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
-           pe.data_faturamento, ip.sequencial_produto AS produto, cs.id_categoria_sif, cs.descricao,
-           inf.codigo_inspecao, inf.descricao AS desc_sif, e.uf AS destino, e.uf AS destino_codigo, p.comestivel,
+           pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
+           p.codigo_inspecao, p.desc_sif, e.uf AS destino, e.uf AS destino_codigo, p.comestivel,
            CASE WHEN pe.origem = 'R' THEN -ip.quantidade_peso ELSE ip.quantidade_peso END AS quantidade,
            CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
-      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
-      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN produto_sif p ON p.sequencial_produto = ip.sequencial_produto
       LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
@@ -73,8 +82,8 @@ const char* const kEstaduaisFonteSql = R"SQL(
     UNION ALL
     SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
            'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
-           pe.data_faturamento, ild.sequencial_produto, cs.id_categoria_sif, cs.descricao,
-           inf.codigo_inspecao, inf.descricao, e.uf, e.uf, p.comestivel, -ild.peso,
+           pe.data_faturamento, ild.sequencial_produto, p.id_categoria_sif, p.descricao,
+           p.codigo_inspecao, p.desc_sif, e.uf, e.uf, p.comestivel, -ild.peso,
            CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.boletim_ocorrencia_dev b ON b.id_pedido = pe.id_pedido
@@ -82,9 +91,7 @@ const char* const kEstaduaisFonteSql = R"SQL(
       JOIN tavro_ven.lote_devolucao ld ON ld.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev
       JOIN tavro_ven.item_lote_devolucao ild ON ild.id_lote_devolucao = ld.id_lote_devolucao
       JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
-      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
-      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN produto_sif p ON p.sequencial_produto = ild.sequencial_produto
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
@@ -102,36 +109,36 @@ const char* const kEstaduaisFonteSql = R"SQL(
 // count off the map); an order of origin other than "R" only when its
 // category's operation is not SIT_OP. Returns of foreign customers are
 // subtracted per their entity's country (one without a country is left
-// out), by the order's invoicing date.
+// out), by the order's invoicing date. The category test is a join, not a
+// sub-query: a sub-query in the orders' filter keeps the server from
+// sharing the scan among its workers.
 const char* const kInternacionaisFonteSql = R"SQL(
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
-           pe.data_faturamento, ip.sequencial_produto AS produto, cs.id_categoria_sif, cs.descricao,
-           inf.codigo_inspecao, inf.descricao AS desc_sif, pa.descricao AS destino,
+           pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
+           p.codigo_inspecao, p.desc_sif, pa.descricao AS destino,
            CAST(pa.id_pais AS text) AS destino_codigo, p.comestivel, ip.quantidade_peso AS quantidade,
            CASE WHEN pa.id_pais IS NULL THEN 'Container sem país de destino' END AS falta
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
       JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
+      LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
+                                             AND cp.operacao = :SIT_OP
       LEFT JOIN tavro_ven.invoice iv ON iv.id_invoice = ct.id_invoice
       LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = iv.id_ordem_venda
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
-      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
-      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN produto_sif p ON p.sequencial_produto = ip.sequencial_produto
      WHERE pe.situacao = :SIT_PED
        AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
        AND pe.data_faturamento >= date_trunc('day', :data_inicial)
        AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND (pe.origem = 'R'
-            OR NOT EXISTS (SELECT 1 FROM tavro_ven.categoria_pedido cp
-                            WHERE cp.id_categoria_pedido = pe.id_categoria_pedido AND cp.operacao = :SIT_OP))
+       AND (pe.origem = 'R' OR cp.id_categoria_pedido IS NULL)
     UNION ALL
     SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
            'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
-           pe.data_faturamento, ild.sequencial_produto, cs.id_categoria_sif, cs.descricao,
-           inf.codigo_inspecao, inf.descricao, pa.descricao, CAST(e.id_pais AS text), p.comestivel, -ild.peso,
+           pe.data_faturamento, ild.sequencial_produto, p.id_categoria_sif, p.descricao,
+           p.codigo_inspecao, p.desc_sif, pa.descricao, CAST(e.id_pais AS text), p.comestivel, -ild.peso,
            CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro'
                 WHEN e.id_pais IS NULL THEN 'Cliente sem país' END
       FROM tavro_ven.pedido pe
@@ -139,9 +146,7 @@ const char* const kInternacionaisFonteSql = R"SQL(
       JOIN tavro_ven.lote_devolucao ld ON ld.id_boletim_ocorrencia_dev = b.id_boletim_ocorrencia_dev
       JOIN tavro_ven.item_lote_devolucao ild ON ild.id_lote_devolucao = ld.id_lote_devolucao
       JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
-      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = ild.sequencial_produto
-      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
+      LEFT JOIN produto_sif p ON p.sequencial_produto = ild.sequencial_produto
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
      WHERE pe.situacao = :SIT_PED
