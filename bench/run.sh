@@ -61,6 +61,18 @@ PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-01-01 2026-12-31 3
 echo "== the sampled-day check (ten days) and the month's review of every map against the maps themselves, company 1, a month"
 PGDATABASE=pcp063_bench "$build/bench/bench_audit" 1 2026-06-01 2026-06-30 3
 
+echo "== a month as a user runs it, company 1: each map from the form (click to first page), every map from the tool"
+PGDATABASE=pcp063_bench "$build/bench/bench_form" 2026-06-01 2026-06-30 3 2>/dev/null
+out=$(mktemp -d)
+for i in 1 2 3; do
+  start=$(date +%s.%N)
+  PGDATABASE=pcp063_bench "$build/tools/pcp063" --quiet --map all --company 1 --from 2026-06-01 --to 2026-06-30 \
+    --pdf "$out/pdf"
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "tool, every map of June to PDF: %.2f s\n", e - s }'
+done
+rm -rf "$out"
+
 echo "== the stock map's scratch-table write for the largest month against a bare COPY of the same rows"
 PGDATABASE=pcp063_bench "$build/bench/bench_stock" 1 2026 9
 

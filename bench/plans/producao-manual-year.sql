@@ -1,0 +1,177 @@
+WITH linha_permitida AS (
+    SELECT lp.id_linha_producao
+      FROM tavro_pcp.linha_producao lp
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+     WHERE tavro.permissao_empresa(lp.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = CAST(1 AS numeric)
+), caixa AS MATERIALIZED (
+    SELECT le.id_lote_entrada, le.sequencial_produto, le.id_parametro_lote, le.id_item_tabela_pcp,
+           le.id_tabela_pcp, le.id_linha_producao, le.id_local_producao, le.data_producao, le.data_etiqueta,
+           le.peso, fa.codigo_familia AS codigo_familia_rend
+      FROM tavro_pcp.tabela_pcp tp
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = tp.id_linha_producao
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+      JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
+      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = tp.id_familia
+      JOIN tavro_pcp.lote_entrada le ON tp.id_tabela_pcp = le.id_tabela_pcp + 0
+     WHERE le.producao = 1
+       AND le.especie_movimento = 'PRD'
+       AND tp.operacao = 'P'
+       AND le.item_pedido_lote_armazenagem IS NULL
+       AND tavro.permissao_empresa(em.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = CAST(1 AS numeric)
+       AND le.data_producao >= date_trunc('day', CAST('2026-01-01T00:00:00' AS timestamp))
+       AND le.data_producao <= date_trunc('day', CAST('2026-12-31T00:00:00' AS timestamp)) + interval '23:59:59'
+       AND (le.data_cancelamento IS NULL
+            OR date_trunc('day', le.data_cancelamento) > le.data_producao
+            OR (le.cancelado = 1 AND le.id_lote_entrada IN (SELECT pd.id_lote_entrada
+                                                              FROM tavro_pec.pesagem_desossa pd)))
+), entrada_fonte AS (
+    -- every box of the company's tables in the period, with the first link
+    -- it lacks or the filter it fails; the map takes the boxes without one
+    SELECT le.id_local_producao, le.data_producao, date_trunc('day', le.data_etiqueta) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, le.peso, pl.sobra_producao,
+           'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.sequencial_produto AS produto,
+           CASE WHEN p.sequencial_produto IS NULL THEN 'Produto sem cadastro'
+                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
+                WHEN m.codigo_material IS NULL THEN 'Produto sem material'
+                WHEN pl.id_parametro_lote IS NULL THEN 'Caixa sem parâmetro de lote'
+                WHEN it.id_item_tabela_pcp IS NULL THEN 'Caixa sem item de tabela PCP'
+                WHEN (TRUE
+       /*NRO_LOTE(R) AND (pl.numero_lote = CAST(::P_NUMERO_LOTE AS numeric) OR (CAST(::P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) NRO_LOTE(R)*/
+       /*TABELA(R) AND (COALESCE(le.id_tabela_pcp, 0) = CAST(::ID_TABELA_PCP AS numeric) OR (CAST(::ID_TABELA_PCP AS numeric) = 0 AND COALESCE(le.id_tabela_pcp, 0) IS NOT NULL)) TABELA(R)*/
+       /*GRUPO(R) AND (m.codigo_grupo = CAST(::CODIGO_GRUPO AS numeric) OR (CAST(::CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) GRUPO(R)*/
+       /*FAMILIA(R) AND (m.codigo_familia = CAST(::CODIGO_FAMILIA AS numeric) OR (CAST(::CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) FAMILIA(R)*/
+       /*LINHA(R) AND (li.codigo_linha = CAST(::CODIGO_LINHA AS varchar) OR (COALESCE(CAST(::CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) LINHA(R)*/
+       /*FAMILIA_REND(R) AND (le.codigo_familia_rend = CAST(::CODIGO_FAMILIA_REND AS numeric) OR (CAST(::CODIGO_FAMILIA_REND AS numeric) = 0 AND le.codigo_familia_rend IS NOT NULL)) FAMILIA_REND(R)*/
+       /*LINHA_PRODUCAO(R) AND le.id_linha_producao IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) LINHA_PRODUCAO(R)*/
+       /*LINHA_PRODUCAO_NAO(R) AND le.id_linha_producao NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) LINHA_PRODUCAO_NAO(R)*/
+                ) IS NOT TRUE THEN 'Fora do filtro'
+           END AS motivo
+      FROM caixa le
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = le.sequencial_produto
+      LEFT JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      LEFT JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = le.id_parametro_lote
+      LEFT JOIN tavro_pcp.item_tabela_pcp it ON it.id_item_tabela_pcp = le.id_item_tabela_pcp
+), entrada AS (
+    SELECT id_local_producao, data_producao, data_etiqueta, id_categoria_sif, id_inspecao_federal, comestivel, peso,
+           sobra_producao, documento, produto
+      FROM entrada_fonte
+     WHERE motivo IS NULL
+), pesagem_fonte AS (
+    -- every weighing on the company's lines that the user works on, in the
+    -- period and not reversed the same day, with the first link it lacks or
+    -- the filter it fails
+    SELECT CAST(NULL AS numeric) AS id_local_producao, date_trunc('day', pp.data_movimento) AS data_producao,
+           date_trunc('day', pp.data_movimento) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, pp.peso, COALESCE(pl.sobra_producao, 0) AS sobra_producao,
+           'Pesagem ' || CAST(pp.id_pesagem_produto AS varchar) AS documento, pp.sequencial_produto AS produto,
+           CASE WHEN p.sequencial_produto IS NULL THEN 'Produto sem cadastro'
+                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
+                WHEN m.codigo_material IS NULL THEN 'Produto sem material'
+                WHEN pl.id_parametro_lote IS NULL THEN 'Pesagem sem parâmetro de lote'
+                WHEN (TRUE
+       /*NRO_LOTE(R) AND (pl.numero_lote = CAST(::P_NUMERO_LOTE AS numeric) OR (CAST(::P_NUMERO_LOTE AS numeric) = 0 AND pl.numero_lote IS NOT NULL)) NRO_LOTE(R)*/
+       /*GRUPO(R) AND (m.codigo_grupo = CAST(::CODIGO_GRUPO AS numeric) OR (CAST(::CODIGO_GRUPO AS numeric) = 0 AND m.codigo_grupo IS NOT NULL)) GRUPO(R)*/
+       /*FAMILIA(R) AND (m.codigo_familia = CAST(::CODIGO_FAMILIA AS numeric) OR (CAST(::CODIGO_FAMILIA AS numeric) = 0 AND m.codigo_familia IS NOT NULL)) FAMILIA(R)*/
+       /*LINHA(R) AND (li.codigo_linha = CAST(::CODIGO_LINHA AS varchar) OR (COALESCE(CAST(::CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) LINHA(R)*/
+       /*FAMILIA_REND(R) AND (fa.codigo_familia = CAST(::CODIGO_FAMILIA_REND AS numeric) OR (CAST(::CODIGO_FAMILIA_REND AS numeric) = 0 AND fa.codigo_familia IS NOT NULL)) FAMILIA_REND(R)*/
+       /*LINHA_PRODUCAO(R) AND COALESCE(pp.id_linha_producao, 0) IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 1)) LINHA_PRODUCAO(R)*/
+       /*LINHA_PRODUCAO_NAO(R) AND COALESCE(pp.id_linha_producao, 0) NOT IN (SELECT a.id_linha_producao FROM linha_permitida a WHERE a.id_linha_producao IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 3)) LINHA_PRODUCAO_NAO(R)*/
+                ) IS NOT TRUE THEN 'Fora do filtro'
+           END AS motivo
+      FROM tavro_pcp.pesagem_produto pp
+      -- the line, its user and its company are required by the conditions
+      JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
+      JOIN tavro_pcp.usuario_linha_producao ul ON ul.id_linha_producao = lp.id_linha_producao
+      JOIN tavro_fis.empresa em ON em.codigo_empresa = lp.codigo_empresa
+      LEFT JOIN tavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto
+      LEFT JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_mat.material m ON m.codigo_material = p.codigo_material
+      LEFT JOIN tavro_pcp.parametro_lote pl ON pl.id_parametro_lote = pp.id_parametro_lote
+      LEFT JOIN tavro_pcp.grupo gp ON gp.id_grupo = p.id_grupo
+      LEFT JOIN tavro_pcp.familia fa ON fa.id_familia = gp.id_familia
+     WHERE tavro.permissao_empresa(em.codigo_empresa) = 1
+       AND ul.usuario = TRIM(session_user)
+       AND lp.codigo_empresa = CAST(1 AS numeric)
+       AND pp.data_movimento >= date_trunc('day', CAST('2026-01-01T00:00:00' AS timestamp))
+       AND pp.data_movimento <= date_trunc('day', CAST('2026-12-31T00:00:00' AS timestamp)) + interval '23:59:59'
+       AND (pp.data_estorno IS NULL OR date_trunc('day', pp.data_estorno) > pp.data_movimento)
+), pesagem AS (
+    SELECT id_local_producao, data_producao, data_etiqueta, id_categoria_sif, id_inspecao_federal, comestivel, peso,
+           sobra_producao, documento, produto
+      FROM pesagem_fonte
+     WHERE motivo IS NULL
+), pesado AS (
+    -- per production time and pair first (a time's earliest label date,
+    -- the largest descriptions and edible text), then per row of the map
+    SELECT MAX(d.id_local_producao) AS id_local_producao, MAX(d.data_producao) AS data_producao,
+           MAX(d.data_etiqueta) AS data_etiqueta, d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif,
+           d.comestivel, SUM(d.quantidade) AS quantidade, SUM(d.peso_sobra) AS peso_sobra
+      FROM (SELECT MAX(x.id_local_producao) AS id_local_producao, x.data_producao,
+                   MIN(x.data_etiqueta) AS data_etiqueta, cs.id_categoria_sif, MAX(cs.descricao) AS descricao,
+                   inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
+                   MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+                   SUM(x.peso) AS quantidade, SUM(CASE WHEN x.sobra_producao = 1 THEN x.peso ELSE 0 END) AS peso_sobra
+              FROM (SELECT * FROM entrada UNION ALL SELECT * FROM pesagem) x
+              JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+              LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+             WHERE inf.id_inspecao_federal IS NOT NULL
+               /*INSP_CODIGO_NAO(R) AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) INSP_CODIGO_NAO(R)*/
+       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(CAST(0 AS numeric) AS numeric) OR (CAST(CAST(0 AS numeric) AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
+       /*CATEGORIA_SIF(I)*/ AND (x.id_categoria_sif = CAST(CAST(0 AS numeric) AS numeric) OR (CAST(CAST(0 AS numeric) AS numeric) = 0 AND x.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+             GROUP BY x.data_producao, cs.id_categoria_sif, inf.codigo_inspecao) d
+     GROUP BY d.id_categoria_sif, d.descricao, d.codigo_inspecao, d.desc_sif, d.comestivel
+), par_pesado AS (
+    SELECT DISTINCT w.id_categoria_sif, w.codigo_inspecao FROM pesado w
+), fonte AS (
+    SELECT date_trunc('day', tp.data_programacao) AS data_producao, date_trunc('day', tp.data_programacao) AS data_etiqueta,
+           p.id_categoria_sif, p.id_inspecao_federal, p.comestivel, COALESCE(it.quantidade_produzida, 0) AS peso,
+           'Ordem ' || CAST(tp.id_tabela_pcp AS varchar) AS documento, it.sequencial_produto AS produto
+      FROM tavro_pcp.item_tabela_pcp it
+      JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = it.id_tabela_pcp
+      JOIN tavro_ven.produto p ON p.sequencial_produto = it.sequencial_produto
+      JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
+      LEFT JOIN tavro_pcp.processo pr ON pr.id_processo = it.id_processo
+     WHERE COALESCE(it.quantidade_produzida, 0) <> 0
+       AND it.codigo_empresa = CAST(1 AS numeric)
+       AND (p.movimentacao_producao = 'M' OR tp.origem = 'B')
+       AND tp.data_programacao >= date_trunc('day', CAST('2026-01-01T00:00:00' AS timestamp))
+       AND tp.data_programacao <= date_trunc('day', CAST('2026-12-31T00:00:00' AS timestamp)) + interval '23:59:59'
+       AND tp.data_fechamento >= date_trunc('day', CAST('2026-01-01T00:00:00' AS timestamp))
+       AND tp.data_fechamento <= date_trunc('day', CAST('2026-12-31T00:00:00' AS timestamp)) + interval '23:59:59'
+       /*LINHA(R) AND (li.codigo_linha = CAST(::CODIGO_LINHA AS varchar) OR (COALESCE(CAST(::CODIGO_LINHA AS varchar), '0') = '0' AND li.codigo_linha IS NOT NULL)) LINHA(R)*/
+), suplemento AS (
+    SELECT CAST(NULL AS numeric) AS id_local_producao, x.data_producao, MIN(x.data_etiqueta) AS data_etiqueta,
+           cs.id_categoria_sif, MAX(cs.descricao) AS descricao, inf.codigo_inspecao, MAX(inf.descricao) AS desc_sif,
+           MAX(CASE WHEN x.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS comestivel,
+           SUM(x.peso) AS quantidade, CAST(0 AS numeric) AS peso_sobra
+      FROM fonte x
+      JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = x.id_inspecao_federal
+      LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = x.id_categoria_sif
+     WHERE inf.id_inspecao_federal IS NOT NULL
+       /*INSP_CODIGO_NAO(R) AND inf.codigo_inspecao NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = 2) INSP_CODIGO_NAO(R)*/
+       /*CODIGO_INSPECAO(I)*/ AND (inf.codigo_inspecao = CAST(CAST(0 AS numeric) AS numeric) OR (CAST(CAST(0 AS numeric) AS numeric) = 0 AND inf.codigo_inspecao IS NOT NULL)) /*CODIGO_INSPECAO(F)*/
+       /*CATEGORIA_SIF(I)*/ AND (cs.id_categoria_sif = CAST(CAST(0 AS numeric) AS numeric) OR (CAST(CAST(0 AS numeric) AS numeric) = 0 AND cs.id_categoria_sif IS NOT NULL)) /*CATEGORIA_SIF(F)*/
+       AND NOT EXISTS (SELECT 1 FROM par_pesado w
+                        WHERE w.id_categoria_sif = cs.id_categoria_sif
+                          AND w.codigo_inspecao = inf.codigo_inspecao)
+     GROUP BY x.data_producao, x.data_etiqueta, cs.id_categoria_sif, inf.codigo_inspecao
+)
+
+SELECT MAX(t.id_local_producao) AS ID_LOCAL_PRODUCAO,
+       MAX(t.data_producao) AS DATA_PRODUCAO,
+       MAX(t.data_etiqueta) AS DATA_ETIQUETA,
+       t.id_categoria_sif AS ID_CATEGORIA_SIF,
+       t.descricao AS DESCRICAO,
+       t.codigo_inspecao AS CODIGO_INSPECAO,
+       t.desc_sif AS DESC_SIF,
+       t.comestivel AS COMESTIVEL,
+       SUM(t.quantidade) AS QUANTIDADE,
+       SUM(t.peso_sobra) AS PESO_SOBRA
+  FROM (SELECT * FROM pesado UNION ALL SELECT * FROM suplemento) t
+ GROUP BY t.id_categoria_sif, t.descricao, t.codigo_inspecao, t.desc_sif, t.comestivel
+ ORDER BY ID_CATEGORIA_SIF, CODIGO_INSPECAO;
