@@ -16,7 +16,10 @@ namespace {
 // invoiced order items and returns, each with the link it may lack in
 // `falta`), every one with the first reason it stays off the map, or none;
 // `%2` is the destination filter's parameter. The map sums the rows without
-// a reason; the coverage account lists them all.
+// a reason; the coverage account lists them all. The map's rows are those
+// whose reason is none, written so the planner reckons half of the rows (its
+// guess for an unknown truth value) rather than one in two hundred (its
+// guess for an unknown value being null), which made it sort and nest.
 //
 // A product's SIF group and active category are read once per product
 // (`produto_sif`), not once per item: a year has a quarter of a million
@@ -42,7 +45,7 @@ const char* const kFonteSql = R"SQL(WITH produto_sif AS (
 ), item AS (
     SELECT f.*, row_number() OVER (PARTITION BY f.item ORDER BY f.destino NULLS LAST) > 1 AS repetida
       FROM fonte f
-     WHERE f.motivo IS NULL
+     WHERE COALESCE(f.motivo IS NULL, FALSE)
 ), diario AS (
     SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
@@ -59,26 +62,34 @@ const char* const kFonteSql = R"SQL(WITH produto_sif AS (
 // not foreign ("EX") are subtracted by the date of their entry note, under
 // the order's invoicing date. The destination is the customer's state
 // (blank when its register has none).
+//
+// The period's orders are chosen, with their customer's state, before their
+// items are read, and kept apart (OFFSET 0) so that the planner does not
+// push the container and category tests and the customer's look-ups past
+// the items: a year has four items to an order.
 const char* const kEstaduaisFonteSql = R"SQL(
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
            pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
-           p.codigo_inspecao, p.desc_sif, e.uf AS destino, e.uf AS destino_codigo, p.comestivel,
+           p.codigo_inspecao, p.desc_sif, pe.uf AS destino, pe.uf AS destino_codigo, p.comestivel,
            CASE WHEN pe.origem = 'R' THEN -ip.quantidade_peso ELSE ip.quantidade_peso END AS quantidade,
-           CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
-      FROM tavro_ven.pedido pe
+           CASE WHEN pe.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
+      FROM (SELECT pe.id_pedido, pe.data_faturamento, pe.origem, e.id_entidade, e.uf
+              FROM tavro_ven.pedido pe
+              LEFT JOIN (SELECT DISTINCT ct.id_pedido FROM tavro_ven.container ct) ct ON ct.id_pedido = pe.id_pedido
+              LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
+                                                     AND cp.operacao = :SIT_OP
+              LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
+              LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+             WHERE pe.situacao = :SIT_PED
+               AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
+               AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                          WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
+               AND pe.data_faturamento >= date_trunc('day', :data_inicial)
+               AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
+               AND (ct.id_pedido IS NULL OR cp.id_categoria_pedido IS NOT NULL)
+            OFFSET 0) pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
       LEFT JOIN produto_sif p ON p.sequencial_produto = ip.sequencial_produto
-      LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
-      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
-     WHERE pe.situacao = :SIT_PED
-       AND (:codigo_empresa = 0 OR pe.codigo_empresa = :codigo_empresa)
-       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = :emp_permissao)
-       AND pe.data_faturamento >= date_trunc('day', :data_inicial)
-       AND pe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59'
-       AND (NOT EXISTS (SELECT 1 FROM tavro_ven.container ct WHERE ct.id_pedido = pe.id_pedido)
-            OR EXISTS (SELECT 1 FROM tavro_ven.categoria_pedido cp
-                        WHERE cp.id_categoria_pedido = pe.id_categoria_pedido AND cp.operacao = :SIT_OP))
     UNION ALL
     SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
            'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
