@@ -17,23 +17,26 @@ WITH produto_sif AS (
       FROM (
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
            pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
-           p.codigo_inspecao, p.desc_sif, e.uf AS destino, e.uf AS destino_codigo, p.comestivel,
+           p.codigo_inspecao, p.desc_sif, pe.uf AS destino, pe.uf AS destino_codigo, p.comestivel,
            CASE WHEN pe.origem = 'R' THEN -ip.quantidade_peso ELSE ip.quantidade_peso END AS quantidade,
-           CASE WHEN e.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
-      FROM tavro_ven.pedido pe
+           CASE WHEN pe.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
+      FROM (SELECT pe.id_pedido, pe.data_faturamento, pe.origem, e.id_entidade, e.uf
+              FROM tavro_ven.pedido pe
+              LEFT JOIN (SELECT DISTINCT ct.id_pedido FROM tavro_ven.container ct) ct ON ct.id_pedido = pe.id_pedido
+              LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
+                                                     AND cp.operacao = 'R'
+              LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
+              LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+             WHERE pe.situacao = 'F'
+               AND (CAST(1 AS numeric) = 0 OR pe.codigo_empresa = CAST(1 AS numeric))
+               AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                          WHERE tavro.permissao_empresa(em.codigo_empresa) = CAST(1 AS numeric))
+               AND pe.data_faturamento >= date_trunc('day', CAST('2026-06-01T00:00:00' AS timestamp))
+               AND pe.data_faturamento <= date_trunc('day', CAST('2026-06-30T00:00:00' AS timestamp)) + interval '23:59:59'
+               AND (ct.id_pedido IS NULL OR cp.id_categoria_pedido IS NOT NULL)
+            OFFSET 0) pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
       LEFT JOIN produto_sif p ON p.sequencial_produto = ip.sequencial_produto
-      LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
-      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
-     WHERE pe.situacao = 'F'
-       AND (CAST(1 AS numeric) = 0 OR pe.codigo_empresa = CAST(1 AS numeric))
-       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = CAST(1 AS numeric))
-       AND pe.data_faturamento >= date_trunc('day', CAST('2026-06-01T00:00:00' AS timestamp))
-       AND pe.data_faturamento <= date_trunc('day', CAST('2026-06-30T00:00:00' AS timestamp)) + interval '23:59:59'
-       AND (NOT EXISTS (SELECT 1 FROM tavro_ven.container ct WHERE ct.id_pedido = pe.id_pedido)
-            OR EXISTS (SELECT 1 FROM tavro_ven.categoria_pedido cp
-                        WHERE cp.id_categoria_pedido = pe.id_categoria_pedido AND cp.operacao = 'R'))
     UNION ALL
     SELECT 'D' || CAST(ild.id_item_lote_devolucao AS varchar),
            'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar),
@@ -60,7 +63,7 @@ WITH produto_sif AS (
 ), item AS (
     SELECT f.*, row_number() OVER (PARTITION BY f.item ORDER BY f.destino NULLS LAST) > 1 AS repetida
       FROM fonte f
-     WHERE f.motivo IS NULL
+     WHERE COALESCE(f.motivo IS NULL, FALSE)
 ), diario AS (
     SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,

@@ -63,7 +63,7 @@ WITH produto_sif AS (
 ), item AS (
     SELECT f.*, row_number() OVER (PARTITION BY f.item ORDER BY f.destino NULLS LAST) > 1 AS repetida
       FROM fonte f
-     WHERE f.motivo IS NULL
+     WHERE COALESCE(f.motivo IS NULL, FALSE)
 ), diario AS (
     SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
