@@ -66,7 +66,8 @@ const char* const kFonteSql = R"SQL(WITH produto_sif AS (
 // The period's orders are chosen, with their customer's state, before their
 // items are read, and kept apart (OFFSET 0) so that the planner does not
 // push the container and category tests and the customer's look-ups past
-// the items: a year has four items to an order.
+// the items: a year has four items to an order. The containers are those of
+// the period's orders: a day's map must not read a year's containers.
 const char* const kEstaduaisFonteSql = R"SQL(
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
            pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
@@ -75,7 +76,12 @@ const char* const kEstaduaisFonteSql = R"SQL(
            CASE WHEN pe.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
       FROM (SELECT pe.id_pedido, pe.data_faturamento, pe.origem, e.id_entidade, e.uf
               FROM tavro_ven.pedido pe
-              LEFT JOIN (SELECT DISTINCT ct.id_pedido FROM tavro_ven.container ct) ct ON ct.id_pedido = pe.id_pedido
+              LEFT JOIN (SELECT DISTINCT ct.id_pedido
+                           FROM tavro_ven.container ct
+                           JOIN tavro_ven.pedido cpe ON cpe.id_pedido = ct.id_pedido
+                          WHERE cpe.data_faturamento >= date_trunc('day', :data_inicial)
+                            AND cpe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59') ct
+                     ON ct.id_pedido = pe.id_pedido
               LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
                                                      AND cp.operacao = :SIT_OP
               LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
