@@ -23,7 +23,10 @@ const QString kOrderByTown = QStringLiteral("ORDER BY DATA,cidade,sequencia,sexo
 // counts as company 0, so it is only in "every company". The lots are not
 // materialised: the planner then knows each fact is one row per lot,
 // estimates the joins right, and keeps the statement below the server's JIT
-// threshold.
+// threshold. The map's lots are those whose reason is none, written so the
+// planner reckons half of the period's lots (its guess for an unknown truth
+// value) rather than one in two hundred (its guess for an unknown value
+// being null): with that guess it looked each lot's facts up one by one.
 const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
     SELECT la.id_lote_abate, la.id_ordem_compra_gado, la.sequencia,
            date_trunc('day', la.data_abate) AS data,
@@ -43,7 +46,7 @@ const char* const kFonteSql = R"SQL(WITH fonte AS NOT MATERIALIZED (
        AND la.data_abate < date_trunc('day', :data_final) + interval '1 day'
        AND (:codigo_empresa = 0 OR oc.codigo_empresa = :codigo_empresa)
 ), lote AS NOT MATERIALIZED (
-    SELECT * FROM fonte WHERE motivo IS NULL
+    SELECT * FROM fonte WHERE COALESCE(motivo IS NULL, FALSE)
 ), categoria AS (
     SELECT cp.id_classificacao_pesagem,
            CASE WHEN eg.descricao LIKE '%PORCO%' OR eg.descricao LIKE '%PORCA%' OR eg.descricao LIKE '%SUINO%'
