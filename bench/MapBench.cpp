@@ -1,7 +1,9 @@
 // Each map's statement through the module against a bare scan that reads
 // the same source rows for the same company and period and sums them: the
 // floor a map is measured against, under the server's default plan and under
-// the best of a few planner settings. All run alternately on one connection,
+// the best of a few planner settings; and against the bare scan with what
+// the map's rules cannot do without, which tells the rules' cost from the
+// statement's. All run alternately on one connection,
 // for each period given; the figures are medians. The map's plan and its
 // statement, with the values bound written in, are saved beside.
 //   bench_maps COMPANY ROUNDS PLAN_FOLDER FROM:TO [FROM:TO...]
@@ -95,6 +97,74 @@ const std::map<QString, const char*> kBareScans = {
        AND it.codigo_empresa = :codigo_empresa) t)SQL"},
 };
 
+// Per map: the bare scan with what the map's rules cannot do without, and
+// nothing else: the grouping or the look-up that every row of the map goes
+// through (a day's net per state, the origin of each received box, a box's
+// production time, a lot's classifications). What a map costs above this
+// is its own; what this costs above the bare scan is the rules'.
+const char* const kReceptionFloor = R"SQL(WITH item AS MATERIALIZED (
+    SELECT irp.numero_caixa, irp.peso
+      FROM tavro_ven.recepcao_produto rp
+      JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
+      JOIN tavro_ven.item_recepcao_produto irp ON irp.id_recepcao_produto = rp.id_recepcao_produto
+     WHERE rp.data_recepcao >= :data_inicial AND rp.data_recepcao < :data_final + interval '1 day'
+       AND rp.codigo_empresa = :codigo_empresa AND %1
+), origem AS (
+    SELECT DISTINCT ON (le.numero_caixa) le.numero_caixa, le.codigo_sif
+      FROM tavro_pcp.lote_entrada le
+     WHERE le.especie_movimento = 'REC' AND le.numero_caixa IN (SELECT i.numero_caixa FROM item i)
+     ORDER BY le.numero_caixa, le.id_lote_entrada DESC
+)
+SELECT o.codigo_sif, SUM(i.peso) FROM item i LEFT JOIN origem o ON o.numero_caixa = i.numero_caixa GROUP BY 1)SQL";
+const char* const kProductionFloor = R"SQL(SELECT t.id_categoria_sif, t.id_inspecao_federal, SUM(t.peso) FROM (
+    SELECT x.data_producao, p.id_categoria_sif, p.id_inspecao_federal, SUM(x.peso) AS peso
+      FROM (SELECT le.data_producao, le.sequencial_produto, le.peso
+              FROM tavro_pcp.lote_entrada le
+             WHERE le.data_producao >= :data_inicial AND le.data_producao < :data_final + interval '1 day'
+               AND le.codigo_empresa = :codigo_empresa
+            UNION ALL
+            SELECT date_trunc('day', pp.data_movimento), pp.sequencial_produto, pp.peso
+              FROM tavro_pcp.pesagem_produto pp
+              JOIN tavro_pcp.linha_producao lp ON lp.id_linha_producao = pp.id_linha_producao
+             WHERE pp.data_movimento >= :data_inicial AND pp.data_movimento < :data_final + interval '1 day'
+               AND lp.codigo_empresa = :codigo_empresa) x
+      JOIN tavro_ven.produto p ON p.sequencial_produto = x.sequencial_produto
+     GROUP BY 1, 2, 3) t
+ GROUP BY 1, 2)SQL";
+const std::map<QString, QString> kRuleFloors = {
+    {QStringLiteral("abate"), QStringLiteral(R"SQL(SELECT COUNT(*), SUM(k.peso) FROM (
+    SELECT c.id_lote_abate, c.id_classificacao_pesagem, SUM(c.peso1 + c.peso2) AS peso
+      FROM tavro_pec.lote_abate la
+      JOIN tavro_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = la.id_ordem_compra_gado
+      JOIN tavro_pec.carcaca_pesagem c ON c.id_lote_abate = la.id_lote_abate
+     WHERE la.data_abate >= :data_inicial AND la.data_abate <= :data_final
+       AND oc.codigo_empresa = :codigo_empresa
+     GROUP BY 1, 2) k)SQL")},
+    {QStringLiteral("recebimento-interestadual"), QString::fromLatin1(kReceptionFloor).arg(QStringLiteral("e.uf <> 'EX'"))},
+    {QStringLiteral("recebimento-importacao"), QString::fromLatin1(kReceptionFloor).arg(QStringLiteral("e.uf = 'EX'"))},
+    {QStringLiteral("vendas-estaduais"), QStringLiteral(R"SQL(SELECT pe.data_faturamento, p.id_categoria_sif, p.id_inspecao_federal,
+       e.uf, SUM(ip.quantidade_peso)
+  FROM tavro_ven.pedido pe
+  JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
+  JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
+  JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
+  JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+ WHERE pe.data_faturamento >= :data_inicial AND pe.data_faturamento < :data_final + interval '1 day'
+   AND pe.codigo_empresa = :codigo_empresa AND pe.situacao = 'F'
+ GROUP BY 1, 2, 3, 4)SQL")},
+    {QStringLiteral("vendas-internacionais"), QStringLiteral(R"SQL(SELECT pe.data_faturamento, p.id_categoria_sif, p.id_inspecao_federal,
+       ct.id_invoice, SUM(ip.quantidade_peso)
+  FROM tavro_ven.pedido pe
+  JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
+  JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
+  JOIN tavro_ven.produto p ON p.sequencial_produto = ip.sequencial_produto
+ WHERE pe.data_faturamento >= :data_inicial AND pe.data_faturamento < :data_final + interval '1 day'
+   AND pe.codigo_empresa = :codigo_empresa AND pe.situacao = 'F'
+ GROUP BY 1, 2, 3, 4)SQL")},
+    {QStringLiteral("producao automatica"), QString::fromLatin1(kProductionFloor)},
+    {QStringLiteral("producao manual"), QString::fromLatin1(kProductionFloor)},
+};
+
 // A bare scan's default plan is often not its cheapest: the floor is the
 // best of these.
 const char* const kPlannerSettings[] = {
@@ -110,10 +180,10 @@ void exec(const QString& sql)
     q.execSql();
 }
 
-double timeBareScan(const char* sql, const MapFilters& f)
+double timeBareScan(const QString& sql, const MapFilters& f)
 {
     Query q;
-    q.setSqlText(QString::fromUtf8(sql));
+    q.setSqlText(sql);
     q.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
     q.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
     q.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
@@ -246,8 +316,8 @@ int run(int argc, char** argv)
         periods.emplace_back(from, to);
     }
 
-    std::printf("%-26s %-6s %7s %10s %10s %10s  %-9s %8s %8s\n", "map", "period", "rows", "map ms", "bare best",
-                "bare dflt", "best plan", "map/best", "map/dflt");
+    std::printf("%-26s %-6s %7s %9s %9s %9s  %-8s %8s %8s %9s %10s %9s\n", "map", "period", "rows", "map ms",
+                "bare best", "bare dflt", "best", "map/best", "map/dflt", "rules ms", "rules/best", "map/rules");
     const auto steps = makeMapSteps();
     for (const auto& [from, to] : periods) {
         base.dataInicial = from;
@@ -262,16 +332,19 @@ int run(int argc, char** argv)
             for (const auto& candidate : steps)
                 if (candidate->name() == stepName)
                     step = candidate.get();
-            std::vector<double> mapTimes;
+            const QString rules = kRuleFloors.at(label);
+            std::vector<double> mapTimes, rulesTimes;
             std::map<int, std::vector<double>> bareTimes;
             step->prepare(f); // warm-up
+            timeBareScan(rules, f);
             for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s)
-                timeBareScan(bare->second, f);
+                timeBareScan(QString::fromUtf8(bare->second), f);
             for (int round = 0; round < rounds; ++round) {
                 mapTimes.push_back(milliseconds([&] { step->prepare(f); }));
+                rulesTimes.push_back(timeBareScan(rules, f));
                 for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s) {
                     exec(QString::fromLatin1(kPlannerSettings[s]));
-                    bareTimes[int(s)].push_back(timeBareScan(bare->second, f));
+                    bareTimes[int(s)].push_back(timeBareScan(QString::fromUtf8(bare->second), f));
                     exec(QStringLiteral("RESET ALL"));
                 }
             }
@@ -286,17 +359,20 @@ int run(int argc, char** argv)
             const char* const bestNames[] = {"default", "serial", "indexes"};
             const double mapMs = median(mapTimes);
             const double defaultMs = median(bareTimes[0]);
-            std::printf("%-26s %-6s %7d %10.1f %10.1f %10.1f  %-9s %8.2f %8.2f\n", label.toUtf8().constData(),
-                        period.toUtf8().constData(), step->query().recordCount(), mapMs, floor, defaultMs,
-                        bestNames[best], mapMs / floor, mapMs / defaultMs);
+            const double rulesMs = median(rulesTimes);
+            std::printf("%-26s %-6s %7d %9.1f %9.1f %9.1f  %-8s %8.2f %8.2f %9.1f %10.2f %9.2f\n",
+                        label.toUtf8().constData(), period.toUtf8().constData(), step->query().recordCount(), mapMs,
+                        floor, defaultMs, bestNames[best], mapMs / floor, mapMs / defaultMs, rulesMs, rulesMs / floor,
+                        mapMs / rulesMs);
             std::fflush(stdout);
             savePlan(*step, plans, QString(label).replace(u' ', u'-') + u'-' + period);
             if (stepName == QStringLiteral("producao"))
                 benchUnderJit(*step, label, f);
         }
     }
-    std::printf("(best plan: default = the server's own; serial = no parallel workers; indexes = no "
-                "sequential scans)\n");
+    std::printf("(best: the bare scan's best plan: default = the server's own, serial = no parallel workers, "
+                "indexes = no sequential scans; rules: the bare scan with the grouping or look-up every row of the "
+                "map goes through)\n");
     return 0;
 }
 
