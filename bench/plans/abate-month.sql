@@ -17,7 +17,7 @@ WITH fonte AS NOT MATERIALIZED (
        AND la.data_abate < date_trunc('day', CAST('2026-06-30T00:00:00' AS timestamp)) + interval '1 day'
        AND (CAST(1 AS numeric) = 0 OR oc.codigo_empresa = CAST(1 AS numeric))
 ), lote AS NOT MATERIALIZED (
-    SELECT * FROM fonte WHERE motivo IS NULL
+    SELECT * FROM fonte WHERE COALESCE(motivo IS NULL, FALSE)
 ), categoria AS (
     SELECT cp.id_classificacao_pesagem,
            CASE WHEN eg.descricao LIKE '%PORCO%' OR eg.descricao LIKE '%PORCA%' OR eg.descricao LIKE '%SUINO%'

@@ -22,7 +22,12 @@ WITH produto_sif AS (
            CASE WHEN pe.id_entidade IS NULL THEN 'Cliente sem cadastro' END AS falta
       FROM (SELECT pe.id_pedido, pe.data_faturamento, pe.origem, e.id_entidade, e.uf
               FROM tavro_ven.pedido pe
-              LEFT JOIN (SELECT DISTINCT ct.id_pedido FROM tavro_ven.container ct) ct ON ct.id_pedido = pe.id_pedido
+              LEFT JOIN (SELECT DISTINCT ct.id_pedido
+                           FROM tavro_ven.container ct
+                           JOIN tavro_ven.pedido cpe ON cpe.id_pedido = ct.id_pedido
+                          WHERE cpe.data_faturamento >= date_trunc('day', CAST('2026-06-01T00:00:00' AS timestamp))
+                            AND cpe.data_faturamento <= date_trunc('day', CAST('2026-06-30T00:00:00' AS timestamp)) + interval '23:59:59') ct
+                     ON ct.id_pedido = pe.id_pedido
               LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
                                                      AND cp.operacao = 'R'
               LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
