@@ -82,8 +82,8 @@ const char* const kEstaduaisFonteSql = R"SQL(
                           WHERE cpe.data_faturamento >= date_trunc('day', :data_inicial)
                             AND cpe.data_faturamento <= date_trunc('day', :data_final) + interval '23:59:59') ct
                      ON ct.id_pedido = pe.id_pedido
-              LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
-                                                     AND cp.operacao = :SIT_OP
+              LEFT JOIN (SELECT DISTINCT cp.id_categoria_pedido FROM tavro_ven.categoria_pedido cp
+                          WHERE cp.operacao = :SIT_OP) cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
               LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
               LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
              WHERE pe.situacao = :SIT_PED
@@ -126,9 +126,9 @@ const char* const kEstaduaisFonteSql = R"SQL(
 // count off the map); an order of origin other than "R" only when its
 // category's operation is not SIT_OP. Returns of foreign customers are
 // subtracted per their entity's country (one without a country is left
-// out), by the order's invoicing date. The category test is a join, not a
-// sub-query: a sub-query in the orders' filter keeps the server from
-// sharing the scan among its workers.
+// out), by the order's invoicing date. The category test is a join (to each
+// category once), not a sub-query: a sub-query in the orders' filter keeps
+// the server from sharing the scan among its workers.
 const char* const kInternacionaisFonteSql = R"SQL(
     SELECT 'P' || CAST(ip.id_item_pedido AS varchar) AS item, 'Pedido ' || CAST(pe.id_pedido AS varchar) AS documento,
            pe.data_faturamento, ip.sequencial_produto AS produto, p.id_categoria_sif, p.descricao,
@@ -138,8 +138,8 @@ const char* const kInternacionaisFonteSql = R"SQL(
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
       JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
-      LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
-                                             AND cp.operacao = :SIT_OP
+      LEFT JOIN (SELECT DISTINCT cp.id_categoria_pedido FROM tavro_ven.categoria_pedido cp
+                  WHERE cp.operacao = :SIT_OP) cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
       LEFT JOIN tavro_ven.invoice iv ON iv.id_invoice = ct.id_invoice
       LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = iv.id_ordem_venda
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
