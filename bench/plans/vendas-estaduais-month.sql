@@ -28,8 +28,8 @@ WITH produto_sif AS (
                           WHERE cpe.data_faturamento >= date_trunc('day', CAST('2026-06-01T00:00:00' AS timestamp))
                             AND cpe.data_faturamento <= date_trunc('day', CAST('2026-06-30T00:00:00' AS timestamp)) + interval '23:59:59') ct
                      ON ct.id_pedido = pe.id_pedido
-              LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
-                                                     AND cp.operacao = 'R'
+              LEFT JOIN (SELECT DISTINCT cp.id_categoria_pedido FROM tavro_ven.categoria_pedido cp
+                          WHERE cp.operacao = 'R') cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
               LEFT JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
               LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
              WHERE pe.situacao = 'F'

@@ -23,8 +23,8 @@ WITH produto_sif AS (
       FROM tavro_ven.pedido pe
       JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido
       JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido
-      LEFT JOIN tavro_ven.categoria_pedido cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
-                                             AND cp.operacao = 'R'
+      LEFT JOIN (SELECT DISTINCT cp.id_categoria_pedido FROM tavro_ven.categoria_pedido cp
+                  WHERE cp.operacao = 'R') cp ON cp.id_categoria_pedido = pe.id_categoria_pedido
       LEFT JOIN tavro_ven.invoice iv ON iv.id_invoice = ct.id_invoice
       LEFT JOIN tavro_ven.ordem_venda ov ON ov.id_ordem_venda = iv.id_ordem_venda
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino
