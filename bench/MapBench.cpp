@@ -12,7 +12,6 @@
 #include <map>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -180,17 +179,15 @@ void exec(const QString& sql)
     q.execSql();
 }
 
-double timeBareScan(const QString& sql, const MapFilters& f)
+// A bare scan or a rules floor, for the company and period of `f`.
+double timeScan(const QString& sql, const MapFilters& f)
 {
     Query q;
     q.setSqlText(sql);
     q.param(QStringLiteral("codigo_empresa")).setFloat(f.codigoEmpresa);
     q.param(QStringLiteral("data_inicial")).setDateTime(f.dataInicial.startOfDay());
     q.param(QStringLiteral("data_final")).setDateTime(f.dataFinal.startOfDay());
-    QElapsedTimer timer;
-    timer.start();
-    q.open();
-    return timer.nsecsElapsed() / 1e6;
+    return milliseconds([&] { q.open(); });
 }
 
 // The statement with the values the map bound written in, as psql runs it:
@@ -336,15 +333,15 @@ int run(int argc, char** argv)
             std::vector<double> mapTimes, rulesTimes;
             std::map<int, std::vector<double>> bareTimes;
             step->prepare(f); // warm-up
-            timeBareScan(rules, f);
+            timeScan(rules, f);
             for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s)
-                timeBareScan(QString::fromUtf8(bare->second), f);
+                timeScan(QString::fromUtf8(bare->second), f);
             for (int round = 0; round < rounds; ++round) {
                 mapTimes.push_back(milliseconds([&] { step->prepare(f); }));
-                rulesTimes.push_back(timeBareScan(rules, f));
+                rulesTimes.push_back(timeScan(rules, f));
                 for (std::size_t s = 0; s < std::size(kPlannerSettings); ++s) {
                     exec(QString::fromLatin1(kPlannerSettings[s]));
-                    bareTimes[int(s)].push_back(timeBareScan(QString::fromUtf8(bare->second), f));
+                    bareTimes[int(s)].push_back(timeScan(QString::fromUtf8(bare->second), f));
                     exec(QStringLiteral("RESET ALL"));
                 }
             }
