@@ -13,7 +13,7 @@ rows="select date '2026-01-01' + (i % 300), i % 40, 'Categoria ' || (i % 40), 10
   echo "drop table if exists bench_plain;"
   echo "create table bench_plain (data timestamp(0), id_categoria_sif numeric, descricao varchar(100),
         codigo_inspecao numeric, descricao_sif varchar(200), comestivel varchar(3), peso numeric);"
-  echo "select tavro.sessao_atual();"
+  echo "select pcp063.sessao_atual();"
   echo "\\timing on"
   for round in 0 1 2 3 4 5; do  # round 0 warms up
     echo "\\echo round $round plain"
@@ -21,7 +21,7 @@ rows="select date '2026-01-01' + (i % 300), i % 40, 'Categoria ' || (i % 40), 10
     echo "\\echo round $round view"
     echo "insert into tavro_ven.mapa_sif_pcp063_tmp $rows;"
     echo "\\timing off"
-    echo "truncate bench_plain, tavro_ven.mapa_sif_pcp063_tmp_linhas;"
+    echo "truncate bench_plain, pcp063.mapa_sif_pcp063_tmp_linhas;"
     echo "\\timing on"
   done
   echo "\\timing off"

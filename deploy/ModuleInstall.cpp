@@ -1,6 +1,7 @@
 #include "deploy/ModuleInstall.h"
 
 #include <map>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,8 +17,8 @@ namespace pcp063::deploy {
 namespace {
 
 // The records of what the module installed: the scripts applied and the
-// indexes it built. Readable by the ERP's role, so that any user's check
-// can tell the version.
+// indexes it built, each index with the definition it was built with.
+// Readable by the ERP's role, so that any user's check can tell the version.
 const char* const kCreateRecords = R"SQL(
 CREATE SCHEMA IF NOT EXISTS pcp063;
 CREATE TABLE IF NOT EXISTS pcp063.migracao (
@@ -33,6 +34,7 @@ CREATE TABLE IF NOT EXISTS pcp063.indice (
     tabela   text NOT NULL,
     PRIMARY KEY (esquema, nome)
 );
+ALTER TABLE pcp063.indice ADD COLUMN IF NOT EXISTS definicao text;
 REVOKE ALL ON SCHEMA pcp063 FROM PUBLIC;
 GRANT USAGE ON SCHEMA pcp063 TO tavro_user;
 GRANT SELECT ON pcp063.migracao, pcp063.indice TO tavro_user;
@@ -51,28 +53,111 @@ const char* const kRoutineExists = "SELECT to_regprocedure($1) IS NOT NULL";
 const char* const kSchemaExists = "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = $1)";
 const char* const kRoleExists = "SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1)";
 
-// Installs and removals one at a time, whoever runs them.
-const char* const kInstallLock = "SELECT pg_advisory_xact_lock(1413567058, 0)";
+// What the schema pcp063 holds besides the module's records, for a removal
+// that has to keep it.
+const char* const kSchemaContents = R"SQL(
+SELECT string_agg(c.relname, ', ' ORDER BY c.relname)
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE n.nspname = 'pcp063' AND c.relkind IN ('r', 'v', 'm', 'S', 'f', 'p'))SQL";
 
-const char* const kBuiltIndexes = "SELECT esquema, nome FROM pcp063.indice ORDER BY esquema, nome";
+// Installs and removals one at a time, whoever runs them, for the whole run:
+// the indexes are built outside any transaction. Number 0 of the scratch
+// tables' class is never a session's.
+const char* const kTryInstallLock = "SELECT pg_try_advisory_lock(1413567058, 0)";
+const char* const kInstallLock = "SELECT pg_advisory_lock(1413567058, 0)";
+const char* const kInstallUnlock = "SELECT pg_advisory_unlock(1413567058, 0)";
+
+const char* const kSessionRole = "pcp063_sessao";
+
+// The role as the install made it: no login, no powers, nobody who may
+// become it, and the install's mark. Its members other than the installing
+// login would read every session's secret.
+const char* const kRoleState = R"SQL(
+SELECT NOT r.rolcanlogin AND NOT r.rolsuper AND NOT r.rolcreaterole AND NOT r.rolcreatedb
+       AND NOT r.rolreplication AND NOT r.rolbypassrls,
+       COALESCE(shobj_description(r.oid, 'pg_authid'), '') = $2,
+       NOT EXISTS (SELECT 1 FROM pg_auth_members m
+                    WHERE m.roleid = r.oid AND m.member <> (SELECT oid FROM pg_roles WHERE rolname = current_user))
+  FROM pg_roles r
+ WHERE r.rolname = $1)SQL";
+
+const char* const kRoleMark = "pcp063: owns the module's session functions; made by pcp063 --install-database";
+const char* const kCreateRole = "CREATE ROLE pcp063_sessao NOLOGIN NOINHERIT";
+const char* const kMarkRole =
+    "COMMENT ON ROLE pcp063_sessao IS 'pcp063: owns the module''s session functions; made by pcp063 --install-database'";
+const char* const kDropRole = "DROP ROLE pcp063_sessao";
+
+// A new owner of a function must be a role the installing login may
+// become; a superuser may give any.
+const char* const kInstallerMayBecomeRole = R"SQL(
+SELECT rolsuper OR pg_has_role(current_user, $1, 'MEMBER') FROM pg_roles WHERE rolname = current_user)SQL";
+const char* const kJoinRole = "GRANT pcp063_sessao TO CURRENT_USER";
+const char* const kLeaveRole = "REVOKE pcp063_sessao FROM CURRENT_USER";
+
+const char* const kBuiltIndexes = R"SQL(
+SELECT esquema, nome, definicao FROM pcp063.indice ORDER BY esquema, nome)SQL";
+
+const char* const kRecordedIndex = R"SQL(
+SELECT definicao FROM pcp063.indice WHERE esquema = $1 AND nome = $2)SQL";
 
 const char* const kRecordIndex = R"SQL(
-INSERT INTO pcp063.indice (esquema, nome, tabela) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING)SQL";
+INSERT INTO pcp063.indice (esquema, nome, tabela, definicao) VALUES ($1, $2, $3, $4)
+    ON CONFLICT (esquema, nome) DO UPDATE SET tabela = EXCLUDED.tabela, definicao = EXCLUDED.definicao)SQL";
 
-const char* const kIndexByName = R"SQL(
-SELECT i.indisvalid
-  FROM pg_index i
-  JOIN pg_class c ON c.oid = i.indexrelid
+const char* const kForgetIndex = "DELETE FROM pcp063.indice WHERE esquema = $1 AND nome = $2";
+
+// The definition of the index the install builds, as the catalog writes
+// an index's definition back: names quoted as the server quotes them.
+const char* const kIndexDefinition = R"SQL(
+SELECT format('CREATE INDEX %s ON %s.%s USING btree (%s)', quote_ident($1), quote_ident($2), quote_ident($3),
+              array_to_string(ARRAY(SELECT quote_ident(u.coluna)
+                                      FROM unnest(CAST($4 AS text[])) WITH ORDINALITY AS u(coluna, n)
+                                     ORDER BY u.n), ', ')))SQL";
+
+// Whatever holds a name in a schema: its kind, and for an index its
+// definition and whether it is valid.
+const char* const kObjectByName = R"SQL(
+SELECT c.relkind::text,
+       CASE WHEN c.relkind = 'i' THEN pg_get_indexdef(c.oid) END,
+       COALESCE(i.indisvalid, false),
+       CASE c.relkind WHEN 'i' THEN 'an index on ' || CAST(i.indrelid AS regclass)::text
+                      WHEN 'r' THEN 'a table' WHEN 'v' THEN 'a view' WHEN 'S' THEN 'a sequence'
+                      ELSE 'a relation' END
+  FROM pg_class c
   JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_index i ON i.indexrelid = c.oid
  WHERE n.nspname = $1 AND c.relname = $2)SQL";
 
 // The release whose objects carry no records: the first.
 const char* const kUnrecordedRelease = "0.1.0";
 
-// A transaction that rolls back unless committed.
+// The first release's objects, by which a database that holds them without
+// records is known.
+QStringList firstReleaseObjects()
+{
+    return {QStringLiteral("tavro.sessao_numero"),
+            QStringLiteral("tavro.tavro_session_linhas"),
+            QStringLiteral("tavro.tavro_session"),
+            QStringLiteral("tavro.clausula_in_linhas"),
+            QStringLiteral("tavro.clausula_in"),
+            QStringLiteral("tavro_ven.mapa_sif_pcp063_tmp_linhas"),
+            QStringLiteral("tavro_ven.mapa_sif_pcp063_tmp"),
+            QStringLiteral("tavro_fis.inconsistencia_pendente_linhas"),
+            QStringLiteral("tavro_fis.inconsistencia_pendente"),
+            QStringLiteral("tavro_fis.inconsistencia_contabilizacao_linhas"),
+            QStringLiteral("tavro_fis.inconsistencia_contabilizacao")};
+}
+
+QStringList firstReleaseRoutines()
+{
+    return {QStringLiteral("tavro.abre_sessao()"), QStringLiteral("tavro.sessao_atual()"),
+            QStringLiteral("tavro.sessao_viva(bigint)"), QStringLiteral("tavro.limpa_sessoes_encerradas(bigint)")};
+}
+
+// A read-committed transaction that rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(AdminSession& db) : m_db(db) { m_db.execute("BEGIN"); }
+    explicit Transaction(AdminSession& db) : m_db(db) { m_db.execute("BEGIN ISOLATION LEVEL READ COMMITTED"); }
     ~Transaction()
     {
         if (!m_done)
@@ -88,6 +173,60 @@ private:
     AdminSession& m_db;
     bool m_done = false;
 };
+
+// Runs `statement` inside the open transaction; on failure the transaction
+// goes on as it was before it, and the failure is returned.
+std::optional<DatabaseError> attempt(AdminSession& db, const char* statement)
+{
+    db.execute("SAVEPOINT pcp063_tentativa");
+    try {
+        db.execute(statement);
+    } catch (const DatabaseError& e) {
+        db.execute("ROLLBACK TO SAVEPOINT pcp063_tentativa");
+        return e;
+    }
+    db.execute("RELEASE SAVEPOINT pcp063_tentativa");
+    return std::nullopt;
+}
+
+// The install's lock, held by this session until it goes.
+class InstallLock {
+public:
+    InstallLock(AdminSession& db, const std::function<void(const QString&)>& report) : m_db(db)
+    {
+        if (m_db.query(kTryInstallLock).value() != u't') {
+            report(QStringLiteral("another install or removal of the module runs on %1; waiting for it")
+                       .arg(m_db.databaseName()));
+            m_db.execute(kInstallLock);
+        }
+    }
+    ~InstallLock() { PQclear(PQexec(m_db.connection(), kInstallUnlock)); }
+
+private:
+    AdminSession& m_db;
+};
+
+struct NamedObject {
+    bool exists = false;
+    bool index = false;
+    QString definition;
+    bool valid = false;
+    QString description;
+};
+
+NamedObject objectByName(AdminSession& db, const QString& schema, const QString& name)
+{
+    const Rows rows = db.query(kObjectByName, {schema, name});
+    if (rows.count() == 0)
+        return {};
+    return {true, rows.text(0, 0) == u'i', rows.text(0, 1), rows.flag(0, 2), rows.text(0, 3)};
+}
+
+QString indexDefinition(AdminSession& db, const RecommendedIndex& index)
+{
+    return db.query(kIndexDefinition, {index.name, index.schema, index.table, u'{' + index.columns.join(u',') + u'}'})
+        .value();
+}
 
 } // namespace
 
@@ -126,23 +265,29 @@ std::vector<Migration> readMigrations(const QString& folder)
 
 QStringList moduleRelations()
 {
-    return {QStringLiteral("tavro.sessao_numero"),
-            QStringLiteral("tavro.tavro_session_linhas"),
+    return {QStringLiteral("pcp063.sessao_numero"),
+            QStringLiteral("pcp063.sessao_emitida"),
+            QStringLiteral("pcp063.tavro_session_linhas"),
             QStringLiteral("tavro.tavro_session"),
-            QStringLiteral("tavro.clausula_in_linhas"),
+            QStringLiteral("pcp063.clausula_in_linhas"),
             QStringLiteral("tavro.clausula_in"),
-            QStringLiteral("tavro_ven.mapa_sif_pcp063_tmp_linhas"),
+            QStringLiteral("pcp063.mapa_sif_pcp063_tmp_linhas"),
             QStringLiteral("tavro_ven.mapa_sif_pcp063_tmp"),
-            QStringLiteral("tavro_fis.inconsistencia_pendente_linhas"),
+            QStringLiteral("pcp063.inconsistencia_pendente_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_pendente"),
-            QStringLiteral("tavro_fis.inconsistencia_contabilizacao_linhas"),
+            QStringLiteral("pcp063.inconsistencia_contabilizacao_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_contabilizacao")};
 }
 
 QStringList moduleRoutines()
 {
-    return {QStringLiteral("tavro.abre_sessao()"), QStringLiteral("tavro.sessao_atual()"),
-            QStringLiteral("tavro.sessao_viva(bigint)"), QStringLiteral("tavro.limpa_sessoes_encerradas(bigint)")};
+    return {QStringLiteral("pcp063.abre_sessao()"), QStringLiteral("pcp063.sessao_verificada()"),
+            QStringLiteral("pcp063.sessao_atual()"), QStringLiteral("pcp063.limpa_sessoes_encerradas()")};
+}
+
+QString sessionRole()
+{
+    return QString::fromLatin1(kSessionRole);
 }
 
 InstalledModule installedModule(AdminSession& db)
@@ -156,12 +301,13 @@ InstalledModule installedModule(AdminSession& db)
         }
         return state;
     }
+    state.foreignSchema = db.query(kSchemaExists, {QStringLiteral("pcp063")}).value() == u't';
     QStringList present, absent;
-    for (const QString& name : moduleRelations())
+    for (const QString& name : firstReleaseObjects())
         (db.query(kRelationExists, {name}).value() == u't' ? present : absent) << name;
-    for (const QString& name : moduleRoutines())
+    for (const QString& name : firstReleaseRoutines())
         (db.query(kRoutineExists, {name}).value() == u't' ? present : absent) << name;
-    if (absent.isEmpty()) {
+    if (absent.isEmpty() && !state.foreignSchema) {
         state.version = 1;
         state.packageVersion = QString::fromLatin1(kUnrecordedRelease);
         state.unrecorded = true;
@@ -186,17 +332,47 @@ void ModuleInstaller::refuseUnfitDatabase(const InstalledModule& state)
             reasons << QStringLiteral("the ERP's schema %1 is missing").arg(QString::fromLatin1(schema));
     if (m_db.query(kRoleExists, {erpContract().role}).value() != u't')
         reasons << QStringLiteral("the ERP's role %1 is missing").arg(erpContract().role);
+    if (state.foreignSchema)
+        reasons << QStringLiteral("a schema pcp063 exists without the module's records (pcp063.migracao): it is "
+                                  "not the module's");
     if (!state.foreign.isEmpty())
         reasons << QStringLiteral("%1 already exist and are not the module's").arg(state.foreign.join(QStringLiteral(", ")));
+    const Rows role = m_db.query(kRoleState, {sessionRole(), QString::fromLatin1(kRoleMark)});
+    if (role.count() > 0 && !(role.flag(0, 0) && role.flag(0, 1) && role.flag(0, 2)))
+        reasons << QStringLiteral("the role %1 exists and is not the one the module makes (no login, no powers, no "
+                                  "members, the install's comment)")
+                       .arg(sessionRole());
     if (!reasons.isEmpty())
         throw InstallRefused(QStringLiteral("cannot install into %1: %2").arg(m_db.databaseName(), reasons.join(QStringLiteral("; "))));
+}
+
+// Makes the module's role when the server lacks it, and lets the installing
+// login give it functions for this transaction only. True when the login
+// joined the role and must leave it again.
+bool ModuleInstaller::prepareSessionRole()
+{
+    if (m_db.query(kRoleExists, {sessionRole()}).value() != u't') {
+        if (const auto failed = attempt(m_db, kCreateRole))
+            throw InstallRefused(QStringLiteral("cannot install into %1: the module's role %2 cannot be made (%3); run "
+                                                "the install as a login that may create roles")
+                                     .arg(m_db.databaseName(), sessionRole(), failed->message()));
+        m_db.execute(kMarkRole);
+        m_report(QStringLiteral("made the role %1").arg(sessionRole()));
+    }
+    if (m_db.query(kInstallerMayBecomeRole, {sessionRole()}).value() == u't')
+        return false;
+    if (const auto failed = attempt(m_db, kJoinRole))
+        throw InstallRefused(QStringLiteral("cannot install into %1: the role %2 cannot be given the module's functions "
+                                            "(%3); run the install as a login that may create roles")
+                                 .arg(m_db.databaseName(), sessionRole(), failed->message()));
+    return true;
 }
 
 void ModuleInstaller::install(bool withIndexes)
 {
     const int latest = m_migrations.back().number;
+    InstallLock lock(m_db, m_report);
     Transaction transaction(m_db);
-    m_db.execute(kInstallLock);
     const InstalledModule state = installedModule(m_db);
     if (state.version > latest)
         throw InstallRefused(QStringLiteral("%1 holds the module's objects at version %2 (release %3); this release knows "
@@ -213,6 +389,7 @@ void ModuleInstaller::install(bool withIndexes)
     } else {
         refuseUnfitDatabase(state);
         m_db.executeScript(kCreateRecords);
+        const bool joinedRole = prepareSessionRole();
         if (state.unrecorded) {
             m_db.execute(kRecordMigration, {QStringLiteral("1"), m_migrations.front().name,
                                             QString::fromLatin1(kUnrecordedRelease)});
@@ -229,6 +406,8 @@ void ModuleInstaller::install(bool withIndexes)
             m_db.execute(kRecordMigration, {QString::number(migration.number), migration.name, m_packageVersion});
             m_report(QStringLiteral("applied %1").arg(migration.name));
         }
+        if (joinedRole)
+            m_db.execute(kLeaveRole);
         transaction.commit();
         m_report(QStringLiteral("the module's objects in %1 are at version %2").arg(m_db.databaseName()).arg(latest));
     }
@@ -236,6 +415,10 @@ void ModuleInstaller::install(bool withIndexes)
         buildIndexes();
 }
 
+// An index is the module's when its record names it and it still has the
+// definition it was built with. A name taken by anything else is reported
+// and left alone; an invalid index of the module's (a build cut short) is
+// dropped and built again.
 void ModuleInstaller::buildIndexes()
 {
     int built = 0, present = 0;
@@ -244,38 +427,130 @@ void ModuleInstaller::buildIndexes()
             m_report(QStringLiteral("index %1: no table %2; not built").arg(index.name, index.qualifiedTable()));
             continue;
         }
-        const ExistingIndex existing = existingIndex(m_db, index);
-        if (existing.valid) {
+        const QString definition = indexDefinition(m_db, index);
+        const Rows record = m_db.query(kRecordedIndex, {index.schema, index.name});
+        const NamedObject named = objectByName(m_db, index.schema, index.name);
+        const bool ours = record.count() > 0 && named.index &&
+                          named.definition == (record.isNull(0, 0) ? definition : record.text(0, 0));
+        if (record.count() > 0 && !ours)
+            m_db.execute(kForgetIndex, {index.schema, index.name});
+        if (ours && named.valid) {
             ++present;
             continue;
         }
-        // A build that was cut short leaves an invalid index behind; it goes first.
-        const QString qualified = m_db.quoted(index.schema) + u'.' + m_db.quoted(index.name);
-        const Rows own = m_db.query(kIndexByName, {index.schema, index.name});
-        if (own.count() > 0 && !own.flag(0, 0))
-            m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1").arg(qualified).toUtf8().constData());
-        QStringList columns;
-        for (const QString& column : index.columns)
-            columns << m_db.quoted(column);
+        if (ours) {
+            m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
+                             .arg(m_db.quoted(index.schema), m_db.quoted(index.name))
+                             .toUtf8()
+                             .constData());
+            m_report(QStringLiteral("dropped the invalid index %1 a cut-short build left").arg(index.name));
+        } else {
+            const ExistingIndex existing = existingIndex(m_db, index);
+            if (existing.valid) {
+                ++present;
+                continue;
+            }
+            if (named.exists) {
+                m_report(QStringLiteral("index %1 on %2 (%3): the name is taken by %4 that is not the module's; not built")
+                             .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", ")),
+                                  named.description));
+                continue;
+            }
+        }
+        buildIndex(index, definition);
+        ++built;
+    }
+    m_report(QStringLiteral("indexes: %1 built, %2 already there").arg(built).arg(present));
+}
+
+void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& definition)
+{
+    // Recorded before it is built, so that a build cut short leaves an
+    // index the next run knows as the module's.
+    m_db.execute(kRecordIndex, {index.schema, index.name, index.table, definition});
+    QStringList columns;
+    for (const QString& column : index.columns)
+        columns << m_db.quoted(column);
+    try {
         // Built concurrently: the ERP's writers go on while it builds.
-        m_db.execute(QStringLiteral("CREATE INDEX CONCURRENTLY IF NOT EXISTS %1 ON %2.%3 (%4)")
+        m_db.execute(QStringLiteral("CREATE INDEX CONCURRENTLY %1 ON %2.%3 (%4)")
                          .arg(m_db.quoted(index.name), m_db.quoted(index.schema), m_db.quoted(index.table),
                               columns.join(QStringLiteral(", ")))
                          .toUtf8()
                          .constData());
-        m_db.execute(kRecordIndex, {index.schema, index.name, index.table});
-        ++built;
-        m_report(QStringLiteral("built index %1 on %2 (%3)")
-                     .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", "))));
+    } catch (const DatabaseError& e) {
+        const NamedObject left = objectByName(m_db, index.schema, index.name);
+        if (!(left.index && left.definition == definition))
+            m_db.execute(kForgetIndex, {index.schema, index.name});
+        throw DatabaseError(QStringLiteral("building index %1 on %2: %3").arg(index.name, index.qualifiedTable(), e.message()),
+                            e.sqlState());
     }
-    m_report(QStringLiteral("indexes: %1 built, %2 already there").arg(built).arg(present));
+    m_report(QStringLiteral("built index %1 on %2 (%3)")
+                 .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", "))));
+}
+
+void ModuleInstaller::dropBuiltIndexes()
+{
+    const Rows indexes = m_db.query(kBuiltIndexes);
+    for (int row = 0; row < indexes.count(); ++row) {
+        const QString schema = indexes.text(row, 0), name = indexes.text(row, 1);
+        const NamedObject named = objectByName(m_db, schema, name);
+        if (!named.exists)
+            continue;
+        QString built = indexes.text(row, 2);
+        if (indexes.isNull(row, 2)) {
+            // Recorded before definitions were: the one the list gives the name.
+            for (const RecommendedIndex& index : erpContract().indexes)
+                if (index.schema == schema && index.name == name)
+                    built = indexDefinition(m_db, index);
+        }
+        if (!named.index || named.definition != built) {
+            m_report(QStringLiteral("kept %1.%2: it is %3, not the index the module built").arg(schema, name, named.description));
+            continue;
+        }
+        m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
+                         .arg(m_db.quoted(schema), m_db.quoted(name))
+                         .toUtf8()
+                         .constData());
+        m_report(QStringLiteral("dropped index %1").arg(name));
+    }
+}
+
+// The schema goes without CASCADE: what else it holds is not the module's.
+void ModuleInstaller::dropSchema()
+{
+    m_db.execute("DROP TABLE IF EXISTS pcp063.indice, pcp063.migracao");
+    if (const auto failed = attempt(m_db, "DROP SCHEMA IF EXISTS pcp063"))
+        m_report(QStringLiteral("kept the schema pcp063: it holds %1, which are not the module's")
+                     .arg(m_db.query(kSchemaContents).value()));
+}
+
+// The role goes with the last database that used it; while the module's
+// objects in another database of the server still belong to it, it stays.
+void ModuleInstaller::dropSessionRole()
+{
+    const Rows role = m_db.query(kRoleState, {sessionRole(), QString::fromLatin1(kRoleMark)});
+    if (role.count() == 0 || !role.flag(0, 1))
+        return;
+    Transaction transaction(m_db);
+    if (const auto failed = attempt(m_db, kDropRole)) {
+        m_report(failed->sqlState() == QStringLiteral("2BP01")
+                     ? QStringLiteral("kept the role %1: other databases of the server still use it").arg(sessionRole())
+                     : QStringLiteral("kept the role %1: %2").arg(sessionRole(), failed->message()));
+        return;
+    }
+    transaction.commit();
+    m_report(QStringLiteral("dropped the role %1").arg(sessionRole()));
 }
 
 void ModuleInstaller::uninstall()
 {
     const int latest = m_migrations.back().number;
+    InstallLock lock(m_db, m_report);
     const InstalledModule state = installedModule(m_db);
     if (state.version == 0) {
+        if (state.foreignSchema)
+            m_report(QStringLiteral("kept the schema pcp063: it holds no records of the module's"));
         m_report(QStringLiteral("nothing of the module is installed in %1").arg(m_db.databaseName()));
         return;
     }
@@ -285,22 +560,16 @@ void ModuleInstaller::uninstall()
                                  .arg(m_db.databaseName())
                                  .arg(state.version)
                                  .arg(latest));
-    if (!state.unrecorded) {
-        const Rows indexes = m_db.query(kBuiltIndexes);
-        for (int row = 0; row < indexes.count(); ++row) {
-            m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
-                             .arg(m_db.quoted(indexes.text(row, 0)), m_db.quoted(indexes.text(row, 1)))
-                             .toUtf8()
-                             .constData());
-            m_report(QStringLiteral("dropped index %1").arg(indexes.text(row, 1)));
-        }
+    if (!state.unrecorded)
+        dropBuiltIndexes();
+    {
+        Transaction transaction(m_db);
+        m_db.executeScript(m_uninstallScript);
+        dropSchema();
+        transaction.commit();
     }
-    Transaction transaction(m_db);
-    m_db.execute(kInstallLock);
-    m_db.executeScript(m_uninstallScript);
-    m_db.execute("DROP SCHEMA IF EXISTS pcp063 CASCADE");
-    transaction.commit();
     m_report(QStringLiteral("removed the module's objects from %1").arg(m_db.databaseName()));
+    dropSessionRole();
 }
 
 ExistingIndex existingIndex(AdminSession& db, const RecommendedIndex& index)

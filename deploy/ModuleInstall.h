@@ -38,6 +38,10 @@ std::vector<Migration> readMigrations(const QString& folder);
 // refuses a database where any of them exists without being the module's.
 QStringList moduleRelations();
 QStringList moduleRoutines();
+// The role of the module's own that owns its functions that run with their
+// owner's rights. Roles belong to the whole server: every database with the
+// module shares it.
+QString sessionRole();
 
 // What of the module a database holds.
 struct InstalledModule {
@@ -45,6 +49,7 @@ struct InstalledModule {
     QString packageVersion;     // the release that applied it
     bool unrecorded = false;    // the first release's objects, from before versions were recorded
     QStringList foreign;        // module names taken by objects that are not the module's
+    bool foreignSchema = false; // a schema pcp063 without the module's records
 };
 InstalledModule installedModule(AdminSession& db);
 
@@ -65,15 +70,21 @@ public:
 
     // Brings the objects to the last script's version in one transaction,
     // then (withIndexes) builds the recommended indexes the database lacks,
-    // each without blocking writers. Running it again changes nothing.
+    // each without blocking writers. The whole run holds the install's lock.
+    // Running it again changes nothing.
     void install(bool withIndexes);
-    // Removes what the install put there: the indexes it built, the objects,
-    // its own records.
+    // Removes what the install put there and is still as it left it: the
+    // indexes it built, the objects, its own records, its schema and role.
     void uninstall();
 
 private:
     void refuseUnfitDatabase(const InstalledModule& state);
+    bool prepareSessionRole();
     void buildIndexes();
+    void buildIndex(const RecommendedIndex& index, const QString& definition);
+    void dropBuiltIndexes();
+    void dropSchema();
+    void dropSessionRole();
 
     AdminSession& m_db;
     std::vector<Migration> m_migrations;

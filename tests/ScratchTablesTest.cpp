@@ -64,26 +64,42 @@ TEST_F(ScratchTablesTest, SessionParametersAreReadOnlyByTheirSession)
     EXPECT_EQ(scalar(a.get(), QStringLiteral("select count(*) from tavro.tavro_session")), QStringLiteral("1"));
 }
 
+// The key the session's first use of the scratch tables issued it.
+QString keyOf(PGconn* session)
+{
+    scalar(session, QStringLiteral("select count(*) from tavro.clausula_in"));
+    return scalar(session, QStringLiteral("select current_setting('tavro.sessao')"));
+}
+
+// The rows under `key` in the table behind the value lists, whoever's they are.
+QString rowsBehindTheViews(PGconn* admin, const QString& key)
+{
+    return scalar(admin, QStringLiteral("select count(*) from pcp063.clausula_in_linhas where sessao = %1").arg(key));
+}
+
+// Waits until the backend of `key` has left the server.
+void waitUntilGone(PGconn* admin, const QString& key)
+{
+    run(admin, QStringLiteral("select pg_sleep(0.05) from generate_series(1, 100) "
+                              "where exists (select 1 from pg_stat_activity where pid = %1 >> 32)")
+                   .arg(key));
+}
+
 TEST_F(ScratchTablesTest, RowsDoNotOutliveTheirSession)
 {
     run(a.get(), QStringLiteral("insert into tavro.clausula_in (chave, caracter) values (3, 'de a')"));
-    const QString key = scalar(a.get(), QStringLiteral("select tavro.sessao_atual()"));
+    const QString key = keyOf(a.get());
     a.reset();
 
     Connection c = connectTestDatabase();
-    EXPECT_NE(scalar(c.get(), QStringLiteral("select tavro.sessao_atual()")), key);
+    EXPECT_NE(keyOf(c.get()), key);
     EXPECT_EQ(scalar(c.get(), QStringLiteral("select count(*) from tavro.clausula_in where caracter = 'de a'")),
               QStringLiteral("0"));
     // the ended session's rows are gone from the table behind the view too
-    // (a's backend may still be exiting: wait for it to leave the activity list)
-    run(c.get(), QStringLiteral("select pg_sleep(0.05) from generate_series(1, 40) "
-                                "where exists (select 1 from pg_stat_activity where pid = %1 >> 32)")
-                     .arg(key));
+    waitUntilGone(c.get(), key);
     Connection d = connectTestDatabase();
-    scalar(d.get(), QStringLiteral("select tavro.sessao_atual()"));
-    EXPECT_EQ(
-        scalar(d.get(), QStringLiteral("select count(*) from tavro.clausula_in_linhas where sessao = %1").arg(key)),
-        QStringLiteral("0"));
+    keyOf(d.get());
+    EXPECT_EQ(rowsBehindTheViews(d.get(), key), QStringLiteral("0"));
 }
 
 TEST_F(ScratchTablesTest, TheModulesRoleReachesTheRowsOnlyThroughTheViews)
@@ -92,47 +108,133 @@ TEST_F(ScratchTablesTest, TheModulesRoleReachesTheRowsOnlyThroughTheViews)
     run(a.get(), QStringLiteral("insert into tavro.clausula_in (chave, numero) values (5, 1)"));
     EXPECT_EQ(scalar(a.get(), QStringLiteral("select count(*) from tavro.clausula_in where chave = 5")),
               QStringLiteral("1"));
-    EXPECT_THROW(run(a.get(), QStringLiteral("select count(*) from tavro.clausula_in_linhas")), std::runtime_error);
+    for (const char* closed : {"select count(*) from pcp063.clausula_in_linhas", "select * from pcp063.sessao_emitida",
+                               "select nextval('pcp063.sessao_numero')", "delete from pcp063.clausula_in_linhas"})
+        EXPECT_THROW(run(a.get(), QString::fromLatin1(closed)), std::runtime_error) << closed;
 }
 
-// The clean-up of ended sessions runs in a session's first use. It must
-// keep the rows of every live session: even when the cleaning session read
-// the activity list earlier in its transaction (a stale copy), and even when
-// the clean-up runs as an ordinary role that cannot see other users'
-// sessions.
-class ScratchCleanUpTest : public ::testing::TestWithParam<const char*> {
+// The attacks of a member of the ERP's role on another session's value
+// lists, each as a user would try it.
+class ScratchAttackTest : public ScratchTablesTest {
 protected:
     void SetUp() override
     {
-        if (owner() == QStringLiteral("postgres"))
-            return;
-        run(admin.get(), QStringLiteral("do $$ begin if not exists (select 1 from pg_roles where rolname = '%1') then "
-                                        "create role %1 nologin; end if; end $$")
-                             .arg(owner()));
-        run(admin.get(),
-            QStringLiteral("grant usage on schema tavro, tavro_ven, tavro_fis to %1; "
-                           "grant select, delete on tavro.tavro_session_linhas, tavro.clausula_in_linhas, "
-                           "tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas, "
-                           "tavro_fis.inconsistencia_contabilizacao_linhas to %1; "
-                           "grant usage on sequence tavro.sessao_numero to %1")
-                .arg(owner()));
-        setOwner(owner());
+        run(victim.get(), QStringLiteral("set role tavro_user"));
+        run(victim.get(), QStringLiteral("insert into tavro.clausula_in (chave, numero) values (9, 1), (9, 2)"));
+        victimKey = keyOf(victim.get());
+        run(attacker.get(), QStringLiteral("set role tavro_user"));
     }
-    void TearDown() override { setOwner(QStringLiteral("postgres")); }
-
-    QString owner() const { return QString::fromLatin1(GetParam()); }
-    void setOwner(const QString& role)
+    QString victimRows()
     {
-        run(admin.get(), QStringLiteral("alter function tavro.abre_sessao() owner to %1; "
-                                        "alter function tavro.limpa_sessoes_encerradas(bigint) owner to %1")
-                             .arg(role));
+        return scalar(victim.get(), QStringLiteral("select count(*) from tavro.clausula_in where chave = 9"));
+    }
+    QString attackerRows()
+    {
+        return scalar(attacker.get(), QStringLiteral("select count(*) from tavro.clausula_in where chave = 9"));
     }
 
+    Connection victim = connectTestDatabase();
+    Connection attacker = connectTestDatabase();
     Connection admin = connectTestDatabase();
+    QString victimKey;
 };
 
-TEST_P(ScratchCleanUpTest, NeverRemovesTheRowsOfALiveSession)
+// A user who may create functions shadows the built-ins the key is read
+// with, in a search path of their own, and sets the victim's key.
+TEST_F(ScratchAttackTest, ShadowedBuiltInsLendNoOneAnotherSessionsKey)
 {
+    run(admin.get(), QStringLiteral("drop schema if exists pcp063_atacante cascade; create schema pcp063_atacante; "
+                                    "grant usage on schema pcp063_atacante to tavro_user"));
+    const QString victimPid = scalar(victim.get(), QStringLiteral("select pg_backend_pid()"));
+    for (const char* builtin : {"pg_backend_pid() returns integer", "current_setting(text, boolean) returns text"}) {
+        const QString body = QString::fromLatin1(builtin).startsWith(u'p')
+                                 ? QStringLiteral("select %1").arg(victimPid)
+                                 : QStringLiteral("select '%1'").arg(victimKey);
+        run(admin.get(), QStringLiteral("create function pcp063_atacante.%1 language sql as $$ %2 $$")
+                             .arg(QString::fromLatin1(builtin), body));
+    }
+    run(attacker.get(), QStringLiteral("set search_path = pcp063_atacante, pg_catalog"));
+    run(attacker.get(), QStringLiteral("set tavro.sessao = '%1'").arg(victimKey));
+
+    EXPECT_EQ(attackerRows(), QStringLiteral("0"));
+    run(attacker.get(), QStringLiteral("delete from tavro.clausula_in where chave = 9"));
+    run(attacker.get(), QStringLiteral("insert into tavro.clausula_in (chave, numero) values (9, 666)"));
+    EXPECT_EQ(victimRows(), QStringLiteral("2"));
+    EXPECT_EQ(scalar(victim.get(), QStringLiteral("select string_agg(numero::text, ',' order by numero) "
+                                                  "from tavro.clausula_in where chave = 9")),
+              QStringLiteral("1,2"));
+    run(admin.get(), QStringLiteral("drop schema pcp063_atacante cascade"));
+}
+
+// A process id is reused once its session ends. The session that gets it
+// knows the ended session's key (keys are no secret) and may lock its
+// number: DISCARD ALL gives the same process a new session's state.
+TEST_F(ScratchAttackTest, AReusedProcessIdDoesNotTakeUpAnEndedSessionsRows)
+{
+    const QString number = scalar(admin.get(), QStringLiteral("select %1 & 4294967295").arg(victimKey));
+    run(victim.get(), QStringLiteral("discard all"));
+    run(victim.get(), QStringLiteral("select pg_advisory_lock(1413567058, %1)").arg(number));
+    run(victim.get(), QStringLiteral("set tavro.sessao = '%1'").arg(victimKey));
+    run(victim.get(), QStringLiteral("set role tavro_user"));
+    EXPECT_EQ(victimRows(), QStringLiteral("0"));
+    EXPECT_NE(scalar(victim.get(), QStringLiteral("select current_setting('tavro.sessao')")), victimKey);
+    // and the new session's first use cleared them
+    EXPECT_EQ(rowsBehindTheViews(admin.get(), victimKey), QStringLiteral("0"));
+}
+
+// A key made up of the caller's own process id and a live session's number.
+TEST_F(ScratchAttackTest, AKeyMadeOfOnesOwnProcessIdAndAnotherNumberCountsForNothing)
+{
+    const QString forged = scalar(attacker.get(), QStringLiteral("select pg_backend_pid()::bigint * 4294967296 + (%1 & 4294967295)")
+                                                      .arg(victimKey));
+    run(attacker.get(), QStringLiteral("set tavro.sessao = '%1'").arg(forged));
+    EXPECT_EQ(attackerRows(), QStringLiteral("0"));
+    EXPECT_NE(scalar(attacker.get(), QStringLiteral("select current_setting('tavro.sessao')")), forged);
+    EXPECT_EQ(victimRows(), QStringLiteral("2"));
+}
+
+// Another login takes the lock on an ended session's number, to keep its
+// rows from ever being cleared.
+TEST_F(ScratchAttackTest, ALockHeldByAnotherLoginKeepsNoEndedSessionAlive)
+{
+    const QString number = scalar(admin.get(), QStringLiteral("select %1 & 4294967295").arg(victimKey));
+    victim.reset();
+    waitUntilGone(admin.get(), victimKey);
+    run(attacker.get(), QStringLiteral("select pg_advisory_lock(1413567058, %1)").arg(number));
+    Connection next = connectTestDatabase();
+    keyOf(next.get());
+    EXPECT_EQ(rowsBehindTheViews(admin.get(), victimKey), QStringLiteral("0"));
+}
+
+// The functions that run with their owner's rights belong to the module's
+// own role, which cannot log in and reaches nothing of the ERP's.
+TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnlyTheScratchTables)
+{
+    Connection admin = connectTestDatabase();
+    EXPECT_EQ(column(admin.get(), QStringLiteral("select p.oid::regprocedure::text || ' ' || pg_get_userbyid(p.proowner) "
+                                                 "from pg_proc p where p.prosecdef and p.pronamespace = 'pcp063'::regnamespace "
+                                                 "order by 1")),
+              (QStringList{QStringLiteral("pcp063.abre_sessao() pcp063_sessao"),
+                           QStringLiteral("pcp063.limpa_sessoes_encerradas() pcp063_sessao"),
+                           QStringLiteral("pcp063.sessao_verificada() pcp063_sessao")}));
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("select rolcanlogin or rolsuper or rolcreaterole or rolbypassrls "
+                                                 "from pg_roles where rolname = 'pcp063_sessao'")),
+              QStringLiteral("f"));
+    for (const char* object : {"tavro_ven.produto", "tavro.usuario_empresa", "tavro_ven.pedido", "pcp063.migracao"})
+        EXPECT_EQ(scalar(admin.get(), QStringLiteral("select has_table_privilege('pcp063_sessao', '%1', 'SELECT')")
+                                          .arg(QString::fromLatin1(object))),
+                  QStringLiteral("f"))
+            << object;
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("select has_schema_privilege('pcp063_sessao', 'pcp063', 'CREATE')")),
+              QStringLiteral("f"));
+}
+
+// The clean-up of ended sessions runs in a session's first use. It must
+// keep the rows of every live session, even when the cleaning session read
+// the activity list earlier in its transaction (a stale copy).
+TEST(ScratchCleanUp, NeverRemovesTheRowsOfALiveSession)
+{
+    Connection admin = connectTestDatabase();
     Connection cleaner = connectTestDatabase(); // has not used the scratch tables yet
     run(cleaner.get(), QStringLiteral("begin"));
     scalar(cleaner.get(), QStringLiteral("select count(*) from pg_stat_activity"));
@@ -149,19 +251,13 @@ TEST_P(ScratchCleanUpTest, NeverRemovesTheRowsOfALiveSession)
               QStringLiteral("3"));
 
     // while an ended session's rows do go
-    const QString ended = scalar(writer.get(), QStringLiteral("select tavro.sessao_atual()"));
+    const QString ended = keyOf(writer.get());
     writer.reset();
-    run(admin.get(), QStringLiteral("select pg_sleep(0.05) from generate_series(1, 40) "
-                                    "where exists (select 1 from pg_stat_activity where pid = %1 >> 32)")
-                         .arg(ended));
+    waitUntilGone(admin.get(), ended);
     Connection next = connectTestDatabase();
-    scalar(next.get(), QStringLiteral("select count(*) from tavro.clausula_in"));
-    EXPECT_EQ(scalar(admin.get(),
-                     QStringLiteral("select count(*) from tavro.clausula_in_linhas where sessao = %1").arg(ended)),
-              QStringLiteral("0"));
+    keyOf(next.get());
+    EXPECT_EQ(rowsBehindTheViews(admin.get(), ended), QStringLiteral("0"));
 }
-
-INSTANTIATE_TEST_SUITE_P(OwnedBy, ScratchCleanUpTest, ::testing::Values("postgres", "tavro_limpeza"));
 
 // Many users at once, coming and going: every session reads back exactly
 // what it wrote, and never a row of another.

@@ -1,9 +1,30 @@
--- Removes the module's objects of every version, and nothing else. The
--- privileges granted on them go with them.
+-- Removes the module's objects by name, and nothing else. The privileges
+-- granted on them go with them. The records, the indexes the install built,
+-- the schema pcp063 and the role pcp063_sessao are the removal's own steps:
+-- each is dropped only while it is still the module's.
+
+-- The first two versions kept the tables behind the views and the session
+-- functions in the ERP's schemas; those names are theirs only in a database
+-- that never reached the third.
+DO $$
+BEGIN
+    IF to_regclass('pcp063.clausula_in_linhas') IS NULL THEN
+        DROP VIEW IF EXISTS tavro.tavro_session, tavro.clausula_in, tavro_ven.mapa_sif_pcp063_tmp,
+                            tavro_fis.inconsistencia_pendente, tavro_fis.inconsistencia_contabilizacao;
+        DROP TABLE IF EXISTS tavro.tavro_session_linhas, tavro.clausula_in_linhas,
+                             tavro_ven.mapa_sif_pcp063_tmp_linhas, tavro_fis.inconsistencia_pendente_linhas,
+                             tavro_fis.inconsistencia_contabilizacao_linhas;
+        DROP FUNCTION IF EXISTS tavro.limpa_sessoes_encerradas(bigint), tavro.sessao_viva(bigint),
+                                tavro.sessao_atual(), tavro.abre_sessao();
+        DROP SEQUENCE IF EXISTS tavro.sessao_numero;
+    END IF;
+END $$;
+
 DROP VIEW IF EXISTS tavro.tavro_session, tavro.clausula_in, tavro_ven.mapa_sif_pcp063_tmp,
                     tavro_fis.inconsistencia_pendente, tavro_fis.inconsistencia_contabilizacao;
-DROP TABLE IF EXISTS tavro.tavro_session_linhas, tavro.clausula_in_linhas, tavro_ven.mapa_sif_pcp063_tmp_linhas,
-                     tavro_fis.inconsistencia_pendente_linhas, tavro_fis.inconsistencia_contabilizacao_linhas;
-DROP FUNCTION IF EXISTS tavro.limpa_sessoes_encerradas(bigint), tavro.sessao_viva(bigint),
-                        tavro.sessao_atual(), tavro.abre_sessao();
-DROP SEQUENCE IF EXISTS tavro.sessao_numero;
+DROP TABLE IF EXISTS pcp063.tavro_session_linhas, pcp063.clausula_in_linhas, pcp063.mapa_sif_pcp063_tmp_linhas,
+                     pcp063.inconsistencia_pendente_linhas, pcp063.inconsistencia_contabilizacao_linhas,
+                     pcp063.sessao_emitida;
+DROP FUNCTION IF EXISTS pcp063.sessao_atual(), pcp063.sessao_verificada(), pcp063.abre_sessao(),
+                        pcp063.limpa_sessoes_encerradas();
+DROP SEQUENCE IF EXISTS pcp063.sessao_numero;
