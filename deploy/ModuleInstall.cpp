@@ -1,7 +1,9 @@
 #include "deploy/ModuleInstall.h"
 
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +66,6 @@ SELECT string_agg(c.relname, ', ' ORDER BY c.relname)
 // the indexes are built outside any transaction. Number 0 of the scratch
 // tables' class is never a session's.
 const char* const kTryInstallLock = "SELECT pg_try_advisory_lock(1413567058, 0)";
-const char* const kInstallLock = "SELECT pg_advisory_lock(1413567058, 0)";
 const char* const kInstallUnlock = "SELECT pg_advisory_unlock(1413567058, 0)";
 
 const char* const kSessionRole = "pcp063_sessao";
@@ -194,11 +195,16 @@ class InstallLock {
 public:
     InstallLock(AdminSession& db, const std::function<void(const QString&)>& report) : m_db(db)
     {
-        if (m_db.query(kTryInstallLock).value() != u't') {
-            report(QStringLiteral("another install or removal of the module runs on %1; waiting for it")
-                       .arg(m_db.databaseName()));
-            m_db.execute(kInstallLock);
-        }
+        if (m_db.query(kTryInstallLock).value() == u't')
+            return;
+        report(QStringLiteral("another install or removal of the module runs on %1; waiting for it")
+                   .arg(m_db.databaseName()));
+        // Asked again and again rather than waited for in one statement: a
+        // statement that waits holds a snapshot, and the other run's index
+        // build waits for every snapshot older than its own.
+        do
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        while (m_db.query(kTryInstallLock).value() != u't');
     }
     ~InstallLock() { PQclear(PQexec(m_db.connection(), kInstallUnlock)); }
 

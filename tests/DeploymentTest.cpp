@@ -2,6 +2,8 @@
 // check, the install, its repetition and upgrade, the removal, a damaged
 // database, and ordinary users. Each test works on its own copy of
 // pcp063_bare, the reference ERP database without the module's objects.
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,13 +49,23 @@ public:
     // The tool on this database, as `user` when given.
     Outcome pcp063(const QStringList& arguments, const QString& user = {}) const
     {
+        auto process = start(arguments, user);
+        return finished(*process);
+    }
+    // The tool started on this database, left running.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& user = {}) const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PGDATABASE"), m_name);
         if (!user.isEmpty())
             environment.insert(QStringLiteral("PGUSER"), user);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(PCP063_CLI_PATH), arguments);
+        return process;
+    }
+    static Outcome finished(QProcess& process)
+    {
         process.waitForFinished(300000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
@@ -97,6 +109,16 @@ SELECT string_agg(line, E'\n' ORDER BY line) FROM (
 ) lines)"));
 }
 
+const QStringList kInstallWithIndexes = {QStringLiteral("--install-database"), QStringLiteral("--with-indexes")};
+
+// The indexes named as the module names its own, with whether each is valid.
+QStringList moduleNamedIndexes(PGconn* conn)
+{
+    return column(conn, QStringLiteral("SELECT c.relname || CASE WHEN i.indisvalid THEN '' ELSE ' (invalid)' END "
+                                       "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                       "WHERE c.relname LIKE 'pcp063\\_%' ORDER BY 1"));
+}
+
 const QStringList kNovember = {QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--company"),
                                QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("2026-11-01"),
                                QStringLiteral("--to"), QStringLiteral("2026-11-30"), QStringLiteral("-q")};
@@ -111,7 +133,7 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral(
         "scratch +tavro\\.clausula_in .*missing: run pcp063 --install-database +breaks every map,form"))))
         << bare.out.toStdString();
-    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version 2 +not installed"))));
+    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version 3 +not installed"))));
     const QString before = catalog(db.connect().get());
 
     const Outcome install = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});
@@ -231,7 +253,7 @@ TEST(Deployment, OrdinaryUsersRunEveryMapAndSeeOnlyTheirOwnScratchRows)
               QStringLiteral("9"));
     run(bruno.get(), QStringLiteral("DELETE FROM tavro.clausula_in; UPDATE tavro.clausula_in SET numero = 0"));
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM tavro.clausula_in")), QStringLiteral("2"));
-    for (const char* forbidden : {"SELECT * FROM tavro.clausula_in_linhas", "DELETE FROM tavro.clausula_in_linhas",
+    for (const char* forbidden : {"SELECT * FROM pcp063.clausula_in_linhas", "DELETE FROM pcp063.clausula_in_linhas",
                                   "UPDATE tavro_ven.produto SET descricao = ''", "DROP VIEW tavro.clausula_in"})
         EXPECT_THROW(run(bruno.get(), QString::fromLatin1(forbidden)), std::runtime_error) << forbidden;
 
@@ -239,4 +261,111 @@ TEST(Deployment, OrdinaryUsersRunEveryMapAndSeeOnlyTheirOwnScratchRows)
     bruno.reset();
     for (const QString& user : users)
         run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(user));
+}
+
+// A plant's own index under a name the module would give one of its own,
+// and an index of the module's the plant replaced with one of its own.
+TEST(Deployment, ThePlantsIndexesUnderTheModulesNamesAreNeitherRecordedNorDropped)
+{
+    BareCopy db(QStringLiteral("plantindex"));
+    run(db.connect().get(), QStringLiteral("CREATE INDEX pcp063_lote_abate_data ON tavro_pec.gta (id_lote_abate)"));
+    const Outcome install = db.pcp063(kInstallWithIndexes);
+    ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+    EXPECT_TRUE(install.err.contains(QStringLiteral(
+        "index pcp063_lote_abate_data on tavro_pec.lote_abate (data_abate): the name is taken by an index on "
+        "tavro_pec.gta that is not the module's; not built")))
+        << install.err.toStdString();
+    EXPECT_FALSE(install.err.contains(QStringLiteral("built index pcp063_lote_abate_data")));
+    Connection conn = db.connect();
+    EXPECT_EQ(scalar(conn.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice WHERE nome = 'pcp063_lote_abate_data'")),
+              QStringLiteral("0"));
+
+    run(conn.get(), QStringLiteral("DROP INDEX tavro_ven.pcp063_pedido_faturamento; "
+                                   "CREATE INDEX pcp063_pedido_faturamento ON tavro_ven.pedido (data_faturamento, id_pedido)"));
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept tavro_ven.pcp063_pedido_faturamento"))) << removal.err.toStdString();
+    EXPECT_EQ(moduleNamedIndexes(conn.get()),
+              (QStringList{QStringLiteral("pcp063_lote_abate_data"), QStringLiteral("pcp063_pedido_faturamento")}));
+}
+
+TEST(Deployment, ASchemaPcp063WithoutTheModulesRecordsIsRefusedAndKept)
+{
+    BareCopy db(QStringLiteral("takenschema"));
+    run(db.connect().get(), QStringLiteral("CREATE SCHEMA pcp063; CREATE TABLE pcp063.notas (texto text)"));
+    const QString before = catalog(db.connect().get());
+    const Outcome install = db.pcp063(kInstallWithIndexes);
+    EXPECT_EQ(install.exitCode, 8);
+    EXPECT_TRUE(install.err.contains(QStringLiteral("a schema pcp063 exists without the module's records"))) << install.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(removal.exitCode, 0);
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063"))) << removal.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+}
+
+// A plant index inside the module's schema: the removal takes the module's
+// objects by name and keeps the schema with what is not its own.
+TEST(Deployment, TheRemovalKeepsWhatThePlantPutIntoTheModulesSchema)
+{
+    BareCopy db(QStringLiteral("plantinschema"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    run(db.connect().get(), QStringLiteral("CREATE TABLE pcp063.anotacoes (texto text)"));
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063: it holds anotacoes"))) << removal.err.toStdString();
+    EXPECT_EQ(column(db.connect().get(), QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = 'pcp063'::regnamespace")),
+              QStringList{QStringLiteral("anotacoes")});
+}
+
+TEST(Deployment, TwoInstallsAtOnceEndAsOne)
+{
+    BareCopy db(QStringLiteral("twice"));
+    auto first = db.start(kInstallWithIndexes);
+    auto second = db.start(kInstallWithIndexes);
+    const Outcome a = BareCopy::finished(*first), b = BareCopy::finished(*second);
+    EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
+    EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
+    EXPECT_TRUE((a.err + b.err).contains(QStringLiteral("nothing to change"))) << (a.err + b.err).toStdString();
+    Connection conn = db.connect();
+    const QStringList indexes = moduleNamedIndexes(conn.get());
+    EXPECT_EQ(indexes.size(), 25);
+    EXPECT_FALSE(indexes.join(u' ').contains(QStringLiteral("invalid"))) << indexes.join(u' ').toStdString();
+    EXPECT_EQ(scalar(conn.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice")), QStringLiteral("25"));
+}
+
+// A build cut short (here: cancelled while it waits for a writer) leaves an
+// invalid index. It was recorded before it was built, so it is the module's:
+// the next install builds it again and the removal takes it.
+TEST(Deployment, AnIndexBuildCutShortIsBuiltAgainByTheNextInstall)
+{
+    BareCopy db(QStringLiteral("cutshort"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    Connection writer = db.connect(), watcher = db.connect();
+    run(writer.get(), QStringLiteral("BEGIN; LOCK TABLE tavro_pec.lote_abate IN ROW EXCLUSIVE MODE"));
+    auto install = db.start(kInstallWithIndexes);
+    const QString waiting = QStringLiteral(
+        "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock' "
+        "AND query LIKE 'CREATE INDEX CONCURRENTLY%'");
+    QString pid;
+    for (int i = 0; i < 600 && pid.isEmpty(); ++i) {
+        pid = scalar(watcher.get(), waiting);
+        if (pid.isEmpty())
+            run(watcher.get(), QStringLiteral("SELECT pg_sleep(0.05)"));
+    }
+    ASSERT_FALSE(pid.isEmpty()) << "the install never waited on the writer";
+    run(watcher.get(), QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
+    const Outcome cut = BareCopy::finished(*install);
+    EXPECT_NE(cut.exitCode, 0);
+    run(writer.get(), QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(moduleNamedIndexes(watcher.get()), QStringList{QStringLiteral("pcp063_lote_abate_data (invalid)")});
+    EXPECT_EQ(scalar(watcher.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice")), QStringLiteral("1"));
+
+    const Outcome again = db.pcp063(kInstallWithIndexes);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("dropped the invalid index pcp063_lote_abate_data"))) << again.err.toStdString();
+    EXPECT_EQ(moduleNamedIndexes(watcher.get()).size(), 25);
+    EXPECT_FALSE(moduleNamedIndexes(watcher.get()).join(u' ').contains(QStringLiteral("invalid")));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--uninstall-database")}).exitCode, 0);
+    EXPECT_TRUE(moduleNamedIndexes(watcher.get()).isEmpty());
 }
