@@ -369,3 +369,31 @@ TEST(Deployment, AnIndexBuildCutShortIsBuiltAgainByTheNextInstall)
     ASSERT_EQ(db.pcp063({QStringLiteral("--uninstall-database")}).exitCode, 0);
     EXPECT_TRUE(moduleNamedIndexes(watcher.get()).isEmpty());
 }
+
+// The reference loader, pointed at a database that is not one of its demos
+// (a plant's ERP reached by mistake), leaves it as it is.
+TEST(Deployment, TheLoaderReplacesNoDatabaseButADemo)
+{
+    Connection admin = connectTestDatabase("dbname=postgres");
+    run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS pcp063_deploy_plant WITH (FORCE)"));
+    run(admin.get(), QStringLiteral("CREATE DATABASE pcp063_deploy_plant"));
+    {
+        Connection plant = connectTestDatabase("dbname=pcp063_deploy_plant");
+        run(plant.get(), QStringLiteral("CREATE TABLE notas (texto text); INSERT INTO notas VALUES ('do ERP')"));
+    }
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PCP063_MODULE"), QStringLiteral("none"));
+    loader.setProcessEnvironment(environment);
+    loader.start(sourceDir() + QStringLiteral("/scripts/load-erp.sh"), {QStringLiteral("pcp063_deploy_plant"), QStringLiteral("2")});
+    loader.waitForFinished(120000);
+    const QString err = QString::fromUtf8(loader.readAllStandardError());
+    EXPECT_EQ(loader.exitCode(), 1);
+    EXPECT_EQ(err.trimmed().count(u'\n'), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("pcp063_deploy_plant exists and is not a demo database"))) << err.toStdString();
+    {
+        Connection plant = connectTestDatabase("dbname=pcp063_deploy_plant");
+        EXPECT_EQ(scalar(plant.get(), QStringLiteral("SELECT texto FROM notas")), QStringLiteral("do ERP"));
+    }
+    run(admin.get(), QStringLiteral("DROP DATABASE pcp063_deploy_plant WITH (FORCE)"));
+}
