@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -530,6 +533,100 @@ TEST_F(SearchDialogTest, TheLegacyDialogSearchesByModeAndOrdersByTitlesBothWays)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Erro no filtro!"));
     EXPECT_TRUE(dialog->Query.sqlText().endsWith(QStringLiteral("LIMIT 5")));
+}
+
+// A typed backslash is a plain character in every dialog and every mode:
+// never an error, and the rows that hold one where the mode looks for it.
+TEST_F(SearchDialogTest, ATypedBackslashIsAPlainCharacterInEveryDialogAndMode)
+{
+    const QString rows = QStringLiteral(
+        "SELECT * FROM (VALUES (1, 'A\\B'), (2, 'C\\D'), (3, '\\X'), (4, '\\Y'), (5, 'Z\\'), (6, 'W\\'), "
+        "(7, 'PLAIN'), (8, 'A_B%')) v(\"Código\", \"Nome\")");
+    const QString withWord = QStringLiteral("SELECT \"Código\", \"Nome\" FROM (%1) r WHERE \"Nome\" like :wordsearch").arg(rows);
+    // Rows found for the word "\" by mode; -1: no rows to count (a
+    // comparison), only no error.
+    const std::map<QString, int> found = {
+        {QStringLiteral("Contendo"), 6}, {QStringLiteral("Iniciado"), 2}, {QStringLiteral("Finalizado"), 2},
+        {QStringLiteral("Conteúdo"), 6}, {QStringLiteral("Iniciado por"), 2}, {QStringLiteral("Finalizado por"), 2}};
+    struct Dialog {
+        const char* name;
+        std::function<void()> open;
+    };
+    TF_PesquisaMultiplaSelecao5 multiple;
+    const Dialog searchDialogs[] = {
+        {"F_PesquisaGlobal5", [&] { F_PesquisaGlobal5->Open(rows, 1, 2, 3, pgWordSearch); }},
+        {"F_PesquisaGlobal2", [&] { F_PesquisaGlobal2->Open(rows, 1, 2, 1, pgWordSearch); }},
+        {"F_PesquisaGlobal5Report",
+         [&] {
+             F_PesquisaGlobal5Report->parametrosPesquisa.Sql = rows;
+             F_PesquisaGlobal5Report->Open();
+             F_PesquisaGlobal5Report->Word_Search->clear();
+         }},
+        {"TF_PesquisaMultiplaSelecao5", [&] { multiple.Open(rows, 1, 2, 3, pgWordSearchMultiplaSelecao); }},
+        {"F_PesquisaGlobal",
+         [&] {
+             F_PesquisaGlobal->Query.setSqlText(withWord);
+             F_PesquisaGlobal->ResultField = 1;
+             F_PesquisaGlobal->WordSearch = true;
+             F_PesquisaGlobal->Open();
+             F_PesquisaGlobal->Word_Search->clear();
+             F_PesquisaGlobal->RadioButton1->setChecked(true);
+         }},
+    };
+    for (const Dialog& dialog : searchDialogs) {
+        // Every mode the dialog offers: its operators, or its radio buttons.
+        QStringList modes;
+        whileShown([&](QDialog& d) {
+            if (auto* operators = d.findChild<QComboBox*>(QStringLiteral("ComboBox2")))
+                for (int i = 0; i < operators->count(); ++i)
+                    modes << operators->itemText(i);
+            for (auto* radio : d.findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^RadioButton"))))
+                modes << radio->text();
+            d.reject();
+        });
+        dialog.open();
+        ASSERT_FALSE(modes.isEmpty()) << dialog.name;
+        for (const QString& mode : modes) {
+            SCOPED_TRACE(std::string(dialog.name) + " " + mode.toStdString());
+            int rowsFound = -1;
+            whileShown([&](QDialog& d) {
+                if (auto* operators = d.findChild<QComboBox*>(QStringLiteral("ComboBox2")))
+                    operators->setCurrentText(mode);
+                for (auto* radio : d.findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^RadioButton"))))
+                    if (radio->text() == mode)
+                        radio->setChecked(true);
+                searchFor(d, QStringLiteral("\\"));
+                rowsFound = gridOf(d)->model()->rowCount();
+                if (d.isVisible())
+                    d.reject();
+            });
+            const std::size_t before = dialogs.messages().size();
+            dialog.open();
+            EXPECT_EQ(dialogs.messages().size(), before);
+            for (std::size_t i = before; i < dialogs.messages().size(); ++i)
+                ADD_FAILURE() << dialogs.messages()[i].text.toStdString();
+            if (found.count(mode)) {
+                EXPECT_EQ(rowsFound, found.at(mode));
+            }
+        }
+    }
+}
+
+// The legacy dialog's wildcards are the user's: "_" is any one character.
+TEST_F(SearchDialogTest, TheLegacyDialogKeepsTheWildcardsTheUserTypes)
+{
+    auto* dialog = legacyOverStates();
+    int rows = -1;
+    whileShown([&](QDialog& d) {
+        dialog->RadioButton2->setChecked(true);
+        searchFor(d, QStringLiteral("PAR_"));
+        rows = gridOf(d)->model()->rowCount();
+        d.reject();
+    });
+    dialog->Open();
+    EXPECT_EQ(rows, 3); // PARÁ, PARAÍBA, PARANÁ
+    dialog->Word_Search->clear();
+    dialog->RadioButton1->setChecked(true);
 }
 
 TEST_F(SearchDialogTest, TheSecondLegacyDialogNeverAcceptsBySearchingAndShowsRowId)
