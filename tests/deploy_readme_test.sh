@@ -23,7 +23,7 @@ printf 'local all postgres trust\nlocal all all scram-sha-256\n' >"$server/data/
 PGHOST=$server PGUSER=postgres psql -X -q -d postgres -v ON_ERROR_STOP=1 \
   -c "SELECT pg_reload_conf()" \
   -c "CREATE ROLE tavro_user NOLOGIN" \
-  -c "CREATE ROLE erp_admin LOGIN CREATEDB PASSWORD 'admin-secret'" \
+  -c "CREATE ROLE erp_admin LOGIN CREATEDB CREATEROLE PASSWORD 'admin-secret'" \
   -c "CREATE ROLE ana LOGIN PASSWORD 'ana-secret' IN ROLE tavro_user" >/dev/null
 
 # The plant's files, in a home of their own.
@@ -54,16 +54,32 @@ pdfs=$(ls "$work/maps"/*.pdf 2>/dev/null | wc -l)
 
 # Ana changes nothing but her own scratch rows.
 as_ana() { plant env PGSERVICE=erp PGUSER=ana psql -X -q -v ON_ERROR_STOP=1 -c "$1" 2>&1; }
-for statement in "UPDATE tavro_pec.lote_abate SET sequencia = 0" "DELETE FROM tavro.clausula_in_linhas" \
-                 "DROP VIEW tavro.clausula_in" "SELECT nextval('tavro.sessao_numero')"; do
+for statement in "UPDATE tavro_pec.lote_abate SET sequencia = 0" "DELETE FROM pcp063.clausula_in_linhas" \
+                 "DROP VIEW tavro.clausula_in" "SELECT nextval('pcp063.sessao_numero')" \
+                 "SELECT * FROM pcp063.sessao_emitida" "SET ROLE pcp063_sessao"; do
   out=$(as_ana "$statement") && fail "ana could run: $statement"
   echo "$out" | grep -q "permission denied\|must be owner" || fail "ana's $statement: $out"
 done
 as_ana "INSERT INTO tavro.clausula_in (chave, numero) VALUES (1, 1)" >/dev/null || fail "ana cannot write her value list"
 
-# The administrator takes it all out again.
-plant env PGSERVICE=erp PGUSER=erp_admin pcp063 --uninstall-database >/dev/null 2>&1 || fail "uninstall"
+# The administrator takes it all out again: nothing of the module is left,
+# and everything of the ERP is.
+as_admin() { plant env PGSERVICE=erp PGUSER=erp_admin psql -X -q -At -v ON_ERROR_STOP=1 -c "$1"; }
+erp_before=$(as_admin "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+                       WHERE n.nspname LIKE 'tavro%' AND c.relkind = 'r'")
+plant env PGSERVICE=erp PGUSER=erp_admin pcp063 --uninstall-database >"$work/uninstall.txt" 2>&1 || { cat "$work/uninstall.txt"; fail "uninstall"; }
+cat "$work/uninstall.txt"
+left=$(as_admin "SELECT (SELECT count(*) FROM pg_namespace WHERE nspname = 'pcp063')
+                     + (SELECT count(*) FROM pg_class WHERE relname LIKE 'pcp063\_%'
+                           OR oid IN (to_regclass('tavro.clausula_in'), to_regclass('tavro.tavro_session'),
+                                      to_regclass('tavro_ven.mapa_sif_pcp063_tmp')))
+                     + (SELECT count(*) FROM pg_roles WHERE rolname = 'pcp063_sessao')")
+[ "$left" = 0 ] || fail "the uninstall left $left of the module's objects"
+erp_after=$(as_admin "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+                      WHERE n.nspname LIKE 'tavro%' AND c.relkind = 'r'")
+[ "$erp_after" = "$erp_before" ] || fail "the ERP's relations: $erp_before before the uninstall, $erp_after after"
 status=0
-plant env PGSERVICE=erp PGUSER=erp_admin pcp063 --check-database >/dev/null 2>&1 || status=$?
-[ "$status" = 7 ] || fail "the check after uninstall exited $status"
+plant env PGSERVICE=erp PGUSER=erp_admin pcp063 --check-database >"$work/check.txt" 2>&1 || status=$?
+[ "$status" = 7 ] && grep -q "not installed: run pcp063 --install-database" "$work/check.txt" ||
+  { cat "$work/check.txt"; fail "the check after uninstall exited $status without saying the module is not installed"; }
 echo "deployment commands of the README: ok"
