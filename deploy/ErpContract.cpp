@@ -36,7 +36,8 @@ constexpr FeatureName kFeatureNames[] = {
 //   role NAME                  the group role of the module's own connection
 //   table SCHEMA.NAME F...     a table or view the module reads
 //   scratch SCHEMA.NAME F...   a scratch table the module installs and writes
-//   function SCHEMA.NAME(ARGS) F...    procedure SCHEMA.NAME(ARGS) F...
+//   function SCHEMA.NAME(ARGS) returns TYPE F...   the result as the catalog writes it
+//   procedure SCHEMA.NAME(ARGS) F...
 //   index NAME SCHEMA.TABLE(COLUMNS) F...   an index the maps' plans rely on
 constexpr const char* kContract = R"(
 schemas tavro tavro_fis tavro_pcp tavro_pec tavro_ven tavro_mat tavro_fin
@@ -318,9 +319,9 @@ table tavro_ven.v_categoria_sif                    recebimento-interestadual rec
     descricao                        text
     id_categoria_sif                 number
 
-function tavro.permissao_empresa(numeric) maps form
-function tavro.pkg_erro_mensagem_erro(text) errors
-function tavro.pkg_tavro_get_empresa() maps form
+function tavro.permissao_empresa(numeric) returns numeric     maps form
+function tavro.pkg_erro_mensagem_erro(text) returns text        errors
+function tavro.pkg_tavro_get_empresa() returns numeric          maps form
 procedure tavro.pkg_tavro_set_empresa(numeric) session
 procedure tavro.set_nls_parameters() session
 procedure tavro_fis.pkg_inconsistencia_contabil_grava_inconsistencia() errors
@@ -352,6 +353,16 @@ index pcp063_parametro_lote_numero tavro_pcp.parametro_lote(numero_lote) produca
 index pcp063_conta_corrente_estoque_saldo tavro_mat.conta_corrente_estoque(data_saldo) producao estoque
 index pcp063_nota_entrada_data tavro_mat.nota_entrada(data_entrada) vendas-estaduais estoque
 )";
+
+bool isFeatureWord(const QString& word)
+{
+    if (word == QStringLiteral("maps"))
+        return true;
+    for (const FeatureName& f : kFeatureNames)
+        if (word == QLatin1String(f.name))
+            return true;
+    return false;
+}
 
 unsigned parseFeatures(const QStringList& words, int from, const QString& line)
 {
@@ -431,7 +442,19 @@ ErpContract parse(const char* text)
             ContractRoutine routine;
             splitName(words.value(1), routine.schema, routine.name, &routine.arguments, line);
             routine.procedure = kind == QStringLiteral("procedure");
-            routine.features = parseFeatures(words, 2, line);
+            // A function names its result after "returns", up to its first feature.
+            int features = 2;
+            if (!routine.procedure) {
+                if (words.value(2) != QStringLiteral("returns"))
+                    throw std::logic_error("erp contract: a function without its result in: " + line.toStdString());
+                QStringList result;
+                for (features = 3; features < words.size() && !isFeatureWord(words[features]); ++features)
+                    result << words[features];
+                if (result.isEmpty())
+                    throw std::logic_error("erp contract: a function without its result in: " + line.toStdString());
+                routine.result = result.join(u' ');
+            }
+            routine.features = parseFeatures(words, features, line);
             contract.routines.push_back(routine);
         } else if (kind == QStringLiteral("index")) {
             RecommendedIndex index;

@@ -67,6 +67,7 @@ struct ContractRoutine {
     QString schema;
     QString name;
     QString arguments; // the argument types, as the catalog writes them
+    QString result;    // a function's result type, as pg_get_function_result writes it; empty for a procedure
     bool procedure;
     unsigned features;
 
