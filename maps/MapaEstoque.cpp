@@ -39,10 +39,16 @@ const MapColumn kWeight{"Peso (Kg)", "PESO", 174.6, 21.5, Qt::AlignRight};
 
 } // namespace
 
+const QString& stockScratchWriteSql()
+{
+    static const QString text = QString::fromUtf8(kGravaSql);
+    return text;
+}
+
 void writeStockScratchTable(const std::vector<MapStep*>& sources)
 {
     Query grava;
-    grava.setSqlText(QString::fromUtf8(kGravaSql));
+    grava.setSqlText(stockScratchWriteSql());
     bindStockRows(grava, collectStockRows(sources));
     grava.execSql();
 }

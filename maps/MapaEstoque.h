@@ -48,6 +48,10 @@ private:
     double m_codigoEmpresa = 0;
 };
 
+// The statement of writeStockScratchTable, its rows as the array
+// parameters bindStockRows binds (the database check plans it as well).
+const QString& stockScratchWriteSql();
+
 // Replaces the session's scratch rows with the rows of `sources` (dates
 // from each one's date column, weights signed), in one statement: one round
 // trip, all or nothing.
