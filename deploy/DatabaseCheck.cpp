@@ -1,19 +1,38 @@
 #include "deploy/DatabaseCheck.h"
 
 #include <algorithm>
+#include <map>
 
+#include <QRegularExpression>
+
+#include "db/Database.h"
+#include "db/Query.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ErpContract.h"
+#include "deploy/MapStatements.h"
 #include "deploy/ModuleInstall.h"
 
 namespace pcp063::deploy {
 
 namespace {
 
-const char* const kConnectingRole = R"SQL(
+// Every object is found in the catalog by its names, never through
+// to_regclass and the like: those look the name up with the login's own
+// rights and fail on a schema the login may not use, while the catalog
+// tells the ERP's role's rights to any login.
+
+const char* const kLogin = R"SQL(
 SELECT current_user::text,
-       EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1),
-       COALESCE(pg_has_role(current_user, (SELECT oid FROM pg_roles WHERE rolname = $1), 'MEMBER'), false))SQL";
+       CAST(current_setting('server_version_num') AS integer),
+       EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1))SQL";
+
+// Whether the login may become the role: `$2` is the membership it needs.
+// From PostgreSQL 16 a membership may be granted without SET, which MEMBER
+// does not tell; before 16 every member may SET ROLE, and SET is unknown.
+const char* const kMayBecome = R"SQL(
+SELECT pg_has_role(current_user, r.oid, 'MEMBER'), pg_has_role(current_user, r.oid, $2)
+  FROM pg_roles r
+ WHERE r.rolname = $1)SQL";
 
 const char* const kSchema = R"SQL(
 SELECT n.oid IS NOT NULL,
@@ -21,23 +40,41 @@ SELECT n.oid IS NOT NULL,
   FROM (SELECT CAST($1 AS text) AS nome) x
   LEFT JOIN pg_namespace n ON n.nspname = x.nome)SQL";
 
+// The first of the schemas `$1` that exists and the login may not use.
+const char* const kUnreadableSchema = R"SQL(
+SELECT n.nspname::text
+  FROM pg_namespace n
+ WHERE n.nspname = ANY (CAST($1 AS text[]))
+   AND NOT has_schema_privilege(current_user, n.oid, 'USAGE')
+ ORDER BY 1
+ LIMIT 1)SQL";
+
 const char* const kRelation = R"SQL(
-SELECT c.oid IS NOT NULL,
-       c.oid IS NOT NULL AND has_table_privilege($2, c.oid, 'SELECT'),
-       c.oid IS NOT NULL AND has_table_privilege($2, c.oid, 'INSERT') AND has_table_privilege($2, c.oid, 'DELETE')
-  FROM (SELECT to_regclass($1) AS oid) r
-  LEFT JOIN pg_class c ON c.oid = r.oid)SQL";
+SELECT CAST(c.oid AS text),
+       has_table_privilege($3, c.oid, 'SELECT'),
+       has_table_privilege($3, c.oid, 'INSERT') AND has_table_privilege($3, c.oid, 'DELETE')
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'm', 'p', 'f'))SQL";
+
+// A relation of any kind (the module's own include a sequence).
+const char* const kRelationExists = R"SQL(
+SELECT EXISTS (SELECT 1
+                 FROM pg_class c
+                 JOIN pg_namespace n ON n.oid = c.relnamespace
+                WHERE n.nspname = $1 AND c.relname = $2))SQL";
 
 const char* const kColumn = R"SQL(
 SELECT t.typcategory::text, t.typname::text, has_column_privilege($3, a.attrelid, a.attnum, 'SELECT')
   FROM pg_attribute a
   JOIN pg_type t ON t.oid = a.atttypid
- WHERE a.attrelid = to_regclass($1) AND a.attname = $2 AND a.attnum > 0 AND NOT a.attisdropped)SQL";
+ WHERE a.attrelid = CAST($1 AS oid) AND a.attname = $2 AND a.attnum > 0 AND NOT a.attisdropped)SQL";
 
 const char* const kRoutine = R"SQL(
-SELECT p.prokind::text, has_function_privilege($2, p.oid, 'EXECUTE')
+SELECT p.prokind::text, has_function_privilege($4, p.oid, 'EXECUTE'), COALESCE(pg_get_function_result(p.oid), '')
   FROM pg_proc p
- WHERE p.oid = to_regprocedure($1))SQL";
+  JOIN pg_namespace n ON n.oid = p.pronamespace
+ WHERE n.nspname = $1 AND p.proname = $2 AND oidvectortypes(p.proargtypes) = $3)SQL";
 
 const char* const kDatabaseSettings = R"SQL(
 SELECT current_setting('server_version_num'), current_setting('server_version'),
@@ -45,6 +82,16 @@ SELECT current_setting('server_version_num'), current_setting('server_version'),
        current_setting('jit')
   FROM pg_database d
  WHERE d.datname = current_database())SQL";
+
+// The maps' statements are planned in a transaction of their own, as the
+// role; the transaction is always rolled back.
+const char* const kBegin = "BEGIN";
+const char* const kRollback = "ROLLBACK";
+const char* const kSetLocalRole = "SET LOCAL ROLE %1";
+const char* const kExplain = "EXPLAIN ";
+
+// The name the check's Query session is registered under.
+const QString kCheckSession = QStringLiteral("pcp063_verificacao_banco");
 
 constexpr unsigned kEverything = kMaps | kFormulario | kSessao | kErros;
 
@@ -69,7 +116,8 @@ CheckLine missing(const QString& kind, const QString& object, const QString& nee
     return {kind, object, needs, CheckLine::State::Missing, found, breaks};
 }
 
-CheckLine ok(const QString& kind, const QString& object, const QString& needs, const QString& found = QStringLiteral("ok"))
+CheckLine ok(const QString& kind, const QString& object, const QString& needs,
+             const QString& found = QStringLiteral("ok"))
 {
     return {kind, object, needs, CheckLine::State::Ok, found, 0};
 }
@@ -80,18 +128,70 @@ CheckLine warning(const QString& kind, const QString& object, const QString& nee
     return {kind, object, needs, CheckLine::State::Warning, found, affects};
 }
 
+QString noRightToRead(const QString& schema)
+{
+    return QStringLiteral("no right to read the schema %1").arg(schema);
+}
+
+// "schema.name" and "schema.name(arguments)", as the module's lists write them.
+struct QualifiedName {
+    QString schema;
+    QString name;
+    QString arguments;
+};
+
+QualifiedName splitQualified(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([^.(]+)\\.([^(]+)(?:\\((.*)\\))?$"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        throw Error(QStringLiteral("not a qualified name: %1").arg(text));
+    return {m.captured(1), m.captured(2), m.captured(3)};
+}
+
+// The first of `schemas` the login may not use; empty when it may use
+// them all (or they do not exist).
+QString unreadableSchema(AdminSession& db, const QStringList& schemas)
+{
+    return db.query(kUnreadableSchema, {u'{' + schemas.join(u',') + u'}'}).value();
+}
+
+struct Membership {
+    bool roleExists = false;
+    bool maySet = false;
+    QString why; // why the login may not set the role
+};
+
+Membership membership(AdminSession& db, const QString& login, const QString& role, bool roleExists, int serverVersion)
+{
+    Membership m;
+    m.roleExists = roleExists;
+    if (!m.roleExists) {
+        m.why = QStringLiteral("%1 does not exist").arg(role);
+        return m;
+    }
+    const QString needed = serverVersion >= 160000 ? QStringLiteral("SET") : QStringLiteral("MEMBER");
+    const Rows r = db.query(kMayBecome, {role, needed});
+    m.maySet = r.flag(0, 1);
+    if (m.maySet)
+        return m;
+    m.why = r.flag(0, 0) ? QStringLiteral("%1 is a member of %2 without the right to set it").arg(login, role)
+                         : QStringLiteral("%1 is not a member of %2").arg(login, role);
+    return m;
+}
+
 void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine>& lines)
 {
     for (const ContractRelation& relation : erpContract().relations) {
         const bool scratch = relation.access == Access::Scratch;
         const QString kind = scratch ? QStringLiteral("scratch") : QStringLiteral("table");
         const QString needs = scratch ? QStringLiteral("select, insert, delete") : QStringLiteral("select");
-        const Rows found = db.query(kRelation, {relation.qualifiedName(), role});
-        if (!found.flag(0, 0)) {
-            lines.push_back(missing(kind, relation.qualifiedName(), needs,
-                                    scratch ? QStringLiteral("missing: run pcp063 --install-database")
-                                            : QStringLiteral("missing"),
-                                    relation.features));
+        const Rows found = db.query(kRelation, {relation.schema, relation.name, role});
+        if (found.count() == 0) {
+            lines.push_back(
+                missing(kind, relation.qualifiedName(), needs,
+                        scratch ? QStringLiteral("missing: run pcp063 --install-database") : QStringLiteral("missing"),
+                        relation.features));
             continue;
         }
         // Rights on the columns the statements read serve as well as the table's.
@@ -100,10 +200,10 @@ void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine
         for (const ContractColumn& column : relation.columns) {
             const QString object = relation.qualifiedName() + u'.' + column.name;
             const QString columnNeeds = valueClassName(column.value);
-            const Rows c = db.query(kColumn, {relation.qualifiedName(), column.name, role});
+            const Rows c = db.query(kColumn, {found.text(0, 0), column.name, role});
             if (c.count() == 0)
-                columnLines.push_back(missing(QStringLiteral("column"), object, columnNeeds, QStringLiteral("missing"),
-                                              column.features));
+                columnLines.push_back(
+                    missing(QStringLiteral("column"), object, columnNeeds, QStringLiteral("missing"), column.features));
             else if (!holds(column.value, c.text(0, 0), c.text(0, 1)))
                 columnLines.push_back(missing(QStringLiteral("column"), object, columnNeeds,
                                               QStringLiteral("wrong type: %1").arg(c.text(0, 1)), column.features));
@@ -123,7 +223,7 @@ void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>
 {
     for (const ContractRoutine& routine : erpContract().routines) {
         const QString kind = routine.procedure ? QStringLiteral("procedure") : QStringLiteral("function");
-        const Rows found = db.query(kRoutine, {routine.signature(), role});
+        const Rows found = db.query(kRoutine, {routine.schema, routine.name, routine.arguments, role});
         const QString needs = QStringLiteral("execute");
         if (found.count() == 0)
             lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("missing"), routine.features));
@@ -131,6 +231,10 @@ void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>
             lines.push_back(missing(kind, routine.signature(), needs,
                                     routine.procedure ? QStringLiteral("a function, not a procedure")
                                                       : QStringLiteral("not a function"),
+                                    routine.features));
+        else if (!routine.procedure && found.text(0, 2) != routine.result)
+            lines.push_back(missing(kind, routine.signature(), needs,
+                                    QStringLiteral("returns %1, not %2").arg(found.text(0, 2), routine.result),
                                     routine.features));
         else if (!found.flag(0, 1))
             lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("no access for %1").arg(role),
@@ -141,52 +245,70 @@ void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>
 }
 
 // The module's own objects: its version, and the objects behind the
-// scratch tables (which every scratch table's user needs).
+// scratch tables (which every scratch table's user needs). The version is
+// in the module's records, which only the login's own rights read (the ERP's
+// role may read them: a member's check tells it).
 void checkModule(AdminSession& db, const QString& role, int latestVersion, std::vector<CheckLine>& lines)
 {
     const QString needs = QStringLiteral("version %1").arg(latestVersion);
-    InstalledModule state;
-    try {
-        state = installedModule(db);
-    } catch (const DatabaseError& e) {
-        lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("cannot read its records: %1").arg(e.message())));
-        return;
-    }
     const QString install = QStringLiteral(": run pcp063 --install-database");
-    if (!state.foreign.isEmpty())
-        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("%1 exist and are not the module's").arg(state.foreign.join(u',')),
-                                kEverything));
-    else if (state.version == 0)
-        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("not installed") + install, kEverything));
-    else if (state.unrecorded)
+    QStringList schemas = {QStringLiteral("pcp063")};
+    for (const QString& name : moduleRelations() + moduleRoutines())
+        schemas << splitQualified(name).schema;
+    schemas.removeDuplicates();
+    const QString unreadable = unreadableSchema(db, schemas);
+    InstalledModule state;
+    bool known = false;
+    if (!unreadable.isEmpty()) {
         lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("objects of release %1, unrecorded").arg(state.packageVersion) + install));
-    else if (state.version < latestVersion)
-        lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion) +
-                                    install));
-    else if (state.version > latestVersion)
-        lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("version %1 (release %2), newer than this tool")
-                                    .arg(state.version)
-                                    .arg(state.packageVersion)));
-    else
-        lines.push_back(ok(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                           QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion)));
-    if (state.version == 0)
-        return;
+                                QStringLiteral("cannot tell: ") + noRightToRead(unreadable)));
+    } else {
+        try {
+            state = installedModule(db);
+            known = true;
+        } catch (const DatabaseError& e) {
+            lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("cannot read its records: %1").arg(e.message())));
+        }
+    }
+    if (known) {
+        if (!state.foreign.isEmpty())
+            lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("%1 exist and are not the module's").arg(state.foreign.join(u',')),
+                                    kEverything));
+        else if (state.version == 0)
+            lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("not installed") + install, kEverything));
+        else if (state.unrecorded)
+            lines.push_back(
+                warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                        QStringLiteral("objects of release %1, unrecorded").arg(state.packageVersion) + install));
+        else if (state.version < latestVersion)
+            lines.push_back(warning(
+                QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion) + install));
+        else if (state.version > latestVersion)
+            lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("version %1 (release %2), newer than this tool")
+                                        .arg(state.version)
+                                        .arg(state.packageVersion)));
+        else
+            lines.push_back(ok(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
+                               QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion)));
+        if (state.version == 0)
+            return;
+    }
     for (const QString& name : moduleRelations()) {
-        if (db.query(kRelation, {name, role}).flag(0, 0))
+        const QualifiedName q = splitQualified(name);
+        if (db.query(kRelationExists, {q.schema, q.name}).flag(0, 0))
             lines.push_back(ok(QStringLiteral("module"), name, QStringLiteral("present")));
         else
             lines.push_back(missing(QStringLiteral("module"), name, QStringLiteral("present"),
                                     QStringLiteral("missing") + install, kEverything));
     }
     for (const QString& signature : moduleRoutines()) {
-        const Rows found = db.query(kRoutine, {signature, role});
+        const QualifiedName q = splitQualified(signature);
+        const Rows found = db.query(kRoutine, {q.schema, q.name, q.arguments, role});
         if (found.count() == 0)
             lines.push_back(missing(QStringLiteral("module"), signature, QStringLiteral("execute"),
                                     QStringLiteral("missing") + install, kEverything));
@@ -202,6 +324,14 @@ void checkIndexes(AdminSession& db, std::vector<CheckLine>& lines)
 {
     for (const RecommendedIndex& index : erpContract().indexes) {
         const QString object = index.qualifiedTable() + u'(' + index.columns.join(u',') + u')';
+        // The index that serves it is found through its table's name, which
+        // the login's own rights must reach.
+        const QString unreadable = unreadableSchema(db, {index.schema});
+        if (!unreadable.isEmpty()) {
+            lines.push_back(warning(QStringLiteral("index"), object, QStringLiteral("recommended"),
+                                    QStringLiteral("cannot tell: ") + noRightToRead(unreadable)));
+            continue;
+        }
         const ExistingIndex existing = existingIndex(db, index);
         if (existing.valid)
             lines.push_back(ok(QStringLiteral("index"), object, QStringLiteral("recommended"),
@@ -222,7 +352,8 @@ void checkSettings(AdminSession& db, std::vector<CheckLine>& lines)
         lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("server_version"), QStringLiteral("15 or later"),
                            QStringLiteral("ok: %1").arg(version)));
     else
-        lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("server_version"), QStringLiteral("15 or later"),
+        lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("server_version"),
+                                QStringLiteral("15 or later"),
                                 QStringLiteral("%1: not a version the module is tested on").arg(version)));
     const QString encoding = s.text(0, 2);
     if (encoding == QStringLiteral("UTF8"))
@@ -232,7 +363,8 @@ void checkSettings(AdminSession& db, std::vector<CheckLine>& lines)
         lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("encoding"), QStringLiteral("UTF8"),
                                 QStringLiteral("%1: texts it cannot hold are refused").arg(encoding)));
     const QString collation = s.text(0, 3) == u'i' ? s.text(0, 4) : s.text(0, 5);
-    const bool brazilian = collation.startsWith(QStringLiteral("pt-BR")) || collation.startsWith(QStringLiteral("pt_BR"));
+    const bool brazilian =
+        collation.startsWith(QStringLiteral("pt-BR")) || collation.startsWith(QStringLiteral("pt_BR"));
     if (brazilian)
         lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("collation"), QStringLiteral("pt-BR"),
                            QStringLiteral("ok: %1").arg(collation)));
@@ -241,6 +373,113 @@ void checkSettings(AdminSession& db, std::vector<CheckLine>& lines)
                                 QStringLiteral("%1: names sort otherwise than in Portuguese").arg(collation)));
     lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("jit"), QStringLiteral("any"),
                        QStringLiteral("ok: %1 (the maps' statements run without it)").arg(s.text(0, 6))));
+}
+
+// A transaction on the check's session that nothing commits.
+class RolledBack {
+public:
+    explicit RolledBack(AdminSession& db) : m_db(db) { m_db.execute(kBegin); }
+    ~RolledBack() { PQclear(PQexec(m_db.connection(), kRollback)); }
+    RolledBack(const RolledBack&) = delete;
+    RolledBack& operator=(const RolledBack&) = delete;
+
+private:
+    AdminSession& m_db;
+};
+
+// How planning one statement as the role ended.
+struct Outcome {
+    enum class Kind { Ok, Fails, NotTried } kind = Kind::Ok;
+    QString message;
+};
+
+Outcome plan(const MapStatement& statement)
+{
+    Query query(kCheckSession);
+    query.setSqlText(QString::fromLatin1(kExplain) + statement.sql);
+    try {
+        statement.bind(query);
+    } catch (const Error& e) {
+        return {Outcome::Kind::NotTried, e.message()};
+    }
+    try {
+        // Each statement under a savepoint of the database layer's own, so
+        // one that fails leaves the transaction usable for the next.
+        query.open();
+    } catch (const DatabaseError& e) {
+        return {Outcome::Kind::Fails, e.message()};
+    }
+    return {};
+}
+
+// A line per map: its statements planned as the role, with the values a
+// plain run binds. Planning opens each relation and function the executor
+// would (EXPLAIN without ANALYZE starts the executor and runs nothing), with
+// the rights it would check: the role's own, and through a view those of
+// the view's owner.
+void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std::vector<CheckLine>& lines)
+{
+    const QString needs = QStringLiteral("plans as %1").arg(role);
+    const std::vector<MapStatements> maps = mapStatements();
+    const auto notRunLines = [&](const QString& why) {
+        for (const MapStatements& map : maps)
+            lines.push_back(warning(QStringLiteral("map"), map.map, needs, QStringLiteral("not run: ") + why));
+    };
+    if (!notRun.isEmpty()) {
+        notRunLines(notRun);
+        return;
+    }
+    RolledBack transaction(db);
+    try {
+        db.execute(QString::fromLatin1(kSetLocalRole).arg(db.quoted(role)).toUtf8().constData());
+    } catch (const DatabaseError& e) {
+        notRunLines(e.message());
+        return;
+    }
+    Database session(kCheckSession);
+    session.adoptHandle(db.connection());
+    // The stock map plans its sources' statements again: each text once.
+    std::map<QString, Outcome> planned;
+    for (const MapStatements& map : maps) {
+        // The statements by what the server said of them, in their order.
+        std::vector<std::pair<QString, QStringList>> failures, untried;
+        const auto note = [](std::vector<std::pair<QString, QStringList>>& said, const Outcome& outcome,
+                             const QString& label) {
+            auto same =
+                std::find_if(said.begin(), said.end(), [&](const auto& s) { return s.first == outcome.message; });
+            if (same == said.end())
+                said.push_back({outcome.message, {label}});
+            else
+                same->second << label;
+        };
+        for (const MapStatement& statement : map.statements) {
+            auto it = planned.find(statement.sql);
+            if (it == planned.end())
+                it = planned.emplace(statement.sql, plan(statement)).first;
+            if (it->second.kind == Outcome::Kind::Fails)
+                note(failures, it->second, statement.label);
+            else if (it->second.kind == Outcome::Kind::NotTried)
+                note(untried, it->second, statement.label);
+        }
+        const auto told = [](const std::vector<std::pair<QString, QStringList>>& said) {
+            QStringList parts;
+            for (const auto& [message, labels] : said)
+                parts << (labels.size() == 1 ? QStringLiteral("%1 (%2)").arg(message, labels.front())
+                                             : QStringLiteral("%1 (%2 and %3 more)")
+                                                   .arg(message, labels.front())
+                                                   .arg(labels.size() - 1));
+            return parts.join(QStringLiteral("; "));
+        };
+        if (!failures.empty())
+            lines.push_back(missing(QStringLiteral("map"), map.map, needs, QStringLiteral("fails: ") + told(failures),
+                                    map.feature));
+        else if (!untried.empty())
+            lines.push_back(
+                warning(QStringLiteral("map"), map.map, needs, QStringLiteral("not tried: ") + told(untried)));
+        else
+            lines.push_back(ok(QStringLiteral("map"), map.map, needs));
+    }
+    session.detachHandle();
 }
 
 } // namespace
@@ -260,6 +499,12 @@ unsigned CheckReport::broken() const
     return features;
 }
 
+bool CheckReport::loginMaySetRole() const
+{
+    return std::none_of(lines.begin(), lines.end(),
+                        [](const CheckLine& line) { return line.state == CheckLine::State::Refused; });
+}
+
 QString CheckReport::table() const
 {
     const auto state = [](const CheckLine& line) {
@@ -268,8 +513,17 @@ QString CheckReport::table() const
     const auto affects = [](const CheckLine& line) {
         if (line.breaks == 0)
             return QString();
-        return (line.state == CheckLine::State::Missing ? QStringLiteral("breaks ") : QStringLiteral("slows "))
-               + featureSummary(line.breaks).join(u',');
+        const QString features = featureSummary(line.breaks).join(u',');
+        switch (line.state) {
+        case CheckLine::State::Missing:
+            return QStringLiteral("breaks ") + features;
+        case CheckLine::State::Refused:
+            return QStringLiteral("breaks %1 for this login").arg(features);
+        case CheckLine::State::Ok:
+        case CheckLine::State::Warning:
+            break;
+        }
+        return QStringLiteral("slows ") + features;
     };
     qsizetype kindWidth = 4, objectWidth = 6, needsWidth = 5, stateWidth = 5;
     for (const CheckLine& line : lines) {
@@ -288,8 +542,8 @@ QString CheckReport::table() const
                    .trimmed() +
                u'\n';
     };
-    QString out = row(QStringLiteral("KIND"), QStringLiteral("OBJECT"), QStringLiteral("NEEDS"), QStringLiteral("STATE"),
-                      QStringLiteral("EFFECT"));
+    QString out = row(QStringLiteral("KIND"), QStringLiteral("OBJECT"), QStringLiteral("NEEDS"),
+                      QStringLiteral("STATE"), QStringLiteral("EFFECT"));
     for (const CheckLine& line : lines)
         out += row(line.kind, line.object, line.needs, state(line), affects(line));
     return out;
@@ -299,20 +553,25 @@ CheckReport checkDatabase(AdminSession& db, int latestVersion)
 {
     CheckReport report;
     const ErpContract& contract = erpContract();
-    const Rows who = db.query(kConnectingRole, {contract.role});
-    const QString login = who.text(0, 0);
-    const bool roleExists = who.flag(0, 1), member = who.flag(0, 2);
+    const Rows who = db.query(kLogin, {contract.role});
+    report.login = who.text(0, 0);
+    const int serverVersion = who.text(0, 1).toInt();
+    const Membership member = membership(db, report.login, contract.role, who.flag(0, 2), serverVersion);
     // The module's statements run under the ERP's role (its own connection
     // enables it; an ERP user is a member); without it, as the login itself.
-    report.role = roleExists ? contract.role : login;
-    const QString needs = QStringLiteral("%1 may set it").arg(login);
-    if (!roleExists)
-        report.lines.push_back(missing(QStringLiteral("role"), contract.role, needs, QStringLiteral("missing"), kEverything));
-    else if (!member)
-        report.lines.push_back(missing(QStringLiteral("role"), contract.role, needs,
-                                       QStringLiteral("%1 is not a member").arg(login), kEverything));
+    report.role = member.roleExists ? contract.role : report.login;
+
+    // The login's own line: whether it may run the maps, which the rest of
+    // the table does not decide.
+    const QString setsRole = QStringLiteral("may set %1").arg(contract.role);
+    report.lines.push_back(member.maySet ? ok(QStringLiteral("login"), report.login, setsRole)
+                                         : CheckLine{QStringLiteral("login"), report.login, setsRole,
+                                                     CheckLine::State::Refused, member.why, kEverything});
+    if (member.roleExists)
+        report.lines.push_back(ok(QStringLiteral("role"), contract.role, QStringLiteral("exists")));
     else
-        report.lines.push_back(ok(QStringLiteral("role"), contract.role, needs));
+        report.lines.push_back(missing(QStringLiteral("role"), contract.role, QStringLiteral("exists"),
+                                       QStringLiteral("missing"), kEverything));
 
     for (const QString& schema : contract.schemas) {
         const Rows found = db.query(kSchema, {schema, report.role});
@@ -331,6 +590,7 @@ CheckReport checkDatabase(AdminSession& db, int latestVersion)
     checkModule(db, report.role, latestVersion, report.lines);
     checkIndexes(db, report.lines);
     checkSettings(db, report.lines);
+    checkMaps(db, report.role, member.maySet ? QString() : member.why, report.lines);
     return report;
 }
 

@@ -364,8 +364,10 @@ Deployment on the ERP's database (instead of --map):
                             with the type its statements need and usable by
                             the ERP's role tavro_user, what each missing one
                             breaks; the module's own objects and version, the
-                            recommended indexes, the settings that matter:
-                            a table on standard output
+                            recommended indexes, the settings that matter;
+                            whether the login may set tavro_user, and each
+                            map's statements planned as tavro_user (rolled
+                            back): a table on standard output
   --install-database        put the module's own objects (session scratch
                             tables and their functions) into the database in
                             one transaction, or upgrade them; again, nothing
@@ -394,12 +396,16 @@ Exit status:
   6  --coverage: something other than the user's filters or the map's own
      rules kept kilograms off a map
   7  --check-database: an object the module needs is missing, of the wrong
-     type or closed to its role (the table says which and what it breaks)
+     type or closed to its role, or a map's statements fail as that role
+     (the table says which and what it breaks)
   8  --install-database, --uninstall-database: the database is not one the
      module's objects can go into (missing ERP schema or role, a name taken)
   9  --audit-days, --sample-days: a row of a map does not tie with its
      documents (the report and standard output say which)
   10 --review: there are findings to look at before the maps are sent
+  11 --check-database: nothing the module needs is missing for tavro_user,
+     but the login running it may not set tavro_user (it must be granted
+     the role to run the maps; the maps' statements were not planned)
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 

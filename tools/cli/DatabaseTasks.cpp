@@ -26,18 +26,32 @@ QByteArray uninstallScript(const QString& folder)
     return file.readAll();
 }
 
+// Exit 7 only for what breaks the maps for the ERP's role's members; a login
+// that may not become the role itself gets 11 on a database that is
+// otherwise fit, so an administrator who is no member still learns whether
+// the database serves the members.
 int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
 {
     const CheckReport report = checkDatabase(db, latestVersion);
     std::fputs(report.table().toUtf8().constData(), stdout);
     std::fflush(stdout);
-    if (report.fit()) {
-        say(QStringLiteral("%1: every map can run (rights checked for %2)").arg(db.databaseName(), report.role));
-        return kOk;
+    const QString loginLine = QStringLiteral("%1: %2 may not set %3; it must be granted %3 to run the maps")
+                                  .arg(db.databaseName(), report.login, report.role);
+    if (!report.fit()) {
+        say(QStringLiteral("%1: objects missing or closed to %2; they break: %3")
+                .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
+        if (!report.loginMaySetRole())
+            say(loginLine);
+        return kDatabaseUnfit;
     }
-    say(QStringLiteral("%1: objects missing or closed to %2; they break: %3")
-            .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
-    return kDatabaseUnfit;
+    if (!report.loginMaySetRole()) {
+        say(QStringLiteral("%1: every object the maps need is there for %2 (its statements were not planned as %2)")
+                .arg(db.databaseName(), report.role));
+        say(loginLine);
+        return kLoginMayNotSetRole;
+    }
+    say(QStringLiteral("%1: every map can run (rights checked for %2)").arg(db.databaseName(), report.role));
+    return kOk;
 }
 
 } // namespace
