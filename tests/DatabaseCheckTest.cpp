@@ -1,0 +1,269 @@
+// The database check as the people who run it: logins with and without the
+// ERP's role or rights of their own, and damage the catalog's rights do not
+// show (a view whose owner lost a right, a function whose result changed).
+// Each test works on its own copy of pcp063_bare with the module installed,
+// and runs the tool as a process, as a plant does.
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063::test;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Roles of the test (cluster-wide, so pcp063_-named), dropped when this
+// goes: declared before the databases they hold rights in, which go first.
+class TestRoles {
+public:
+    ~TestRoles()
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        for (const QString& name : m_names)
+            run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+    }
+    void create(const QString& name, const QString& options)
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+        run(admin.get(), QStringLiteral("CREATE ROLE %1 %2").arg(name, options));
+        m_names << name;
+    }
+
+private:
+    QStringList m_names;
+};
+
+// A copy of the bare ERP database with the module installed, dropped again
+// when this goes.
+class InstalledCopy {
+public:
+    explicit InstalledCopy(const QString& name) : m_name(QStringLiteral("pcp063_check_") + name)
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        run(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE pcp063_bare").arg(m_name));
+        const Outcome install = pcp063({QStringLiteral("--install-database")});
+        if (install.exitCode != 0)
+            ADD_FAILURE() << "install: " << install.err.toStdString();
+    }
+    ~InstalledCopy()
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
+    void sql(const QString& statements) const
+    {
+        run(connectTestDatabase(QStringLiteral("dbname=%1").arg(m_name).toUtf8().constData()).get(), statements);
+    }
+    // The tool on this database, as `user` when given.
+    Outcome pcp063(const QStringList& arguments, const QString& user = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGDATABASE"), m_name);
+        if (!user.isEmpty())
+            environment.insert(QStringLiteral("PGUSER"), user);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
+        process.waitForFinished(300000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+    Outcome check(const QString& user = {}) const { return pcp063({QStringLiteral("--check-database")}, user); }
+
+private:
+    QString m_name;
+};
+
+const QStringList kMaps = {QStringLiteral("abate"),
+                           QStringLiteral("recebimento-interestadual"),
+                           QStringLiteral("recebimento-importacao"),
+                           QStringLiteral("vendas-estaduais"),
+                           QStringLiteral("vendas-internacionais"),
+                           QStringLiteral("producao"),
+                           QStringLiteral("estoque"),
+                           QStringLiteral("verificacao-produtos")};
+
+// The table's row of `object` of `kind`, from its needs on, its columns
+// two spaces apart; empty when there is none.
+QString row(const QString& table, const QString& kind, const QString& object)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1 +%2  +(.*)$").arg(QRegularExpression::escape(kind), QRegularExpression::escape(object)),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression padding(QStringLiteral("   +"));
+    return pattern.match(table).captured(1).replace(padding, QStringLiteral("  "));
+}
+
+// The rows that break something for the role's members.
+int breakingRows(const QString& table)
+{
+    int count = 0;
+    for (const QString& line : table.split(u'\n'))
+        if (line.contains(QStringLiteral("  breaks ")) && !line.endsWith(QStringLiteral(" for this login")))
+            ++count;
+    return count;
+}
+
+int serverVersion()
+{
+    return scalar(connectTestDatabase().get(), QStringLiteral("SHOW server_version_num")).toInt();
+}
+
+} // namespace
+
+// Whoever runs the check gets the table and a line about their own
+// membership; the rights of tavro_user are told as they are, whatever the
+// login's own. Exit 0 for a login that may set tavro_user on a fit database,
+// 11 for one that may not (the database is fit for the role's members).
+TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
+{
+    TestRoles roles;
+    InstalledCopy db(QStringLiteral("logins"));
+    const QString erpSchemas =
+        QStringLiteral("tavro, tavro_fis, tavro_pcp, tavro_pec, tavro_ven, tavro_mat, tavro_fin");
+    roles.create(QStringLiteral("pcp063_check_nobody"), QStringLiteral("LOGIN"));
+    roles.create(QStringLiteral("pcp063_check_admin"), QStringLiteral("LOGIN"));
+    db.sql(QStringLiteral("GRANT USAGE ON SCHEMA %1, pcp063 TO pcp063_check_admin;"
+                          "GRANT SELECT ON ALL TABLES IN SCHEMA pcp063 TO pcp063_check_admin")
+               .arg(erpSchemas));
+    roles.create(QStringLiteral("pcp063_check_member"), QStringLiteral("LOGIN IN ROLE tavro_user"));
+    const bool setOption = serverVersion() >= 160000;
+    if (setOption) {
+        roles.create(QStringLiteral("pcp063_check_noset"), QStringLiteral("LOGIN"));
+        db.sql(QStringLiteral("GRANT tavro_user TO pcp063_check_noset WITH SET FALSE"));
+    }
+
+    const struct {
+        const char* login;
+        int exitCode;
+        const char* refused;  // why the login may not set tavro_user; null: it may
+        bool readsEverything; // no row says the login may not read something
+    } cases[] = {
+        // No right of its own on the ERP's schemas, no membership.
+        {"pcp063_check_nobody", 11, "pcp063_check_nobody is not a member of tavro_user", false},
+        // The ERP's administrator: reads every schema, is no member.
+        {"pcp063_check_admin", 11, "pcp063_check_admin is not a member of tavro_user", true},
+        {"pcp063_check_member", 0, nullptr, true},
+        // A member that may not become the role (PostgreSQL 16 and later).
+        {"pcp063_check_noset", 11, "pcp063_check_noset is a member of tavro_user without the right to set it", true},
+    };
+    for (const auto& c : cases) {
+        const QString login = QString::fromLatin1(c.login);
+        if (login == QStringLiteral("pcp063_check_noset") && !setOption)
+            continue;
+        SCOPED_TRACE(c.login);
+        const Outcome check = db.check(login);
+        const std::string table = check.out.toStdString() + check.err.toStdString();
+        const QString refused = QString::fromLatin1(c.refused);
+        EXPECT_EQ(check.exitCode, c.exitCode) << table;
+        EXPECT_TRUE(check.out.startsWith(QStringLiteral("KIND "))) << table;
+        EXPECT_FALSE(check.err.contains(QStringLiteral("permission denied"))) << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("login"), login),
+                  c.refused
+                      ? QStringLiteral("may set tavro_user  %1  breaks every map,form,session,errors for this login")
+                            .arg(refused)
+                      : QStringLiteral("may set tavro_user  ok"))
+            << table;
+        EXPECT_EQ(check.err.contains(login + QStringLiteral(" may not set tavro_user; it must be granted tavro_user")),
+                  c.refused != nullptr)
+            << table;
+        EXPECT_EQ(check.out.contains(QStringLiteral("no right to read the schema")), !c.readsEverything) << table;
+        if (!c.readsEverything) {
+            EXPECT_TRUE(row(check.out, QStringLiteral("module"), QStringLiteral("pcp063"))
+                            .contains(QRegularExpression(QStringLiteral(
+                                "^version \\d+  WARNING cannot tell: no right to read the schema pcp063$"))))
+                << table;
+        }
+
+        // The role's rights, told whatever the login's own.
+        EXPECT_EQ(breakingRows(check.out), 0) << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("schema"), QStringLiteral("tavro_pec")), QStringLiteral("usage  ok"))
+            << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("table"), QStringLiteral("tavro_ven.invoice")),
+                  QStringLiteral("select  ok"))
+            << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("scratch"), QStringLiteral("tavro.clausula_in")),
+                  QStringLiteral("select, insert, delete  ok"))
+            << table;
+        for (const QString& map : kMaps)
+            EXPECT_EQ(row(check.out, QStringLiteral("map"), map),
+                      c.refused ? QStringLiteral("plans as tavro_user  WARNING not run: ") + refused
+                                : QStringLiteral("plans as tavro_user  ok"))
+                << map.toStdString() << "\n"
+                << table;
+    }
+}
+
+// A view the maps read whose owner lost its right on the table under it
+// still passes the catalog's rights (tavro_user may read the view), but no
+// longer works for tavro_user: the maps that read it fail, the others not.
+TEST(DatabaseCheck, AViewThatNoLongerWorksForTheErpRoleFailsTheMapsThatReadIt)
+{
+    const struct {
+        const char* view;
+        const char* table; // under the view
+        QStringList failing;
+    } cases[] = {
+        {"tavro_mat.v_material", "material", {QStringLiteral("verificacao-produtos")}},
+        {"tavro_ven.v_categoria_sif", "categoria_sif", kMaps.mid(1)},
+    };
+    TestRoles roles;
+    InstalledCopy db(QStringLiteral("views"));
+    // An owner with no right of its own: the view reads its table with them.
+    roles.create(QStringLiteral("pcp063_check_owner"), QStringLiteral("NOLOGIN"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        db.sql(QStringLiteral("ALTER VIEW %1 OWNER TO pcp063_check_owner").arg(QString::fromLatin1(c.view)));
+        const Outcome check = db.check();
+        const std::string table = check.out.toStdString() + check.err.toStdString();
+        EXPECT_EQ(check.exitCode, 7) << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("table"), QString::fromLatin1(c.view)), QStringLiteral("select  ok"))
+            << table;
+        for (const QString& map : kMaps) {
+            const QString line = row(check.out, QStringLiteral("map"), map);
+            if (c.failing.contains(map)) {
+                EXPECT_TRUE(line.contains(QRegularExpression(
+                    QStringLiteral("^plans as tavro_user  fails: permission denied for table %1 .*  breaks %2$")
+                        .arg(QString::fromLatin1(c.table), map))))
+                    << map.toStdString() << ": " << line.toStdString() << "\n"
+                    << table;
+            } else {
+                EXPECT_EQ(line, QStringLiteral("plans as tavro_user  ok")) << map.toStdString() << "\n" << table;
+            }
+        }
+        // Nothing but those maps is reported broken.
+        EXPECT_EQ(breakingRows(check.out), static_cast<int>(c.failing.size())) << table;
+        EXPECT_TRUE(check.err.contains(QStringLiteral("they break: ") + c.failing.join(QStringLiteral(", ")))) << table;
+        db.sql(QStringLiteral("ALTER VIEW %1 OWNER TO postgres").arg(QString::fromLatin1(c.view)));
+    }
+    // Owned again by the ERP's owner, the views work again.
+    EXPECT_EQ(db.check().exitCode, 0);
+}
+
+// A function whose arguments are still those the statements call it with
+// but whose result changed is named with its result and what it breaks.
+TEST(DatabaseCheck, AFunctionWhoseResultChangedIsNamed)
+{
+    InstalledCopy db(QStringLiteral("result"));
+    db.sql(QStringLiteral("DROP FUNCTION tavro.pkg_tavro_get_empresa();"
+                          "CREATE FUNCTION tavro.pkg_tavro_get_empresa() RETURNS text LANGUAGE sql STABLE"
+                          "    AS $$ SELECT current_setting('tavro.empresa', true) $$;"
+                          "GRANT EXECUTE ON FUNCTION tavro.pkg_tavro_get_empresa() TO tavro_user"));
+    const Outcome check = db.check();
+    const std::string table = check.out.toStdString() + check.err.toStdString();
+    EXPECT_EQ(check.exitCode, 7) << table;
+    EXPECT_EQ(row(check.out, QStringLiteral("function"), QStringLiteral("tavro.pkg_tavro_get_empresa()")),
+              QStringLiteral("execute  returns text, not numeric  breaks every map,form"))
+        << table;
+    EXPECT_EQ(breakingRows(check.out), 1) << table;
+}
