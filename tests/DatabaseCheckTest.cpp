@@ -124,7 +124,7 @@ int serverVersion()
 // Whoever runs the check gets the table and a line about their own
 // membership; the rights of tavro_user are told as they are, whatever the
 // login's own. Exit 0 for a login that may set tavro_user on a fit database,
-// 11 for one that may not (the database is fit for the role's members).
+// 12 for one that may not (the database is fit for the role's members).
 TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
 {
     TestRoles roles;
@@ -150,12 +150,12 @@ TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
         bool readsEverything; // no row says the login may not read something
     } cases[] = {
         // No right of its own on the ERP's schemas, no membership.
-        {"pcp063_check_nobody", 11, "pcp063_check_nobody is not a member of tavro_user", false},
+        {"pcp063_check_nobody", 12, "pcp063_check_nobody is not a member of tavro_user", false},
         // The ERP's administrator: reads every schema, is no member.
-        {"pcp063_check_admin", 11, "pcp063_check_admin is not a member of tavro_user", true},
+        {"pcp063_check_admin", 12, "pcp063_check_admin is not a member of tavro_user", true},
         {"pcp063_check_member", 0, nullptr, true},
         // A member that may not become the role (PostgreSQL 16 and later).
-        {"pcp063_check_noset", 11, "pcp063_check_noset is a member of tavro_user without the right to set it", true},
+        {"pcp063_check_noset", 12, "pcp063_check_noset is a member of tavro_user without the right to set it", true},
     };
     for (const auto& c : cases) {
         const QString login = QString::fromLatin1(c.login);

@@ -64,11 +64,11 @@ TEST_F(ScratchTablesTest, SessionParametersAreReadOnlyByTheirSession)
     EXPECT_EQ(scalar(a.get(), QStringLiteral("select count(*) from tavro.tavro_session")), QStringLiteral("1"));
 }
 
-// The key the session's first use of the scratch tables issued it.
+// The session's key, proven (issued at its first use of the scratch tables,
+// which also clears the rows of ended sessions).
 QString keyOf(PGconn* session)
 {
-    scalar(session, QStringLiteral("select count(*) from tavro.clausula_in"));
-    return scalar(session, QStringLiteral("select current_setting('tavro.sessao')"));
+    return scalar(session, QStringLiteral("select pcp063.sessao_verificada()"));
 }
 
 // The rows under `key` in the table behind the value lists, whoever's they are.
@@ -177,7 +177,7 @@ TEST_F(ScratchAttackTest, AReusedProcessIdDoesNotTakeUpAnEndedSessionsRows)
     run(victim.get(), QStringLiteral("set tavro.sessao = '%1'").arg(victimKey));
     run(victim.get(), QStringLiteral("set role tavro_user"));
     EXPECT_EQ(victimRows(), QStringLiteral("0"));
-    EXPECT_NE(scalar(victim.get(), QStringLiteral("select current_setting('tavro.sessao')")), victimKey);
+    EXPECT_NE(keyOf(victim.get()), victimKey);
     // and the new session's first use cleared them
     EXPECT_EQ(rowsBehindTheViews(admin.get(), victimKey), QStringLiteral("0"));
 }
@@ -189,7 +189,7 @@ TEST_F(ScratchAttackTest, AKeyMadeOfOnesOwnProcessIdAndAnotherNumberCountsForNot
                                                       .arg(victimKey));
     run(attacker.get(), QStringLiteral("set tavro.sessao = '%1'").arg(forged));
     EXPECT_EQ(attackerRows(), QStringLiteral("0"));
-    EXPECT_NE(scalar(attacker.get(), QStringLiteral("select current_setting('tavro.sessao')")), forged);
+    EXPECT_NE(keyOf(attacker.get()), forged);
     EXPECT_EQ(victimRows(), QStringLiteral("2"));
 }
 

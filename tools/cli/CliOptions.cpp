@@ -403,7 +403,7 @@ Exit status:
   9  --audit-days, --sample-days: a row of a map does not tie with its
      documents (the report and standard output say which)
   10 --review: there are findings to look at before the maps are sent
-  11 --check-database: nothing the module needs is missing for tavro_user,
+  12 --check-database: nothing the module needs is missing for tavro_user,
      but the login running it may not set tavro_user (it must be granted
      the role to run the maps; the maps' statements were not planned)
 )").replace(QStringLiteral("%MAPS%"), list);

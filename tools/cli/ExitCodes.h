@@ -15,7 +15,7 @@ enum ExitCode : int {
     kInstallRefused = 8, // --install-database, --uninstall-database: not a database for the module
     kRowsDoNotTie = 9,   // --audit-days, --sample-days: a map's row does not tie with its documents
     kReviewFindings = 10, // --review: findings to look at before the maps are sent
-    kLoginMayNotSetRole = 11, // --check-database: fit for the ERP's role, but the login may not set it
+    kLoginMayNotSetRole = 12, // --check-database: fit for the ERP's role, but the login may not set it
 };
 
 } // namespace pcp063::cli
