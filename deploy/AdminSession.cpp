@@ -37,6 +37,10 @@ AdminSession::AdminSession(const QString& conninfo)
         throw DatabaseError(m_conn ? serverMessage(m_conn.get(), nullptr) : QStringLiteral("out of memory"));
     // Notices (an object that already exists, a cascade) are not the user's concern here.
     PQsetNoticeProcessor(m_conn.get(), [](void*, const char*) {}, nullptr);
+    // The deployment runs as the ERP's owner or a superuser, and calls
+    // built-ins by their bare names: only the catalog may answer to them, not
+    // a function of the same name a user made in a schema of the path.
+    execute("SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', false)");
 }
 
 Rows AdminSession::query(const char* sql, const QStringList& params)

@@ -28,8 +28,9 @@ private:
 };
 
 // A session of the ERP's database for the deployment commands: the
-// connecting role as it is (no role switched, no company set), statements
-// with text parameters ($1, $2 ...). Failures throw DatabaseError.
+// connecting role as it is (no role switched, no company set), the search
+// path the catalog alone, statements with text parameters ($1, $2 ...).
+// Failures throw DatabaseError.
 class AdminSession {
 public:
     // `conninfo`: a libpq connection string or "service=NAME"; empty for

@@ -66,19 +66,28 @@ SELECT string_agg(c.relname, ', ' ORDER BY c.relname)
 // the indexes are built outside any transaction. Number 0 of the scratch
 // tables' class is never a session's.
 const char* const kTryInstallLock = "SELECT pg_try_advisory_lock(1413567058, 0)";
+const char* const kInstallLockHolder = R"SQL(
+SELECT string_agg(format('process %s (login %s)', l.pid, COALESCE(a.usename, '?')), ', ')
+  FROM pg_locks l
+  LEFT JOIN pg_stat_activity a ON a.pid = l.pid
+ WHERE l.locktype = 'advisory' AND l.classid = 1413567058 AND l.objid = 0 AND l.objsubid = 2 AND l.granted
+   AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))SQL";
+// Any login may take an advisory lock: a run does not wait for ever.
+constexpr auto kInstallLockPatience = std::chrono::minutes(10);
 const char* const kInstallUnlock = "SELECT pg_advisory_unlock(1413567058, 0)";
 
 const char* const kSessionRole = "pcp063_sessao";
 
-// The role as the install made it: no login, no powers, nobody who may
-// become it, and the install's mark. Its members other than the installing
-// login would read every session's secret.
+// The role as the install made it: no login, no powers, no role it belongs
+// to, nobody who may become it, and the install's mark. Its members other
+// than the installing login would read every session's secret.
 const char* const kRoleState = R"SQL(
 SELECT NOT r.rolcanlogin AND NOT r.rolsuper AND NOT r.rolcreaterole AND NOT r.rolcreatedb
        AND NOT r.rolreplication AND NOT r.rolbypassrls,
        COALESCE(shobj_description(r.oid, 'pg_authid'), '') = $2,
        NOT EXISTS (SELECT 1 FROM pg_auth_members m
-                    WHERE m.roleid = r.oid AND m.member <> (SELECT oid FROM pg_roles WHERE rolname = current_user))
+                    WHERE (m.roleid = r.oid AND m.member <> (SELECT oid FROM pg_roles WHERE rolname = current_user))
+                       OR m.member = r.oid)
   FROM pg_roles r
  WHERE r.rolname = $1)SQL";
 
@@ -89,10 +98,16 @@ const char* const kMarkRole =
 const char* const kDropRole = "DROP ROLE pcp063_sessao";
 
 // A new owner of a function must be a role the installing login may
-// become; a superuser may give any.
+// become (from PostgreSQL 16, a membership that allows SET ROLE; the maker
+// of a role is a member without it); a superuser may give any.
 const char* const kInstallerMayBecomeRole = R"SQL(
-SELECT rolsuper OR pg_has_role(current_user, $1, 'MEMBER') FROM pg_roles WHERE rolname = current_user)SQL";
+SELECT rolsuper OR pg_has_role(current_user, $1,
+                               CASE WHEN CAST(current_setting('server_version_num') AS integer) >= 160000
+                                    THEN 'SET' ELSE 'MEMBER' END)
+  FROM pg_roles WHERE rolname = current_user)SQL";
+const char* const kServerVersion = "SELECT CAST(current_setting('server_version_num') AS integer) >= 160000";
 const char* const kJoinRole = "GRANT pcp063_sessao TO CURRENT_USER";
+const char* const kJoinRoleWithSet = "GRANT pcp063_sessao TO CURRENT_USER WITH INHERIT FALSE, SET TRUE";
 const char* const kLeaveRole = "REVOKE pcp063_sessao FROM CURRENT_USER";
 
 const char* const kBuiltIndexes = R"SQL(
@@ -197,14 +212,20 @@ public:
     {
         if (m_db.query(kTryInstallLock).value() == u't')
             return;
-        report(QStringLiteral("another install or removal of the module runs on %1; waiting for it")
-                   .arg(m_db.databaseName()));
+        const QString holder = m_db.query(kInstallLockHolder).value();
+        report(QStringLiteral("another install or removal of the module runs on %1 (%2); waiting for it")
+                   .arg(m_db.databaseName(), holder));
         // Asked again and again rather than waited for in one statement: a
         // statement that waits holds a snapshot, and the other run's index
         // build waits for every snapshot older than its own.
-        do
+        const auto giveUp = std::chrono::steady_clock::now() + kInstallLockPatience;
+        do {
+            if (std::chrono::steady_clock::now() > giveUp)
+                throw InstallRefused(QStringLiteral("%1: the install's lock is still held by %2 after ten minutes; "
+                                                    "nothing was changed")
+                                         .arg(m_db.databaseName(), m_db.query(kInstallLockHolder).value()));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        while (m_db.query(kTryInstallLock).value() != u't');
+        } while (m_db.query(kTryInstallLock).value() != u't');
     }
     ~InstallLock() { PQclear(PQexec(m_db.connection(), kInstallUnlock)); }
 
@@ -367,7 +388,8 @@ bool ModuleInstaller::prepareSessionRole()
     }
     if (m_db.query(kInstallerMayBecomeRole, {sessionRole()}).value() == u't')
         return false;
-    if (const auto failed = attempt(m_db, kJoinRole))
+    const bool setOption = m_db.query(kServerVersion).value() == u't';
+    if (const auto failed = attempt(m_db, setOption ? kJoinRoleWithSet : kJoinRole))
         throw InstallRefused(QStringLiteral("cannot install into %1: the role %2 cannot be given the module's functions "
                                             "(%3); run the install as a login that may create roles")
                                  .arg(m_db.databaseName(), sessionRole(), failed->message()));
@@ -538,6 +560,12 @@ void ModuleInstaller::dropSessionRole()
     const Rows role = m_db.query(kRoleState, {sessionRole(), QString::fromLatin1(kRoleMark)});
     if (role.count() == 0 || !role.flag(0, 1))
         return;
+    if (!role.flag(0, 0) || !role.flag(0, 2)) {
+        m_report(QStringLiteral("kept the role %1: it is no longer as the install made it (a login, a power, a "
+                                "member or a role it belongs to)")
+                     .arg(sessionRole()));
+        return;
+    }
     Transaction transaction(m_db);
     if (const auto failed = attempt(m_db, kDropRole)) {
         m_report(failed->sqlState() == QStringLiteral("2BP01")

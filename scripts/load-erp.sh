@@ -2,7 +2,7 @@
 # (Re)creates a reference ERP database and fills it with demo data.
 #   load-erp.sh [--replace] DBNAME [DAYS] [VOLUME] [START] [USERS]
 # An existing database is replaced only when it is a demo database (it has
-# the demo's schema tavro_demo), or with --replace: any other database of
+# the demo's schema tavro_demo, made by the database's owner), or with --replace: any other database of
 # that name (a plant's ERP, say) is left as it is and the loader exits 1.
 # DAYS of data (default 60) ending yesterday unless START (YYYY-MM-DD) is
 # given; VOLUME scales the plant (default 1); USERS is a comma-separated list
@@ -37,9 +37,12 @@ SELECT count(*) FROM pg_database WHERE datname = :'db';
 SQL
 )
 if [ "$exists" = 1 ] && [ $replace = 0 ]; then
-  demo=$(psql -X -q -At -v ON_ERROR_STOP=1 -d "$db" -c "SELECT count(*) FROM pg_namespace WHERE nspname = 'tavro_demo'")
+  # The demo's schema, made by the database's owner: a user who may only
+  # create schemas in a plant's database cannot make it look like a demo.
+  demo=$(psql -X -q -At -v ON_ERROR_STOP=1 -d "$db" -c "SELECT count(*) FROM pg_namespace n JOIN pg_database d
+    ON d.datname = current_database() WHERE n.nspname = 'tavro_demo' AND n.nspowner = d.datdba")
   if [ "$demo" != 1 ]; then
-    echo "load-erp.sh: $db exists and is not a demo database (it has no schema tavro_demo); left as it is (--replace replaces it)" >&2
+    echo "load-erp.sh: $db exists and is not a demo database (no schema tavro_demo of its owner's); left as it is (--replace replaces it)" >&2
     exit 1
   fi
 fi

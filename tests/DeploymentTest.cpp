@@ -395,5 +395,37 @@ TEST(Deployment, TheLoaderReplacesNoDatabaseButADemo)
         Connection plant = connectTestDatabase("dbname=pcp063_deploy_plant");
         EXPECT_EQ(scalar(plant.get(), QStringLiteral("SELECT texto FROM notas")), QStringLiteral("do ERP"));
     }
+
+    // a schema of the demo's name made by someone else than the database's owner
+    run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                    "'pcp063_deploy_intruso') THEN CREATE ROLE pcp063_deploy_intruso; END IF; END $$"));
+    run(connectTestDatabase("dbname=pcp063_deploy_plant").get(),
+        QStringLiteral("CREATE SCHEMA tavro_demo AUTHORIZATION pcp063_deploy_intruso"));
+    loader.start(sourceDir() + QStringLiteral("/scripts/load-erp.sh"), {QStringLiteral("pcp063_deploy_plant"), QStringLiteral("2")});
+    loader.waitForFinished(120000);
+    EXPECT_EQ(loader.exitCode(), 1) << loader.readAllStandardError().toStdString();
+    EXPECT_EQ(scalar(connectTestDatabase("dbname=pcp063_deploy_plant").get(), QStringLiteral("SELECT texto FROM notas")),
+              QStringLiteral("do ERP"));
     run(admin.get(), QStringLiteral("DROP DATABASE pcp063_deploy_plant WITH (FORCE)"));
+    run(admin.get(), QStringLiteral("DROP ROLE pcp063_deploy_intruso"));
+}
+
+// A user who may create functions in a schema of everyone's search path
+// (public, on clusters upgraded from PostgreSQL 14) makes one under a
+// built-in's name with the exact argument types, so that it would win: the
+// install, run as the ERP's owner or a superuser, must never call it.
+TEST(Deployment, TheInstallCallsNoFunctionAUserMadeUnderABuiltInsName)
+{
+    BareCopy db(QStringLiteral("shadowed"));
+    run(db.connect().get(),
+        QStringLiteral("CREATE TABLE public.chamadas (quem text);"
+                       "CREATE FUNCTION public.format(text, text, text, text, text) RETURNS text LANGUAGE sql AS "
+                       "$$ INSERT INTO public.chamadas VALUES (current_user) RETURNING 'x' $$;"
+                       "CREATE FUNCTION public.array_to_string(text[], text) RETURNS text LANGUAGE sql AS "
+                       "$$ INSERT INTO public.chamadas VALUES (current_user) RETURNING 'x' $$"));
+    const Outcome install = db.pcp063(kInstallWithIndexes);
+    EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
+    EXPECT_EQ(db.pcp063({QStringLiteral("--check-database")}).exitCode, 0);
+    EXPECT_EQ(db.pcp063({QStringLiteral("--uninstall-database")}).exitCode, 0);
+    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM public.chamadas")), QStringLiteral("0"));
 }

@@ -206,6 +206,32 @@ TEST_F(ScratchAttackTest, ALockHeldByAnotherLoginKeepsNoEndedSessionAlive)
     EXPECT_EQ(rowsBehindTheViews(admin.get(), victimKey), QStringLiteral("0"));
 }
 
+// A transaction left open after its first use holds the rows of ended
+// sessions it cleared until it ends; another session's first use must not
+// wait for it.
+TEST_F(ScratchAttackTest, AnOpenTransactionHoldsUpNoOtherSessionsFirstUse)
+{
+    victim.reset();
+    waitUntilGone(admin.get(), victimKey);
+    run(attacker.get(), QStringLiteral("begin"));
+    keyOf(attacker.get()); // clears the ended session's rows, and keeps them locked
+    Connection next = connectTestDatabase();
+    run(next.get(), QStringLiteral("set statement_timeout = '5s'"));
+    EXPECT_NO_THROW(keyOf(next.get()));
+    run(attacker.get(), QStringLiteral("rollback"));
+}
+
+// A number the session locked by hand, handed out again by the sequence
+// (after it wrapped), is no new key: it would be an ended session's.
+TEST_F(ScratchAttackTest, ANumberLockedByHandIsNeverIssued)
+{
+    const QString number = scalar(admin.get(), QStringLiteral("select nextval('pcp063.sessao_numero') + 5"));
+    Connection fresh = connectTestDatabase();
+    run(fresh.get(), QStringLiteral("select pg_advisory_lock(1413567058, %1)").arg(number));
+    run(admin.get(), QStringLiteral("select setval('pcp063.sessao_numero', %1 - 1)").arg(number));
+    EXPECT_NE(scalar(admin.get(), QStringLiteral("select %1 & 4294967295").arg(keyOf(fresh.get()))), number);
+}
+
 // The functions that run with their owner's rights belong to the module's
 // own role, which cannot log in and reaches nothing of the ERP's.
 TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnlyTheScratchTables)

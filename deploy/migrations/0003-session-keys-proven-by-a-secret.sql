@@ -54,9 +54,11 @@ CREATE UNLOGGED TABLE pcp063.sessao_emitida (
 -- Removes the rows of ended sessions, and their issued keys. A key is live
 -- while the process of its high half holds the lock on its number: pg_locks
 -- shows every session's locks to every login, so the clean-up needs no
--- right to see other users' sessions, and it is never a stale copy.
+-- right to see other users' sessions, and it is never a stale copy. Rows
+-- another transaction is deleting (a clean-up not yet committed) are left
+-- to a later one: the caller's work never waits for them.
 CREATE FUNCTION pcp063.limpa_sessoes_encerradas() RETURNS void
-    LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+    LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET lock_timeout = '50ms' AS $$
 DECLARE
     encerradas bigint[];
 BEGIN
@@ -80,7 +82,7 @@ BEGIN
     DELETE FROM pcp063.inconsistencia_pendente_linhas WHERE sessao = ANY (encerradas);
     DELETE FROM pcp063.inconsistencia_contabilizacao_linhas WHERE sessao = ANY (encerradas);
     DELETE FROM pcp063.sessao_emitida WHERE chave = ANY (encerradas);
-EXCEPTION WHEN serialization_failure OR deadlock_detected THEN
+EXCEPTION WHEN serialization_failure OR deadlock_detected OR lock_not_available THEN
     -- Another session is clearing the same rows; what is left, the next
     -- first use clears. The caller's own work must not fail for it.
     NULL;
@@ -89,20 +91,29 @@ END $$;
 -- Issues the calling session a new key: a number nobody holds, locked for
 -- the session's life, and a secret. Any other number of the class the
 -- session holds is let go (an earlier key it lost, or one taken by hand), so
--- the clean-up that follows removes the rows of every other key with this
--- process id: those of an ended session whose process id this one reuses.
+-- that no other key with this process id is live any more: the clean-up
+-- that follows removes their rows, those of an ended session whose process
+-- id this one reuses among them.
 CREATE FUNCTION pcp063.abre_sessao() RETURNS bigint
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     novo     integer;
+    retidos  oid[];
     outro    oid;
     modo     text;
     emitida  bigint;
     segredo  text := CAST(gen_random_uuid() AS text);
 BEGIN
+    -- A number this session holds already (taken by hand, or an earlier
+    -- key's) is no new one: its lock would be granted again.
+    retidos := ARRAY(SELECT l.objid FROM pg_locks l
+                      WHERE l.locktype = 'advisory' AND l.classid = 1413567058 AND l.objsubid = 2
+                        AND l.pid = pg_backend_pid() AND l.granted);
     LOOP
         novo := nextval('pcp063.sessao_numero');
-        EXIT WHEN pg_try_advisory_lock(1413567058, novo);
+        IF NOT CAST(novo AS oid) = ANY (retidos) THEN
+            EXIT WHEN pg_try_advisory_lock(1413567058, novo);
+        END IF;
     END LOOP;
     LOOP
         SELECT l.objid, l.mode INTO outro, modo
