@@ -8,17 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DatabaseCopy.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063::test;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ToolOutcome;
 
 // Roles of the test (cluster-wide, so pcp063_-named), dropped when this
 // goes: declared before the databases they hold rights in, which go first.
@@ -42,46 +39,18 @@ private:
     QStringList m_names;
 };
 
-// A copy of the bare ERP database with the module installed, dropped again
-// when this goes.
-class InstalledCopy {
+// A copy of the bare ERP database with the module installed.
+class InstalledCopy : public DatabaseCopy {
 public:
-    explicit InstalledCopy(const QString& name) : m_name(QStringLiteral("pcp063_check_") + name)
+    explicit InstalledCopy(const QString& name)
+        : DatabaseCopy(QStringLiteral("pcp063_check_") + name, QStringLiteral("pcp063_bare"))
     {
-        Connection admin = connectTestDatabase("dbname=postgres");
-        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        run(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE pcp063_bare").arg(m_name));
         const Outcome install = pcp063({QStringLiteral("--install-database")});
         if (install.exitCode != 0)
             ADD_FAILURE() << "install: " << install.err.toStdString();
     }
-    ~InstalledCopy()
-    {
-        Connection admin = connectTestDatabase("dbname=postgres");
-        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-    void sql(const QString& statements) const
-    {
-        run(connectTestDatabase(QStringLiteral("dbname=%1").arg(m_name).toUtf8().constData()).get(), statements);
-    }
-    // The tool on this database, as `user` when given.
-    Outcome pcp063(const QStringList& arguments, const QString& user = {}) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGDATABASE"), m_name);
-        if (!user.isEmpty())
-            environment.insert(QStringLiteral("PGUSER"), user);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
-        process.waitForFinished(300000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
+    void sql(const QString& statements) const { run(connect().get(), statements); }
     Outcome check(const QString& user = {}) const { return pcp063({QStringLiteral("--check-database")}, user); }
-
-private:
-    QString m_name;
 };
 
 const QStringList kMaps = {QStringLiteral("abate"),

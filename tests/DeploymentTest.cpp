@@ -12,67 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DatabaseCopy.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063::test;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ToolOutcome;
 
-// A copy of the bare ERP database, dropped again when this goes.
-class BareCopy {
+// A copy of the bare ERP database (without the module's objects).
+class BareCopy : public DatabaseCopy {
 public:
-    explicit BareCopy(const QString& name) : m_name(QStringLiteral("pcp063_deploy_") + name)
+    explicit BareCopy(const QString& name) : DatabaseCopy(QStringLiteral("pcp063_deploy_") + name, QStringLiteral("pcp063_bare"))
     {
-        Connection admin = connectTestDatabase("dbname=postgres");
-        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        run(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE pcp063_bare").arg(m_name));
     }
-    ~BareCopy()
-    {
-        Connection admin = connectTestDatabase("dbname=postgres");
-        run(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-    QString name() const { return m_name; }
-    Connection connect(const QString& user = {}) const
-    {
-        QString conninfo = QStringLiteral("dbname=") + m_name;
-        if (!user.isEmpty())
-            conninfo += QStringLiteral(" user=") + user;
-        return connectTestDatabase(conninfo.toUtf8().constData());
-    }
-    // The tool on this database, as `user` when given.
-    Outcome pcp063(const QStringList& arguments, const QString& user = {}) const
-    {
-        auto process = start(arguments, user);
-        return finished(*process);
-    }
-    // The tool started on this database, left running.
-    std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& user = {}) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGDATABASE"), m_name);
-        if (!user.isEmpty())
-            environment.insert(QStringLiteral("PGUSER"), user);
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(PCP063_CLI_PATH), arguments);
-        return process;
-    }
-    static Outcome finished(QProcess& process)
-    {
-        process.waitForFinished(300000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
-
-private:
-    QString m_name;
 };
 
 // Every object of the database's own schemas by name, with its definition,
