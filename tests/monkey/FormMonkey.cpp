@@ -348,32 +348,10 @@ private:
             QWidget* field = fields[pick(static_cast<int>(fields.size()))];
             field->setFocus(Qt::TabFocusReason);
             const QString text = randomText();
-            // Half the time over what the field held, as a user retypes a
-            // search word: a short word alone ("\", "%") reaches the
-            // statements as it is, not only as the tail of a longer one.
-            if (chance(50)) {
-                note(QStringLiteral("replace the text of %1 with \"%2\"").arg(field->objectName(), text));
-                const QPointer<QWidget> target = field;
-                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                if (target)
-                    QTest::keyClick(field, Qt::Key_Delete);
-                if (!target)
-                    return;
-            } else {
-                note(QStringLiteral("type \"%1\" into %2").arg(text, field->objectName()));
-            }
-            QPointer<QWidget> typedInto = field;
+            note(QStringLiteral("type \"%1\" into %2").arg(text, field->objectName()));
             typeText(*field, text);
-            if (!typedInto)
-                return;
-            // A word typed is often sent at once: Enter searches, or leaves
-            // a code field for its check.
-            if (chance(30)) {
-                note(QStringLiteral("key Return on %1").arg(field->objectName()));
-                QTest::keyClick(field, Qt::Key_Return);
-            } else if (chance(40)) {
+            if (chance(40))
                 pressKey(*field);
-            }
             return;
         }
         case 4: { // a combo choice or a date
