@@ -249,6 +249,15 @@ NamedObject objectByName(AdminSession& db, const QString& schema, const QString&
     return {true, rows.text(0, 0) == u'i', rows.text(0, 1), rows.flag(0, 2), rows.text(0, 3)};
 }
 
+// Dropped without blocking the ERP's writers, outside any transaction.
+void dropIndex(AdminSession& db, const QString& schema, const QString& name)
+{
+    db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
+                   .arg(db.quoted(schema), db.quoted(name))
+                   .toUtf8()
+                   .constData());
+}
+
 QString indexDefinition(AdminSession& db, const RecommendedIndex& index)
 {
     return db.query(kIndexDefinition, {index.name, index.schema, index.table, u'{' + index.columns.join(u',') + u'}'})
@@ -467,10 +476,7 @@ void ModuleInstaller::buildIndexes()
             continue;
         }
         if (ours) {
-            m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
-                             .arg(m_db.quoted(index.schema), m_db.quoted(index.name))
-                             .toUtf8()
-                             .constData());
+            dropIndex(m_db, index.schema, index.name);
             m_report(QStringLiteral("dropped the invalid index %1 a cut-short build left").arg(index.name));
         } else {
             const ExistingIndex existing = existingIndex(m_db, index);
@@ -536,10 +542,7 @@ void ModuleInstaller::dropBuiltIndexes()
             m_report(QStringLiteral("kept %1.%2: it is %3, not the index the module built").arg(schema, name, named.description));
             continue;
         }
-        m_db.execute(QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS %1.%2")
-                         .arg(m_db.quoted(schema), m_db.quoted(name))
-                         .toUtf8()
-                         .constData());
+        dropIndex(m_db, schema, name);
         m_report(QStringLiteral("dropped index %1").arg(name));
     }
 }
