@@ -1,266 +1,741 @@
 #include "audit/ConferenciaDias.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "audit/Recontagem.h"
+#include "audit/SorteioDias.h"
+#include "db/Errors.h"
 #include "db/Query.h"
+#include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
+#include "report/DisplayFormat.h"
 #include "report/Report.h"
 
 namespace pcp063 {
 
 namespace {
 
-const QString kRepeatRule = QStringLiteral("Linha repetida por município: conta uma vez");
+const QString kStockMap = QStringLiteral("estoque");
 const QString kStockCutRule = QStringLiteral("Saldo do dia abaixo de zero: o mapa mostra zero");
 
-// The key of a row of the map or of its sources: its key columns' values.
-QString keyOf(Query& rows, const QStringList& columns, const QString& nullText = QString())
+// The stock map's printed row: a date, a category and a SIF group, netted
+// from the rows of its sources.
+const RecountDesign& stockDesign()
 {
-    QStringList values;
-    for (const QString& column : columns) {
-        const Field field = rows.field(column);
-        values << (field.isNull() ? nullText : field.asString());
-    }
-    return values.join(u'|');
+    static const RecountDesign design = [] {
+        RecountDesign d;
+        d.map = kStockMap;
+        d.labels = {{QStringLiteral("DATA"), ColumnKind::Date},
+                    {QStringLiteral("ID_CATEGORIA_SIF"), ColumnKind::Number},
+                    {QStringLiteral("DESCRICAO"), ColumnKind::Text},
+                    {QStringLiteral("CODIGO_INSPECAO"), ColumnKind::Number},
+                    {QStringLiteral("DESCRICAO_SIF"), ColumnKind::Text},
+                    {QStringLiteral("COMESTIVEL"), ColumnKind::Text}};
+        d.sums = {{QStringLiteral("PESO"), ColumnKind::Weight}};
+        d.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
+        return d;
+    }();
+    return design;
 }
 
-// A printed row as a reader finds it on the map: its identifying columns.
-QString printedRow(Query& rows, const QString& weightColumn, const QString& headsColumn)
+const RecountDesign* designOf(const QString& map)
 {
-    static const std::pair<const char*, const char*> columns[] = {
-        {"SEQUENCIA", "Lote %1"},
-        {"ID_CATEGORIA_SIF", "Categoria %1"},
-        {"DESCRICAO", "%1"},
-        {"CODIGO_INSPECAO", "Grupo SIF %1"},
-        {"DESC_SIF", "%1"},
-        {"SEXO", "%1"},
-        {"COMESTIVEL", "Comestível: %1"},
-        {"SIF", "SIF %1"},
-        {"CIDADE", "%1"},
-        {"MUNICIPIO", "%1"},
-        {"UF", "%1"},
-        {"PAIS", "%1"},
-        {"PAIS_DESC", "%1"},
-        {"NUMERO_GTA", "GTA %1"},
+    return map == kStockMap ? &stockDesign() : recountDesign(map);
+}
+
+std::vector<RecountColumn> columnsOf(const RecountDesign& design)
+{
+    std::vector<RecountColumn> columns = design.labels;
+    columns.insert(columns.end(), design.sums.begin(), design.sums.end());
+    columns.insert(columns.end(), design.latest.begin(), design.latest.end());
+    return columns;
+}
+
+int indexOf(const std::vector<RecountColumn>& columns, const QString& name)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A number as a value: "12", "12.0" and "12.000" alike.
+QString numberText(const QString& raw)
+{
+    QString text = raw.trimmed();
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+QDate dayOf(const Field& field)
+{
+    return field.isNull() ? QDate() : field.asDateTime().date();
+}
+
+QString dayText(const QDate& day)
+{
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString weightText(Grams grams)
+{
+    return formatFloat(kWeightFormat, grams / 1000.0);
+}
+
+// A field as the map prints it.
+QString valueText(const Field& field, ColumnKind kind)
+{
+    if (field.isNull())
+        return QString();
+    switch (kind) {
+    case ColumnKind::Text:
+        return field.asString();
+    case ColumnKind::Number:
+        return numberText(field.asString());
+    case ColumnKind::Date:
+        return dayText(dayOf(field));
+    case ColumnKind::Weight:
+        return weightText(grams(field));
+    case ColumnKind::Count:
+        return QString::number(grams(field) / 1000);
+    }
+    return QString();
+}
+
+// What a reader of the map calls a column.
+QString caption(const RecountColumn& column)
+{
+    static const std::map<QString, QString> captions = {
+        {QStringLiteral("DATA"), QStringLiteral("Data")},
+        {QStringLiteral("SEQUENCIA"), QStringLiteral("Lote")},
+        {QStringLiteral("NUMERO_GTA"), QStringLiteral("GTA")},
+        {QStringLiteral("SERIE"), QStringLiteral("Série")},
+        {QStringLiteral("CIDADE"), QStringLiteral("Município - UF")},
+        {QStringLiteral("SEXO"), QStringLiteral("Categoria")},
+        {QStringLiteral("PESO_TOTAL"), QStringLiteral("Peso (Kg)")},
+        {QStringLiteral("QT_MORTO"), QStringLiteral("Mortos")},
+        {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("Código da categoria")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Categoria")},
+        {QStringLiteral("CODIGO_INSPECAO"), QStringLiteral("Grupo SIF")},
+        {QStringLiteral("DESC_SIF"), QStringLiteral("Descrição")},
+        {QStringLiteral("DESCRICAO_SIF"), QStringLiteral("Descrição")},
+        {QStringLiteral("COMESTIVEL"), QStringLiteral("Comestível")},
+        {QStringLiteral("TIPO_PROCEDENCIA"), QStringLiteral("Tipo de Procedência")},
+        {QStringLiteral("SIF"), QStringLiteral("SIF")},
+        {QStringLiteral("MUNICIPIO"), QStringLiteral("Município")},
+        {QStringLiteral("UF"), QStringLiteral("UF")},
+        {QStringLiteral("PAIS"), QStringLiteral("País")},
+        {QStringLiteral("PAIS_DESC"), QStringLiteral("País Destino")},
+        {QStringLiteral("PESO_SOBRA"), QStringLiteral("Sobra (Kg)")},
+        {QStringLiteral("PESO"), QStringLiteral("Peso (Kg)")},
+        {QStringLiteral("DATA_RECEPCAO"), QStringLiteral("Última recepção")},
+        {QStringLiteral("DATA_FATURAMENTO"), QStringLiteral("Último faturamento")},
+        {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Última produção")},
     };
-    QStringList parts;
-    for (const auto& [column, format] : columns) {
-        const QString name = QString::fromLatin1(column);
-        if (!rows.hasField(name) || rows.field(name).isNull())
-            continue;
-        parts << QString::fromUtf8(format).arg(rows.field(name).asString());
+    if (column.name == QStringLiteral("QUANTIDADE"))
+        return column.kind == ColumnKind::Count ? QStringLiteral("Cabeças") : QStringLiteral("Peso (Kg)");
+    const auto found = captions.find(column.name);
+    return found == captions.end() ? column.name : found->second;
+}
+
+// One row, of the map or of the recount: its values as printed, column by
+// column of the design.
+struct Row {
+    QStringList values;
+    std::vector<Grams> sums;     // of the design's sums, while they add up
+    // Of the design's latest dates, to the second: the stock map files a
+    // row under its source's latest date and time.
+    std::vector<QDateTime> latest;
+    long long documents = 0;
+    QStringList rules;
+    QString labelKey;            // the labels' values: the recount's row
+
+    QString text(const std::vector<RecountColumn>& columns) const
+    {
+        QStringList parts;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (!values[i].isEmpty())
+                parts << caption(columns[i]) + QStringLiteral(": ") + values[i];
+        return parts.join(QStringLiteral(" · "));
     }
-    if (!headsColumn.isEmpty())
-        parts << QStringLiteral("%1 cabeças").arg(rows.field(headsColumn).asString());
-    parts << QStringLiteral("%1 Kg").arg(QString::number(grams(rows.field(weightColumn)) / 1000.0, 'f', 3));
-    return parts.join(QStringLiteral(" · "));
+};
+
+QString joinKey(const QStringList& values)
+{
+    return values.join(QChar(0x1f));
 }
 
-CheckedRow& rowFor(std::vector<CheckedRow>& rows, const QString& key)
+// The map's printed rows, as the design reads them.
+std::vector<Row> readMapRows(Query& query, const RecountDesign& design)
 {
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const CheckedRow& r) { return r.key == key; });
-    if (row != rows.end())
-        return *row;
-    rows.push_back(CheckedRow{});
-    rows.back().key = key;
-    return rows.back();
-}
-
-// The map's rows of the day, one checked row per key.
-std::vector<CheckedRow> readPrintedRows(MapStep& step)
-{
-    std::vector<CheckedRow> rows;
-    Query& query = step.query();
-    const QStringList key = step.rowKey();
-    const QString weight = step.weightColumn();
-    const QString heads = step.headsColumn();
+    const std::vector<RecountColumn> columns = columnsOf(design);
+    std::vector<Row> rows;
     for (query.first(); !query.eof(); query.next()) {
-        CheckedRow& row = rowFor(rows, keyOf(query, key));
-        const bool counted = step.countsInTotals(query);
-        QString text = printedRow(query, weight, heads);
-        if (!counted) {
-            text += QStringLiteral(" (*)");
-            row.repeats = true;
-        } else {
-            row.figure += grams(query.field(weight));
-            if (!heads.isEmpty())
-                row.heads += query.field(heads).asInteger();
-        }
-        row.printed << text;
+        Row row;
+        for (const RecountColumn& column : columns)
+            row.values << valueText(query.field(column.name), column.kind);
+        for (const RecountColumn& column : design.sums)
+            row.sums.push_back(grams(query.field(column.name)));
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
-// The documents of a map's coverage account, read from its open rows.
-void readCoverageDocuments(Query& rows, const QStringList& key, CheckedMapDay& day)
+// The recount's rows: its documents on the map grouped by the labels.
+// Each statement row already sums one label set's documents of one day.
+struct Recount {
+    std::vector<Row> rows;
+    std::map<QString, std::size_t> byLabels;
+    std::set<QDate> days; // with documents, on the map or left out by a rule
+};
+
+QString totalsStatement(const RecountDesign& design, const QString& documents)
 {
-    const bool hasHeads = day.countsHeads && rows.hasField(QStringLiteral("CABECAS"));
-    const bool hasAdjustments = rows.hasField(QStringLiteral("AJUSTE"));
-    const bool hasRules = rows.hasField(QStringLiteral("REGRA"));
-    const bool hasDetail = rows.hasField(QStringLiteral("DETALHE"));
-    for (rows.first(); !rows.eof(); rows.next()) {
-        DayDocument document;
-        document.motivo = rows.field(QStringLiteral("MOTIVO")).isNull() ? QString()
-                                                                      : rows.field(QStringLiteral("MOTIVO")).asString();
-        if (document.motivo == kFilterReason)
-            continue; // the user's own choice: not the map's to account for
-        document.documento = rows.field(QStringLiteral("DOCUMENTO")).asString();
-        document.detalhe = hasDetail ? rows.field(QStringLiteral("DETALHE")).asString() : QString();
-        document.produto = rows.field(QStringLiteral("PRODUTO")).asString();
-        document.grams = grams(rows.field(QStringLiteral("QUANTIDADE")));
-        document.heads = hasHeads ? rows.field(QStringLiteral("CABECAS")).asInteger() : 0;
-        document.adjustment = hasAdjustments && rows.field(QStringLiteral("AJUSTE")).asInteger() != 0;
-        document.rule = document.adjustment || (hasRules && rows.field(QStringLiteral("REGRA")).asInteger() != 0);
-        const QString documentKey = keyOf(rows, key);
-        const auto row = std::find_if(day.rows.begin(), day.rows.end(),
-                                      [&](const CheckedRow& r) { return r.key == documentKey; });
-        if (row != day.rows.end())
-            row->documents.push_back(document);
-        else if (document.onMap() || document.adjustment)
-            // A document the map should show, under no row of it.
-            rowFor(day.rows, documentKey).documents.push_back(document);
-        else
-            day.leftOut.push_back(document);
+    QStringList select;
+    QStringList group;
+    for (const RecountColumn& column : design.labels) {
+        select << column.name;
+        group << column.name;
     }
+    for (const RecountColumn& column : design.sums)
+        select << QStringLiteral("SUM(%1) AS %1").arg(column.name);
+    for (const RecountColumn& column : design.latest)
+        select << QStringLiteral("MAX(%1) AS %1").arg(column.name);
+    select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
+           << QStringLiteral("COUNT(*) AS documentos");
+    group << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra");
+    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT %2\n  FROM documento\n GROUP BY %3")
+        .arg(documents, select.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
 }
 
-// The stock map's documents: the day's rows of the maps it nets, signed,
-// and its own rule, a date's net below zero printed as zero. A source row's
-// date is its own date column, as the stock map files it.
-void readStockDocuments(const MapStep& stock, QStringList key, CheckedMapDay& day)
+QString daysStatement(const QString& documents)
 {
-    for (MapStep* source : stock.inputs()) {
-        const MapStep::StockSource how = source->stockSource().value();
-        key.front() = how.dateColumn;
-        Query& rows = source->query();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            DayDocument document;
-            document.documento = source->report().printerDocumentName;
-            document.detalhe = printedRow(rows, QStringLiteral("QUANTIDADE"), QString());
-            document.grams = how.sign < 0 ? -grams(rows.field(QStringLiteral("QUANTIDADE")))
-                                          : grams(rows.field(QStringLiteral("QUANTIDADE")));
-            // The stock map files an empty number as 0.
-            rowFor(day.rows, keyOf(rows, key, QStringLiteral("0"))).documents.push_back(document);
+    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT *\n  FROM documento\n WHERE CAST(dia AS date) = ANY "
+                          "(CAST(string_to_array(:dias, ',') AS date[]))\n ORDER BY dia, motivo NULLS FIRST, "
+                          "documento, detalhe")
+        .arg(documents);
+}
+
+Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, std::size_t latest)
+{
+    const QString key = joinKey(labels);
+    const auto found = recount.byLabels.find(key);
+    if (found != recount.byLabels.end())
+        return recount.rows[found->second];
+    Row row;
+    row.values = labels;
+    row.sums.assign(sums, 0);
+    row.latest.assign(latest, QDateTime());
+    row.labelKey = key;
+    recount.byLabels.emplace(key, recount.rows.size());
+    recount.rows.push_back(std::move(row));
+    return recount.rows.back();
+}
+
+// The values of the sums and dates, once every document is in.
+void settle(Row& row, const RecountDesign& design)
+{
+    row.values = row.values.mid(0, static_cast<qsizetype>(design.labels.size()));
+    for (std::size_t i = 0; i < design.sums.size(); ++i)
+        row.values << (design.sums[i].kind == ColumnKind::Count ? QString::number(row.sums[i] / 1000)
+                                                                : weightText(row.sums[i]));
+    for (const QDateTime& time : row.latest)
+        row.values << dayText(time.date());
+}
+
+void readRecount(Query& query, const RecountDesign& design, Recount& recount)
+{
+    for (query.first(); !query.eof(); query.next()) {
+        const Field motivo = query.field(QStringLiteral("motivo"));
+        const QDate day = dayOf(query.field(QStringLiteral("dia")));
+        if (!motivo.isNull()) {
+            if (motivo.asString() != kFilterReason)
+                recount.days.insert(day);
+            continue;
+        }
+        recount.days.insert(day);
+        QStringList labels;
+        for (const RecountColumn& column : design.labels)
+            labels << valueText(query.field(column.name), column.kind);
+        Row& row = recountRow(recount, labels, design.sums.size(), design.latest.size());
+        for (std::size_t i = 0; i < design.sums.size(); ++i)
+            row.sums[i] += grams(query.field(design.sums[i].name));
+        for (std::size_t i = 0; i < design.latest.size(); ++i)
+        {
+            const Field field = query.field(design.latest[i].name);
+            if (!field.isNull())
+                row.latest[i] = std::max(row.latest[i], field.asDateTime());
+        }
+        row.documents += query.field(QStringLiteral("documentos")).asInteger();
+        const Field regra = query.field(QStringLiteral("regra"));
+        if (!regra.isNull() && !row.rules.contains(regra.asString()))
+            row.rules << regra.asString();
+    }
+    for (Row& row : recount.rows)
+        settle(row, design);
+}
+
+// The stock map's recount: the recounted rows of its sources, signed, per
+// date (the source row's latest), category and SIF group; a net below zero
+// is printed as zero by the map's rule.
+struct StockSourceRows {
+    QString title;
+    const RecountDesign* design = nullptr;
+    const Recount* recount = nullptr;
+    QString dateColumn;
+    int sign = 1;
+};
+
+struct StockRecount {
+    Recount recount;
+    std::map<QString, std::vector<CheckedDocument>> documents; // by labels
+};
+
+StockRecount recountStock(const std::vector<StockSourceRows>& sources)
+{
+    struct Net {
+        QDateTime time;
+        QString category, description, group, groupDescription, edible;
+        Grams net = 0;
+        long long documents = 0;
+        std::vector<CheckedDocument> lines;
+    };
+    std::map<QString, Net> nets;
+    for (const StockSourceRows& source : sources) {
+        const std::vector<RecountColumn> columns = columnsOf(*source.design);
+        const auto value = [&](const Row& row, const QString& name) {
+            const int i = indexOf(columns, name);
+            return i < 0 ? QString() : row.values[i];
+        };
+        const int weight = indexOf(source.design->sums, QStringLiteral("QUANTIDADE"));
+        const int date = indexOf(source.design->latest, source.dateColumn);
+        for (const Row& row : source.recount->rows) {
+            const QDateTime time = date < 0 ? QDateTime() : row.latest[date];
+            const QString category = value(row, QStringLiteral("ID_CATEGORIA_SIF"));
+            const QString group = value(row, QStringLiteral("CODIGO_INSPECAO"));
+            Net& net = nets[joinKey({time.toString(Qt::ISODate), category, group})];
+            net.time = time;
+            net.category = category;
+            net.group = group;
+            net.description = std::max(net.description, value(row, QStringLiteral("DESCRICAO")));
+            net.groupDescription = std::max(net.groupDescription, value(row, QStringLiteral("DESC_SIF")));
+            net.edible = std::max(net.edible, value(row, QStringLiteral("COMESTIVEL")));
+            const Grams grams = source.sign * row.sums[weight];
+            net.net += grams;
+            net.documents += row.documents;
+            CheckedDocument line;
+            line.documento = source.title;
+            line.detalhe = row.text(columns);
+            line.dia = time.date();
+            line.grams = grams;
+            net.lines.push_back(line);
         }
     }
-    for (CheckedRow& row : day.rows) {
-        const Grams net = row.documented();
-        if (net < 0 && row.figure == 0) {
-            DayDocument cut;
+    // One row per date and time, category and group: two of one day are
+    // two rows of the map too.
+    StockRecount stock;
+    const RecountDesign& design = stockDesign();
+    for (auto& [key, net] : nets) {
+        Row row;
+        row.values = {dayText(net.time.date()), net.category, net.description, net.group, net.groupDescription,
+                      net.edible};
+        row.sums = {std::max<Grams>(net.net, 0)};
+        row.documents = net.documents;
+        row.labelKey = key;
+        stock.recount.days.insert(net.time.date());
+        if (net.net < 0) {
+            row.rules << kStockCutRule;
+            CheckedDocument cut;
             cut.documento = kStockCutRule;
-            cut.motivo = kStockCutRule;
-            cut.grams = net;
-            cut.adjustment = true;
-            cut.rule = true;
-            row.documents.push_back(cut);
+            cut.regra = kStockCutRule;
+            cut.dia = net.time.date();
+            cut.grams = -net.net;
+            net.lines.push_back(cut);
         }
+        settle(row, design);
+        stock.documents[key] = std::move(net.lines);
+        stock.recount.byLabels.emplace(key, stock.recount.rows.size());
+        stock.recount.rows.push_back(std::move(row));
     }
+    return stock;
+}
+
+// Pairs the map's rows with the recount's: first those equal in every
+// printed value, then those of the same labels, then those of the same
+// `pairBy` columns, each pair in the order of its values; what is left
+// has no partner.
+std::vector<std::pair<const Row*, const Row*>> pairRows(const std::vector<const Row*>& printed,
+                                                        const std::vector<const Row*>& recounted,
+                                                        const RecountDesign& design)
+{
+    const std::vector<RecountColumn> columns = columnsOf(design);
+    std::vector<int> pairColumns;
+    for (const QString& name : design.pairBy)
+        pairColumns.push_back(indexOf(columns, name));
+    const qsizetype labelCount = static_cast<qsizetype>(design.labels.size());
+    const std::function<QString(const Row&)> keys[] = {
+        [](const Row& row) { return joinKey(row.values); },
+        [labelCount](const Row& row) { return joinKey(row.values.mid(0, labelCount)); },
+        [&pairColumns](const Row& row) {
+            QStringList values;
+            for (int i : pairColumns)
+                values << (i < 0 ? QString() : row.values[i]);
+            return joinKey(values);
+        },
+    };
+    std::vector<std::pair<const Row*, const Row*>> pairs;
+    std::vector<const Row*> mapLeft = printed;
+    std::vector<const Row*> recountLeft = recounted;
+    const auto byValues = [](const Row* a, const Row* b) { return a->values < b->values; };
+    std::sort(mapLeft.begin(), mapLeft.end(), byValues);
+    std::sort(recountLeft.begin(), recountLeft.end(), byValues);
+    for (const auto& key : keys) {
+        std::multimap<QString, const Row*> waiting;
+        for (const Row* row : recountLeft)
+            waiting.emplace(key(*row), row);
+        std::vector<const Row*> unpaired;
+        for (const Row* row : mapLeft) {
+            const auto found = waiting.find(key(*row));
+            if (found == waiting.end()) {
+                unpaired.push_back(row);
+                continue;
+            }
+            pairs.emplace_back(row, found->second);
+            waiting.erase(found);
+        }
+        mapLeft = unpaired;
+        recountLeft.clear();
+        for (const auto& [k, row] : waiting)
+            recountLeft.push_back(row);
+        std::sort(recountLeft.begin(), recountLeft.end(), byValues);
+    }
+    for (const Row* row : mapLeft)
+        pairs.emplace_back(row, nullptr);
+    for (const Row* row : recountLeft)
+        pairs.emplace_back(nullptr, row);
+    return pairs;
+}
+
+CheckedDocument readDocument(Query& query, const RecountDesign& design)
+{
+    CheckedDocument document;
+    const auto text = [&](const char* name) {
+        const Field field = query.field(QString::fromLatin1(name));
+        return field.isNull() ? QString() : field.asString();
+    };
+    document.documento = text("documento");
+    document.detalhe = text("detalhe");
+    document.dia = dayOf(query.field(QStringLiteral("dia")));
+    document.motivo = text("motivo");
+    document.regra = text("regra");
+    for (const RecountColumn& column : design.sums) {
+        if (column.kind == ColumnKind::Count && document.heads == 0 && column.name == QStringLiteral("QUANTIDADE"))
+            document.heads = grams(query.field(column.name)) / 1000;
+        else if (column.kind == ColumnKind::Weight && document.grams == 0)
+            document.grams = grams(query.field(column.name));
+    }
+    return document;
+}
+
+QStringList labelsOf(Query& query, const RecountDesign& design)
+{
+    QStringList labels;
+    for (const RecountColumn& column : design.labels)
+        labels << valueText(query.field(column.name), column.kind);
+    return labels;
+}
+
+QString daysParameter(const QList<QDate>& days)
+{
+    QStringList texts;
+    for (const QDate& day : days)
+        texts << day.toString(Qt::ISODate);
+    return texts.join(u',');
 }
 
 } // namespace
 
-Grams CheckedRow::documented() const
-{
-    Grams sum = 0;
-    for (const DayDocument& document : documents) {
-        if (document.adjustment)
-            sum -= document.grams;
-        else if (document.onMap())
-            sum += document.grams;
-    }
-    return sum;
-}
-
-long long CheckedRow::documentedHeads() const
-{
-    long long sum = 0;
-    for (const DayDocument& document : documents)
-        if (!document.adjustment && document.onMap())
-            sum += document.heads;
-    return sum;
-}
-
-QStringList CheckedRow::rules() const
-{
-    QStringList names;
-    if (repeats)
-        names << kRepeatRule;
-    for (const DayDocument& document : documents)
-        if (document.adjustment && !names.contains(document.motivo))
-            names << document.motivo;
-    return names;
-}
-
-int CheckedMapDay::findings() const
+int CheckedMap::findings() const
 {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CheckedRow& row) { return !row.ties(); }));
 }
 
 bool checksDays(const MapStep& step)
 {
-    return step.hasCoverage() || !step.inputs().empty();
+    if (designOf(step.name()))
+        return true;
+    return false;
 }
 
-void ConferenciaDias::run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
-                          const QList<QDate>& days)
-{
-    m_results.clear();
-    m_days = days;
-    std::sort(m_days.begin(), m_days.end());
-    // The chosen maps and those they read, in the driver's order: a map's
-    // inputs come before it.
-    std::set<const MapStep*> needed;
-    for (MapStep* step : steps) {
-        if (!chosen.contains(step->name()) || !checksDays(*step))
-            continue;
-        needed.insert(step);
-        for (MapStep* input : step->inputs())
-            needed.insert(input);
+// One run of the check: its steps in order, each told to `progress`.
+class ConferenciaDias::Run {
+public:
+    Run(ConferenciaDias& check, const std::vector<MapStep*>& steps, const QStringList& chosen,
+        const MapFilters& filters)
+        : m_check(check), m_filters(filters)
+    {
+        // The chosen maps and those they read, in the driver's order: a
+        // map's inputs come before it.
+        std::set<const MapStep*> needed;
+        for (MapStep* step : steps) {
+            if (!chosen.contains(step->name()) || !designOf(step->name()))
+                continue;
+            needed.insert(step);
+            for (MapStep* input : step->inputs())
+                needed.insert(input);
+        }
+        for (MapStep* step : steps)
+            if (needed.count(step)) {
+                m_steps.push_back(step);
+                if (chosen.contains(step->name()))
+                    m_chosen.push_back(step);
+            }
+        m_total = static_cast<int>(m_steps.size() * 2 + m_chosen.size() * 2);
     }
-    std::vector<MapStep*> ordered;
-    for (MapStep* step : steps)
-        if (needed.count(step))
-            ordered.push_back(step);
-    for (const QDate& day : m_days) {
-        MapFilters dayFilters = filters;
-        dayFilters.dataInicial = day;
-        dayFilters.dataFinal = day;
-        for (MapStep* step : ordered) {
-            step->prepare(dayFilters);
-            if (chosen.contains(step->name()))
-                m_results.push_back(check(*step, dayFilters));
+
+    void run(const DayChoice& choice)
+    {
+        for (MapStep* step : m_steps) {
+            tell(step, QStringLiteral("o mapa"));
+            step->prepare(m_filters);
+            if (isChosen(step))
+                m_printed[step] = readMapRows(step->query(), *designOf(step->name()));
+        }
+        for (MapStep* step : m_steps)
+            if (step->name() != kStockMap)
+                recount(step);
+        for (MapStep* step : m_chosen)
+            if (step->name() == kStockMap)
+                recountStockOf(step);
+        m_check.m_daysWithDocuments = daysWithDocuments();
+        m_check.m_days = chooseDays(choice);
+        for (MapStep* step : m_chosen)
+            m_check.m_results.push_back(tie(step));
+    }
+
+private:
+    bool isChosen(const MapStep* step) const
+    {
+        return std::find(m_chosen.begin(), m_chosen.end(), step) != m_chosen.end();
+    }
+
+    void tell(MapStep* step, const QString& what)
+    {
+        if (m_check.progress)
+            m_check.progress(step->report().printerDocumentName + QStringLiteral(": ") + what, m_done, m_total);
+        ++m_done;
+    }
+
+    QString statementOf(const MapStep* step, const QString& sql) const
+    {
+        return m_check.editRecount ? m_check.editRecount(step->name(), sql) : sql;
+    }
+
+    void open(Query& query, const QString& sql, const QString& days = QString())
+    {
+        query.close();
+        query.setSqlText(sql);
+        query.setWithoutJit(true);
+        bindRecountParameters(query, m_filters, days);
+        query.open();
+        query.fetchAll();
+    }
+
+    void recount(MapStep* step)
+    {
+        const RecountDesign* design = designOf(step->name());
+        if (!design)
+            return;
+        tell(step, QStringLiteral("recontagem dos documentos"));
+        Query query;
+        open(query, totalsStatement(*design, statementOf(step, design->documents)));
+        readRecount(query, *design, m_recounts[step]);
+    }
+
+    void recountStockOf(MapStep* stock)
+    {
+        std::vector<StockSourceRows> sources;
+        for (MapStep* input : stock->inputs()) {
+            const auto how = input->stockSource();
+            if (!how || !m_recounts.count(input))
+                continue;
+            sources.push_back({input->report().printerDocumentName, designOf(input->name()), &m_recounts[input],
+                               how->dateColumn, how->sign < 0 ? -1 : 1});
+        }
+        StockRecount stock_ = recountStock(sources);
+        m_recounts[stock] = std::move(stock_.recount);
+        m_stockDocuments = std::move(stock_.documents);
+    }
+
+    QList<QDate> daysWithDocuments() const
+    {
+        std::set<QDate> days;
+        for (const MapStep* step : m_chosen) {
+            const auto found = m_recounts.find(step);
+            if (found != m_recounts.end())
+                days.insert(found->second.days.begin(), found->second.days.end());
+        }
+        days.erase(QDate());
+        QList<QDate> list;
+        for (const QDate& day : days)
+            if (day >= m_filters.dataInicial && day <= m_filters.dataFinal)
+                list << day;
+        return list;
+    }
+
+    QList<QDate> chooseDays(const DayChoice& choice) const
+    {
+        if (!choice.drawn()) {
+            QList<QDate> days = choice.days;
+            std::sort(days.begin(), days.end());
+            return days;
+        }
+        const QList<QDate>& pool = m_check.m_daysWithDocuments;
+        if (choice.count > pool.size())
+            throw DayChoiceError(
+                pool.isEmpty()
+                    ? QStringLiteral("Conferência de Dias - Nenhum dia do período tem documentos dos mapas escolhidos!")
+                    : QStringLiteral("Conferência de Dias - Só %1 %2 do período %3 documentos dos mapas escolhidos; "
+                                     "não há como sortear %4.")
+                          .arg(pool.size())
+                          .arg(pool.size() == 1 ? QStringLiteral("dia") : QStringLiteral("dias"),
+                               pool.size() == 1 ? QStringLiteral("tem") : QStringLiteral("têm"))
+                          .arg(choice.count));
+        return drawDays(pool, choice.count, choice.seed);
+    }
+
+    CheckedMap tie(MapStep* step)
+    {
+        const RecountDesign& design = *designOf(step->name());
+        const std::vector<RecountColumn> columns = columnsOf(design);
+        CheckedMap checked;
+        checked.map = step->name();
+        checked.title = step->report().printerDocumentName;
+        checked.countsHeads = std::any_of(design.sums.begin(), design.sums.end(),
+                                          [](const RecountColumn& c) { return c.kind == ColumnKind::Count; });
+        checked.perDay = !design.dayColumn.isEmpty();
+        const int dayColumn = checked.perDay ? indexOf(columns, design.dayColumn) : -1;
+        QStringList checkedDays;
+        for (const QDate& day : m_check.m_days)
+            checkedDays << dayText(day);
+        const auto onCheckedDay = [&](const Row& row) { return dayColumn < 0 || checkedDays.contains(row.values[dayColumn]); };
+
+        std::vector<const Row*> printed;
+        for (const Row& row : m_printed[step])
+            if (onCheckedDay(row))
+                printed.push_back(&row);
+        const Recount& recount = m_recounts[step];
+        std::vector<const Row*> recounted;
+        for (const Row& row : recount.rows)
+            if (onCheckedDay(row))
+                recounted.push_back(&row);
+
+        const auto weight = std::find_if(design.sums.begin(), design.sums.end(),
+                                         [](const RecountColumn& c) { return c.kind == ColumnKind::Weight; }) -
+                            design.sums.begin();
+        std::map<QString, std::size_t> rowOfLabels;
+        for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, design)) {
+            CheckedRow row;
+            if (mapRow)
+                row.printed = mapRow->text(columns);
+            if (recountRow) {
+                row.recounted = recountRow->text(columns);
+                row.documentCount = recountRow->documents;
+                row.rules = recountRow->rules;
+                rowOfLabels[recountRow->labelKey] = checked.rows.size();
+            }
+            const Row& shown = mapRow ? *mapRow : *recountRow;
+            if (dayColumn >= 0)
+                row.day = QDate::fromString(shown.values[dayColumn], QStringLiteral("dd/MM/yyyy"));
+            if (weight < static_cast<long>(shown.sums.size()))
+                row.figure = shown.sums[weight];
+            if (mapRow && recountRow)
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    if (mapRow->values[i] != recountRow->values[i])
+                        row.differences.push_back({caption(columns[i]), mapRow->values[i], recountRow->values[i]});
+            checked.rows.push_back(std::move(row));
+        }
+        if (step->name() == kStockMap) {
+            for (auto& [labels, lines] : m_stockDocuments) {
+                const auto found = rowOfLabels.find(labels);
+                if (found != rowOfLabels.end())
+                    checked.rows[found->second].documents = lines;
+            }
+        } else {
+            listDocuments(step, design, checked, rowOfLabels);
+            listDisagreements(step, design, checked);
+        }
+        return checked;
+    }
+
+    void listDocuments(MapStep* step, const RecountDesign& design, CheckedMap& checked,
+                       const std::map<QString, std::size_t>& rowOfLabels)
+    {
+        tell(step, QStringLiteral("documentos dos dias conferidos"));
+        if (m_check.m_days.isEmpty())
+            return;
+        Query query;
+        open(query, daysStatement(statementOf(step, design.documents)), daysParameter(m_check.m_days));
+        for (query.first(); !query.eof(); query.next()) {
+            CheckedDocument document = readDocument(query, design);
+            if (document.motivo == kFilterReason)
+                continue; // the user's own choice: not the map's to account for
+            if (!document.onMap()) {
+                checked.leftOut.push_back(std::move(document));
+                continue;
+            }
+            const auto row = rowOfLabels.find(joinKey(labelsOf(query, design)));
+            if (row != rowOfLabels.end())
+                checked.rows[row->second].documents.push_back(std::move(document));
         }
     }
-}
 
-CheckedMapDay ConferenciaDias::check(MapStep& step, const MapFilters& dayFilters)
-{
-    CheckedMapDay day;
-    day.day = dayFilters.dataInicial;
-    day.map = step.name();
-    day.title = step.report().printerDocumentName;
-    day.countsHeads = !step.headsColumn().isEmpty();
-    day.rows = readPrintedRows(step);
-    if (mapRead)
-        mapRead(day.day, day.map);
-    const QStringList key = step.rowKey();
-    if (step.hasCoverage()) {
-        Query rows;
-        step.openCoverage(rows, dayFilters);
-        readCoverageDocuments(rows, key, day);
-    } else {
-        readStockDocuments(step, key, day);
+    void listDisagreements(MapStep* step, const RecountDesign& design, CheckedMap& checked)
+    {
+        tell(step, QStringLiteral("documentos que divergem entre si"));
+        if (design.disagreements.isEmpty())
+            return;
+        Query query;
+        open(query, design.disagreements);
+        for (query.first(); !query.eof(); query.next())
+            checked.disagreements.push_back({query.field(QStringLiteral("documento")).asString(),
+                                             dayOf(query.field(QStringLiteral("dia"))),
+                                             query.field(QStringLiteral("texto")).asString()});
     }
-    return day;
+
+    ConferenciaDias& m_check;
+    const MapFilters& m_filters;
+    std::vector<MapStep*> m_steps;
+    std::vector<MapStep*> m_chosen;
+    std::map<const MapStep*, std::vector<Row>> m_printed;
+    std::map<const MapStep*, Recount> m_recounts;
+    std::map<QString, std::vector<CheckedDocument>> m_stockDocuments;
+    int m_done = 0;
+    int m_total = 0;
+};
+
+void ConferenciaDias::run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
+                          const DayChoice& choice)
+{
+    m_results.clear();
+    m_days.clear();
+    m_daysWithDocuments.clear();
+    Run(*this, steps, chosen, filters).run(choice);
 }
 
 int ConferenciaDias::findings() const
 {
     int count = 0;
-    for (const CheckedMapDay& day : m_results)
-        count += day.findings();
+    for (const CheckedMap& map : m_results)
+        count += map.findings();
     return count;
 }
 

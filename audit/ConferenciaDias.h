@@ -8,94 +8,126 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/Errors.h"
 #include "maps/Cobertura.h"
 
 namespace pcp063 {
 
 class MapStep;
 struct MapFilters;
+struct RecountDesign;
 
-// One source document of a map's day, as the map's coverage account lists
-// it (or, for the stock map, one row of a map it nets).
-struct DayDocument {
+// One document of the recount, as a person finds it in the ERP.
+struct CheckedDocument {
     QString documento;
     QString detalhe;
-    QString produto;
-    Grams grams = 0;
-    long long heads = 0;
-    // Why it stays off the map; empty when the map shows it.
+    QDate dia;
+    Grams grams = 0;      // its kilograms (the map's weight column)
+    long long heads = 0;  // its heads, on a map that counts them
+    // Why the map's rules leave it out; empty when the map shows it.
     QString motivo;
-    // Something the map's own rule adds (kilograms negative: the map shows
-    // that much more), not a document.
-    bool adjustment = false;
-    bool rule = false;
+    // A line the map's own rule adds (a day's net cut at zero), not a
+    // document.
+    QString regra;
     bool onMap() const { return motivo.isEmpty(); }
 };
 
-// The rows of a map's day that share one key of its sources (a lot; a SIF
-// category and group), the documents that make them up and the tie.
-struct CheckedRow {
-    QString key;
-    // Each printed row, as text; empty when documents of the map's day have
-    // no row at all.
-    QStringList printed;
-    Grams figure = 0;
-    long long heads = 0;
-    // A printed row repeats another and counts once.
-    bool repeats = false;
-    std::vector<DayDocument> documents;
-
-    // What the documents say the rows must show: those on the map, less the
-    // map's own additions.
-    Grams documented() const;
-    long long documentedHeads() const;
-    bool ties() const { return figure == documented() && heads == documentedHeads(); }
-    // The map's rules that make the rows differ from the plain sum of their
-    // documents, as the coverage account names them.
-    QStringList rules() const;
+// A column of a row where the map and the recount differ, as printed.
+struct ValueDifference {
+    QString column;
+    QString onMap;
+    QString recounted;
 };
 
-// One map on one day.
-struct CheckedMapDay {
-    QDate day;
+// One printed row of a map beside the row the recount makes of the
+// documents: they tie when both exist and every printed value is equal.
+struct CheckedRow {
+    QString printed;   // the map's row as printed; empty: the map has none
+    QString recounted; // the recount's row; empty: no document makes it up
+    QDate day;         // on a map of daily rows
+    std::vector<ValueDifference> differences;
+    // Its documents of the checked days (every one, on a map of daily rows).
+    std::vector<CheckedDocument> documents;
+    // Its documents over the whole period.
+    long long documentCount = 0;
+    QStringList rules; // the map's rules among its lines
+    Grams figure = 0;  // the weight the map prints (the recount's without a map row)
+    bool ties() const { return !printed.isEmpty() && !recounted.isEmpty() && differences.empty(); }
+};
+
+// Where two records of the ERP of one fact disagree: the plant's data,
+// not the map, is to be mended.
+struct Disagreement {
+    QString documento;
+    QDate dia;
+    QString texto;
+};
+
+// One map checked for the user's period.
+struct CheckedMap {
     QString map;   // its tool name
     QString title; // its printed title
     bool countsHeads = false;
+    bool perDay = false; // its rows are tied on the checked days only
     std::vector<CheckedRow> rows;
-    // Documents of the day off the map whose key names no printed row.
-    std::vector<DayDocument> leftOut;
+    // Documents of the checked days its rules leave out.
+    std::vector<CheckedDocument> leftOut;
+    std::vector<Disagreement> disagreements;
     int findings() const;
 };
 
-// The sampled-day check: for each chosen day, each chosen map is run for
-// that day alone with the user's filters (the rows it prints for the day)
-// and its coverage account for the same day (the documents); every row is
-// tied to its documents. Documents are read after the map, so a document
-// changed since the map's rows were read shows as a row that does not tie.
+// More days asked to be drawn than have documents.
+class DayChoiceError : public Error {
+public:
+    using Error::Error;
+};
+
+// Which days the check lists: these days, or `count` drawn with `seed`
+// from the days on which the chosen maps have documents.
+struct DayChoice {
+    QList<QDate> days;
+    int count = 0;
+    quint64 seed = 0;
+    bool drawn() const { return count > 0; }
+};
+
+// The sampled-day check. Each chosen map runs once, for the user's period
+// and filters, as it is printed and sent; a recount of the check's own
+// (`RecountDesign`) counts the same rows from the ERP's documents, and every
+// printed value is tied to it. The checked days choose the documents listed
+// under each row, for a person to hold against the paper; a map of daily
+// rows (slaughter) is tied on those days only. The stock map's recount nets
+// the recounts of its sources.
 class ConferenciaDias {
 public:
-    // `steps`: the driver's whole sequence, of the check's own (the check
-    // prepares them day by day); `chosen`: the maps to check, by tool name.
+    // `steps`: the driver's whole sequence, of the check's own; `chosen`:
+    // the maps to check, by tool name. Throws DayChoiceError when more days
+    // are to be drawn than have documents.
     void run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
-             const QList<QDate>& days);
+             const DayChoice& choice);
 
-    // Told after a map's rows of a day are read and before its documents
-    // are: the tool shows its progress here.
-    std::function<void(const QDate& day, const QString& map)> mapRead;
+    // Told before each statement of the check ("Mapa de Abate: recontagem"),
+    // with how far the check is; it may throw Abort to cancel it.
+    std::function<void(const QString& step, int done, int total)> progress;
+    // Lets a test alter a recount's statement (by the map's tool name).
+    std::function<QString(const QString& map, const QString& sql)> editRecount;
 
-    const std::vector<CheckedMapDay>& results() const { return m_results; }
+    const std::vector<CheckedMap>& results() const { return m_results; }
     const QList<QDate>& days() const { return m_days; }
+    // The days on which the chosen maps have documents, from which a
+    // draw is made.
+    const QList<QDate>& daysWithDocuments() const { return m_daysWithDocuments; }
     int findings() const;
 
 private:
-    CheckedMapDay check(MapStep& step, const MapFilters& dayFilters);
-
-    std::vector<CheckedMapDay> m_results;
+    class Run;
+    std::vector<CheckedMap> m_results;
     QList<QDate> m_days;
+    QList<QDate> m_daysWithDocuments;
 };
 
-// True when the check has something to check in `step`: a coverage account,
-// or maps it nets.
+// True when the check can check `step`: it has a recount, or nets maps
+// that have.
 bool checksDays(const MapStep& step);
 
 } // namespace pcp063

@@ -26,7 +26,7 @@ DiasConferenciaDialog::DiasConferenciaDialog(const QDate& from, const QDate& to,
     setWindowTitle(QStringLiteral("Conferência de Dias"));
     auto* layout = new QVBoxLayout(this);
 
-    rbSortear = new QRadioButton(QStringLiteral("&Sortear dias do período"), this);
+    rbSortear = new QRadioButton(QStringLiteral("&Sortear entre os dias com documentos dos mapas"), this);
     rbSortear->setObjectName(QStringLiteral("rbSortear"));
     layout->addWidget(rbSortear);
     auto* draw = new QFormLayout;
@@ -104,17 +104,19 @@ void DiasConferenciaDialog::refresh()
         box->button(QDialogButtonBox::Ok)->setEnabled(rbSortear->isChecked() || !m_picked.isEmpty());
 }
 
-QList<QDate> DiasConferenciaDialog::days()
+DayChoice DiasConferenciaDialog::choice()
 {
+    DayChoice choice;
     if (!rbSortear->isChecked()) {
         m_seed = -1;
-        return m_picked;
+        choice.days = m_picked;
+        return choice;
     }
-    if (m_drawn.isEmpty()) {
+    if (m_seed < 0)
         m_seed = edSemente->text().isEmpty() ? static_cast<qint64>(newSeed()) : edSemente->text().toLongLong();
-        m_drawn = drawDays(m_from, m_to, spQuantidade->value(), static_cast<quint64>(m_seed));
-    }
-    return m_drawn;
+    choice.count = spQuantidade->value();
+    choice.seed = static_cast<quint64>(m_seed);
+    return choice;
 }
 
 } // namespace pcp063

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "audit/ConferenciaDias.h"
+
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
@@ -21,9 +23,12 @@ class DiasConferenciaDialog : public QDialog {
 public:
     DiasConferenciaDialog(const QDate& from, const QDate& to, QWidget* parent = nullptr);
 
-    // The days picked, or the draw's days (the draw is made when this is
-    // first asked after OK), in calendar order.
-    QList<QDate> days();
+    // The days picked, or how many to draw and the seed (typed, or a new
+    // one the first time this is asked) of the draw, which the check makes
+    // among the days on which the maps have documents.
+    DayChoice choice();
+    // The days picked on the calendar, in calendar order.
+    QList<QDate> days() const { return m_picked; }
     // The seed of the draw; negative when the days were picked.
     qint64 seed() const { return m_seed; }
 
@@ -41,7 +46,6 @@ private:
     QDate m_from;
     QDate m_to;
     QList<QDate> m_picked;
-    QList<QDate> m_drawn;
     qint64 m_seed = -1;
 };
 

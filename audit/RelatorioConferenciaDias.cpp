@@ -20,47 +20,63 @@ QString kilograms(Grams grams)
     return formatFloat(kWeightFormat, grams / 1000.0) + QStringLiteral(" Kg");
 }
 
-// "Confere", the rule that explains the difference, or what does not tie.
-QString tie(const CheckedRow& row, bool countsHeads)
+// "Confere", the rule that explains the row, or what does not tie.
+QString tie(const CheckedRow& row)
 {
     if (row.printed.isEmpty())
-        return QStringLiteral("NÃO CONFERE: documentos de %1 sem linha no mapa").arg(kilograms(row.documented()));
+        return QStringLiteral("NÃO CONFERE: documentos de %1 sem linha no mapa").arg(kilograms(row.figure));
+    if (row.recounted.isEmpty())
+        return QStringLiteral("NÃO CONFERE: linha do mapa sem documentos que a formem");
     if (!row.ties()) {
-        QString text = QStringLiteral("NÃO CONFERE: o mapa mostra %1, os documentos somam %2 (diferença %3)")
-                           .arg(kilograms(row.figure), kilograms(row.documented()),
-                                kilograms(row.figure - row.documented()));
-        if (countsHeads && row.heads != row.documentedHeads())
-            text += QStringLiteral("; cabeças %1 no mapa, %2 nos documentos").arg(row.heads).arg(row.documentedHeads());
-        return text;
+        QStringList differences;
+        for (const ValueDifference& difference : row.differences)
+            differences << QStringLiteral("%1 %2 no mapa, %3 nos documentos")
+                               .arg(difference.column,
+                                    difference.onMap.isEmpty() ? QStringLiteral("(vazio)") : difference.onMap,
+                                    difference.recounted.isEmpty() ? QStringLiteral("(vazio)") : difference.recounted);
+        return QStringLiteral("NÃO CONFERE: ") + differences.join(QStringLiteral("; "));
     }
-    const QStringList rules = row.rules();
-    if (rules.isEmpty())
+    if (row.rules.isEmpty())
         return QStringLiteral("Confere: %1").arg(kilograms(row.figure));
-    return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(rules.join(QStringLiteral("; ")), kilograms(row.figure));
+    return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(row.rules.join(QStringLiteral("; ")), kilograms(row.figure));
 }
 
-QString situation(const DayDocument& document)
+// The row as printed, and as the documents make it where the two differ.
+QString rowText(const CheckedRow& row)
 {
-    if (document.adjustment)
-        return QStringLiteral("Regra do mapa: ") + document.motivo;
+    if (row.printed.isEmpty())
+        return QStringLiteral("Documentos: ") + row.recounted;
+    if (row.recounted.isEmpty() || row.ties())
+        return row.printed;
+    return QStringLiteral("Mapa: ") + row.printed + QStringLiteral("\nDocumentos: ") + row.recounted;
+}
+
+QString situation(const CheckedDocument& document)
+{
+    if (!document.regra.isEmpty())
+        return QStringLiteral("Regra do mapa: ") + document.regra;
     if (document.onMap())
         return QStringLiteral("No mapa");
-    return (document.rule ? QStringLiteral("Fora do mapa (regra): ") : QStringLiteral("Fora do mapa: ")) +
-           document.motivo;
+    return QStringLiteral("Fora do mapa: ") + document.motivo;
 }
 
-QVariantList documentRow(const DayDocument& document, bool countsHeads)
+QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
 {
     QString detail = document.detalhe;
-    if (!document.produto.isEmpty())
-        detail += (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("Produto ") + document.produto;
+    if (document.dia.isValid())
+        detail = document.dia.toString(QStringLiteral("dd/MM/yyyy")) + (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + detail;
     return {document.documento, detail, situation(document), document.grams / 1000.0,
-            countsHeads && !document.adjustment ? QVariant(document.heads) : QVariant()};
+            countsHeads && document.regra.isEmpty() ? QVariant(document.heads) : QVariant()};
 }
 
 const QStringList kColumns = {QStringLiteral("GRUPO"),   QStringLiteral("CHAVE_LINHA"), QStringLiteral("LINHA"),     QStringLiteral("RESULTADO"),
                               QStringLiteral("DOCUMENTO"), QStringLiteral("DETALHE"), QStringLiteral("SITUACAO"),
                               QStringLiteral("QUANTIDADE"), QStringLiteral("CABECAS")};
+
+QString day(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 } // namespace
 
@@ -70,13 +86,26 @@ QString dayCheckVerdict(const ConferenciaDias& check)
     if (findings == 0)
         return QStringLiteral("Resultado: todas as linhas conferem com os documentos.");
     QStringList where;
-    for (const CheckedMapDay& day : check.results())
-        if (day.findings() > 0)
-            where << QStringLiteral("%1 em %2").arg(day.title, day.day.toString(QStringLiteral("dd/MM/yyyy")));
+    for (const CheckedMap& map : check.results())
+        if (map.findings() > 0)
+            where << QStringLiteral("%1 (%2)").arg(map.title).arg(map.findings());
     return QStringLiteral("ATENÇÃO: %1 %2 — %3")
         .arg(findings)
         .arg(findings == 1 ? QStringLiteral("linha não confere") : QStringLiteral("linhas não conferem"),
              where.join(QStringLiteral(", ")));
+}
+
+QString dayCheckDays(const ConferenciaDias& check, qint64 seed)
+{
+    QStringList days;
+    for (const QDate& date : check.days())
+        days << day(date);
+    QString text = QStringLiteral("Dias conferidos: ") + (days.isEmpty() ? QStringLiteral("nenhum") : days.join(QStringLiteral(", ")));
+    if (seed >= 0)
+        text += QStringLiteral(" (sorteados entre os %1 dias com documentos dos mapas, semente %2)")
+                    .arg(check.daysWithDocuments().size())
+                    .arg(seed);
+    return text;
 }
 
 RelatorioConferenciaDias::RelatorioConferenciaDias() : m_rows(kColumns)
@@ -101,36 +130,53 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
     m_codigoEmpresa = filters.codigoEmpresa;
     setCaption(ppConferenciaDias, m_frame.companyCaptionName, filters.razaoSocial);
     setCaption(ppConferenciaDias, m_frame.periodCaptionName, periodCaption(filters));
-    QStringList days;
-    for (const QDate& day : check.days())
-        days << day.toString(QStringLiteral("dd/MM/yyyy"));
-    QString drawn = QStringLiteral("Dias conferidos: ") + days.join(QStringLiteral(", "));
-    if (seed >= 0)
-        drawn += QStringLiteral(" (sorteio, semente %1)").arg(seed);
-    setCaption(ppConferenciaDias, kDayCaption, drawn);
+    setCaption(ppConferenciaDias, kDayCaption, dayCheckDays(check, seed));
     setCaption(ppConferenciaDias, kVerdictCaption, dayCheckVerdict(check));
 
     int rowNumber = 0;
-    for (const CheckedMapDay& day : check.results()) {
-        const QString group = day.day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" — ") + day.title;
-        if (day.rows.empty() && day.leftOut.empty()) {
-            m_rows.append({group, ++rowNumber, QStringLiteral("Nenhuma linha no mapa e nenhum documento no dia."),
+    const QString period = QStringLiteral("período de %1 a %2").arg(day(filters.dataInicial), day(filters.dataFinal));
+    for (const CheckedMap& map : check.results()) {
+        const auto groupOf = [&](const QDate& date) {
+            return map.perDay ? day(date) + QStringLiteral(" — ") + map.title : map.title + QStringLiteral(" — ") + period;
+        };
+        QString lastGroup;
+        if (map.perDay && map.rows.empty())
+            for (const QDate& date : check.days())
+                m_rows.append({groupOf(date), ++rowNumber, QStringLiteral("Nenhuma linha no mapa e nenhum documento no dia."),
+                               QStringLiteral("Confere")});
+        if (!map.perDay && map.rows.empty())
+            m_rows.append({groupOf(QDate()), ++rowNumber, QStringLiteral("Nenhuma linha no mapa e nenhum documento no período."),
                            QStringLiteral("Confere")});
-            continue;
-        }
-        for (const CheckedRow& row : day.rows) {
-            const QString printed =
-                row.printed.isEmpty() ? QStringLiteral("(nenhuma linha no mapa)") : row.printed.join(u'\n');
-            const QVariantList head{group, ++rowNumber, printed, tie(row, day.countsHeads)};
+        for (const CheckedRow& row : map.rows) {
+            lastGroup = groupOf(row.day);
+            const QVariantList head{lastGroup, ++rowNumber, rowText(row), tie(row)};
             if (row.documents.empty())
-                m_rows.append(head + QVariantList{QStringLiteral("(nenhum documento)")});
-            for (const DayDocument& document : row.documents)
-                m_rows.append(head + documentRow(document, day.countsHeads));
+                m_rows.append(head + QVariantList{QString(), map.perDay || check.days().isEmpty()
+                                                                 ? QStringLiteral("(nenhum documento)")
+                                                                 : QStringLiteral("(nenhum documento nos dias conferidos)")});
+            for (const CheckedDocument& document : row.documents)
+                m_rows.append(head + documentRow(document, map.countsHeads));
+            const long long others = row.documentCount - static_cast<long long>(row.documents.size());
+            if (!map.perDay && others > 0 && map.map != QStringLiteral("estoque"))
+                m_rows.append(head + QVariantList{QString(), QStringLiteral("e mais %1 %2 em outros dias do período")
+                                                                 .arg(others)
+                                                                 .arg(others == 1 ? QStringLiteral("documento")
+                                                                                  : QStringLiteral("documentos"))});
         }
+        if (lastGroup.isEmpty())
+            lastGroup = groupOf(check.days().value(0));
         ++rowNumber;
-        for (const DayDocument& document : day.leftOut)
-            m_rows.append(QVariantList{group, rowNumber, QStringLiteral("Documentos do dia fora do mapa"), QString()} +
-                          documentRow(document, day.countsHeads));
+        for (const CheckedDocument& document : map.leftOut)
+            m_rows.append(QVariantList{map.perDay ? groupOf(document.dia) : lastGroup, rowNumber,
+                                       QStringLiteral("Documentos dos dias conferidos fora do mapa"), QString()} +
+                          documentRow(document, map.countsHeads));
+        ++rowNumber;
+        for (const Disagreement& disagreement : map.disagreements)
+            m_rows.append(QVariantList{map.perDay ? groupOf(disagreement.dia) : lastGroup, rowNumber,
+                                       QStringLiteral("Documentos que divergem entre si (dados da planta, não do mapa)"),
+                                       QString(), disagreement.documento,
+                                       day(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
+                                       QStringLiteral("Corrigir na planta")});
     }
 }
 

@@ -11,8 +11,10 @@ struct MapFilters;
 
 // The sampled-day check as one report in the maps' page frame: the days
 // checked (and the seed they were drawn with) and the result at the top of
-// every page; then per day and map each printed row with the documents
-// under it and its tie, and the day's documents that stay off the map.
+// every page; then per map (per day and map for a map of daily rows) each
+// printed row, its tie and the documents of the checked days under it, the
+// documents of those days that stay off the map, and the documents that
+// disagree with each other.
 class RelatorioConferenciaDias {
 public:
     RelatorioConferenciaDias();
@@ -35,5 +37,7 @@ private:
 
 // The result line at the top of the report and of the tool's output.
 QString dayCheckVerdict(const ConferenciaDias& check);
+// The days checked, and how they were drawn.
+QString dayCheckDays(const ConferenciaDias& check, qint64 seed);
 
 } // namespace pcp063

@@ -14,6 +14,12 @@ QList<QDate> drawDays(const QDate& from, const QDate& to, int count, quint64 see
     QList<QDate> days;
     for (QDate day = from; day.isValid() && day <= to; day = day.addDays(1))
         days << day;
+    return drawDays(days, count, seed);
+}
+
+QList<QDate> drawDays(QList<QDate> days, int count, quint64 seed)
+{
+    std::sort(days.begin(), days.end());
     // A partial Fisher-Yates shuffle on a generator whose sequence the C++
     // standard fixes, so a seed draws the same days everywhere.
     std::mt19937_64 generator(seed);

@@ -10,6 +10,8 @@ namespace pcp063 {
 // from `seed`, in calendar order: the same seed and period draw the same
 // days on any machine. The whole period when it has no more days.
 QList<QDate> drawDays(const QDate& from, const QDate& to, int count, quint64 seed);
+// The same draw from the days of `pool` (in calendar order).
+QList<QDate> drawDays(QList<QDate> pool, int count, quint64 seed);
 
 // A seed for a new draw, shown to the user so that it can be repeated.
 quint64 newSeed();

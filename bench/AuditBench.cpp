@@ -1,5 +1,6 @@
-// The sampled-day check of ten days and the month's review, of every map,
-// against the maps themselves (every map prepared and read, as the tool's
+// The sampled-day check (every map run once and recounted from the
+// documents, the documents of ten days listed) and the month's review, of
+// every map, against the maps themselves (every map prepared and read, as the tool's
 // run of all maps prepares them), for one company and period: alternately
 // on one connection, medians.
 //   bench_audit COMPANY FROM TO ROUNDS
@@ -39,7 +40,9 @@ int run(char** argv)
         steps.push_back(step.get());
         every << step->name();
     }
-    const QList<QDate> days = drawDays(f.dataInicial, f.dataFinal, 10, 20261214);
+    DayChoice days;
+    days.count = 10;
+    days.seed = 20261214;
     std::vector<double> maps, check, review;
     int findings = 0;
     std::size_t reviewed = 0;

@@ -258,10 +258,15 @@ BEGIN
           FROM demo_ordem ORDER BY dia, id;
 
     -- Most orders come from one farm, some from two (often in two towns);
-    -- a few were never received.
+    -- a few were never received. The cattle received are those the lot's
+    -- pens hold (40 head of cattle, 20 pigs), shared between the farms, but
+    -- for the day's first order on the 18th of every 30 days, whose receipt
+    -- was typed one head short.
     INSERT INTO tavro_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_propriedade_rural,
                                             id_entidade, data_recebimento, quantidade)
-        SELECT id * 10 + r, id, tavro_demo.hi(id, 10 + r, 1, 300), tavro_demo.hi(id, 20 + r, 1, 200), dia - 1, 20
+        SELECT id * 10 + r, id, tavro_demo.hi(id, 10 + r, 1, 300), tavro_demo.hi(id, 20 + r, 1, 200), dia - 1,
+               CASE linha WHEN 1 THEN 40 ELSE 20 END / CASE WHEN tavro_demo.h(id, 3) < 0.15 THEN 2 ELSE 1 END
+               - CASE WHEN r = 1 AND d % 30 = 17 AND k = 1 THEN 1 ELSE 0 END
           FROM demo_ordem, generate_series(1, 2) r
          WHERE (r = 1 OR tavro_demo.h(id, 3) < 0.15) AND (limpa OR tavro_demo.h(id, 4) >= 0.01)
          ORDER BY dia, 1;

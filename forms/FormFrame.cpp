@@ -1,5 +1,7 @@
 #include "forms/FormFrame.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
@@ -10,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "db/Errors.h"
 #include "host/ExceptionGuard.h"
 
 namespace pcp063 {
@@ -186,6 +189,41 @@ WaitCursor::WaitCursor()
 WaitCursor::~WaitCursor()
 {
     QApplication::restoreOverrideCursor();
+}
+
+WorkInProgress::WorkInProgress(QWidget* form, const QString& title) : m_form(form)
+{
+    if (m_form) {
+        m_wasEnabled = m_form->isEnabled();
+        m_form->setEnabled(false);
+    }
+    // A window of its own, not modal: the form is closed already, and a
+    // modal window would take the place of the next dialog the form opens.
+    m_window = std::make_unique<QProgressDialog>(title, QStringLiteral("Cancelar"), 0, 1);
+    m_window->setObjectName(QStringLiteral("F_Progresso"));
+    m_window->setWindowTitle(title);
+    m_window->setWindowModality(Qt::NonModal);
+    m_window->setAutoClose(false);
+    m_window->setAutoReset(false);
+    m_window->setMinimumDuration(500);
+    m_window->setValue(0);
+}
+
+WorkInProgress::~WorkInProgress()
+{
+    m_window.reset();
+    if (m_form)
+        m_form->setEnabled(m_wasEnabled);
+}
+
+void WorkInProgress::step(const QString& text, int done, int total) const
+{
+    m_window->setMaximum(std::max(1, total));
+    m_window->setLabelText(text);
+    m_window->setValue(std::min(done, std::max(1, total)));
+    QCoreApplication::processEvents();
+    if (m_window->wasCanceled())
+        throw Abort();
 }
 
 bool takeFocusOff(QWidget& form)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <memory>
+
+#include <QPointer>
+#include <QProgressDialog>
+
 #include <QString>
 #include <QStyle>
 
@@ -44,6 +49,28 @@ struct WaitCursor {
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Long work of a form that lets the window's events through as it goes:
+// while it lives the form is closed to input and shows the hourglass, and
+// after a moment a window of its own tells each step, with a button that
+// cancels the work.
+class WorkInProgress {
+public:
+    WorkInProgress(QWidget* form, const QString& title);
+    ~WorkInProgress();
+    WorkInProgress(const WorkInProgress&) = delete;
+    WorkInProgress& operator=(const WorkInProgress&) = delete;
+
+    // Tells the step and lets the events through; throws Abort once the
+    // user has cancelled.
+    void step(const QString& text, int done, int total) const;
+
+private:
+    QPointer<QWidget> m_form;
+    bool m_wasEnabled = true;
+    std::unique_ptr<QProgressDialog> m_window;
+    WaitCursor m_cursor;
 };
 
 // Takes the focus off the form's focused control, so that its exit handling

@@ -86,6 +86,15 @@ public:
     // Where a map's own warnings go while it prepares (a message box on the
     // form, standard error in the command-line tool); unset, they are lost.
     std::function<void(const QString&)> warn;
+
+    // Lets a test alter the map's statement text as it opens, after the
+    // map's own rewrites of it: a fault planted in the map (never in its
+    // data) that the sampled-day check must find. Unset in the module.
+    std::function<QString(const QString&)> editStatement;
+
+protected:
+    // Opens the map's query, through `editStatement` when set.
+    void openStatement(Query& query);
 };
 
 } // namespace pcp063

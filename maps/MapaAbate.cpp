@@ -310,7 +310,7 @@ void MapaAbate::prepare(const MapFilters& filters)
     setCaption(ppRelAbate, m_frame.companyCaptionName, filters.razaoSocial);
     setCaption(ppRelAbate, QStringLiteral("rblLinhaProducaoAbate"), filters.linhaProducao);
     m_codigoEmpresa = filters.codigoEmpresa;
-    Q_RelMapaAbate.open();
+    openStatement(Q_RelMapaAbate);
     showRepeatNote(ppRelAbate, Q_RelMapaAbate);
 }
 

@@ -86,7 +86,7 @@ void MapaEstoque::prepare(const MapFilters& f)
 {
     writeStockScratchTable(m_sources);
     Q_RelMapaEst.close();
-    Q_RelMapaEst.open();
+    openStatement(Q_RelMapaEst);
     setCaption(ppRelMapaEst, m_frame.companyCaptionName, f.razaoSocial);
     setCaption(ppRelMapaEst, m_frame.periodCaptionName, periodCaption(f));
     setCaption(ppRelMapaEst, QStringLiteral("pplGrupoSifMapaEst"), codeCaption(f.numSIF, f.lbGrupoSIF));

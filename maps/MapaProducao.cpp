@@ -212,7 +212,7 @@ void MapaProducao::prepare(const MapFilters& f)
         box->checked = f.visualizaSobras;
 
     m_codigoEmpresa = f.codigoEmpresa;
-    Q_RelMapaProd.open();
+    openStatement(Q_RelMapaProd);
 }
 
 void MapaProducao::Q_RelMapaProdBeforeOpen(Query& query)

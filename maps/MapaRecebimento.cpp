@@ -214,7 +214,7 @@ void MapaRecebimento::prepare(const MapFilters& f)
         if (auto* mark = m_report.find<CheckBox>(m_design.checkMarks[i]))
             mark->checked = marks[i];
     m_codigoEmpresa = f.codigoEmpresa;
-    m_query.open();
+    openStatement(m_query);
 }
 
 void MapaRecebimento::beforePrint(Report& report)

@@ -323,7 +323,7 @@ void MapaVendas::prepare(const MapFilters& f)
     setCaption(m_report, m_design.categoryCaption, codeCaption(f.numCategoria, f.lbCategoria));
     setCaption(m_report, m_design.destinationCaption, f.lbDestino);
     m_codigoEmpresa = f.codigoEmpresa;
-    m_query.open();
+    openStatement(m_query);
     if (m_design.international)
         showRepeatNote(m_report, m_query);
 }

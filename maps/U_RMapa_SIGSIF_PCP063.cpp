@@ -1341,7 +1341,8 @@ std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
 }
 
 // The sampled-day check of the chosen maps in the preview, on the days the
-// user picks or draws in the day dialog.
+// user picks or draws in the day dialog. The form stays closed to clicks
+// while it runs, and a window tells how far it is and lets it be cancelled.
 void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
 {
     if (!hasCompany() || !hasPeriod())
@@ -1356,15 +1357,19 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
     DiasConferenciaDialog dialog(chosenFilters.dataInicial, chosenFilters.dataFinal, this);
     if (dialogs().execModal(dialog) != QDialog::Accepted)
         return;
-    const QList<QDate> days = dialog.days();
+    const DayChoice choice = dialog.choice();
     if (!m_conferencia)
         m_conferencia = std::make_unique<RelatorioConferenciaDias>();
-    {
-        const WaitCursor wait;
-        ConferenciaDias check;
-        check.run(steps, chosen, chosenFilters, days);
-        m_conferencia->fill(check, chosenFilters, dialog.seed());
+    ConferenciaDias check;
+    try {
+        const WorkInProgress work(this, QStringLiteral("Conferência de Dias"));
+        check.progress = [&work](const QString& step, int done, int total) { work.step(step, done, total); };
+        check.run(steps, chosen, chosenFilters, choice);
+    } catch (const DayChoiceError& e) {
+        warning(e.message());
+        return;
     }
+    m_conferencia->fill(check, chosenFilters, dialog.seed());
     showInPreview(m_conferencia->ppConferenciaDias);
 }
 

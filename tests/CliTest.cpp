@@ -216,7 +216,7 @@ TEST(CliTest, TheCoverageAccountListsWhyKilogramsAreOffTheMaps)
 }
 
 // Ten days drawn from a seed: printed so that the draw repeats, a line per
-// day and map, every row tying on the test plant; the report and its rows.
+// map, every row tying on the test plant; the report and its rows.
 TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
 {
     QTemporaryDir dir;
@@ -229,10 +229,10 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"),
                                                    dir.filePath(QStringLiteral("c")), QStringLiteral("--xlsx"), xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
-    const QRegularExpression drawn(QStringLiteral("days drawn with --seed 77: ([0-9,-]+)"));
+    const QRegularExpression drawn(QStringLiteral("days drawn with --seed 77 among [0-9]+ days with documents: ([0-9,-]+)"));
     const QString days = drawn.match(run.out).captured(1);
     EXPECT_EQ(days.split(u',').size(), 10) << run.out.toStdString();
-    EXPECT_EQ(run.out.count(QStringLiteral("every row ties")), 10 * 7);
+    EXPECT_EQ(run.out.count(QStringLiteral("every row ties")), 7);
     // The same days again, by the seed or by naming them.
     EXPECT_TRUE(pcp063(arguments + QStringList{QStringLiteral("-q")}).out.contains(days));
     QStringList listed = november();
@@ -301,6 +301,11 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         {empty + out, env, 5, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-12-01")}, env, 2,
          QStringLiteral("--audit-days: '2026-12-01' is not a day of the period 2026-11-01 to 2026-11-30")},
+        {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral(",")}, env, 2,
+         QStringLiteral("--audit-days needs at least one day")},
+        {november() + QStringList{QStringLiteral("--sample-days"), QStringLiteral("30")}, env, 2,
+         QStringLiteral("--sample-days: Conferência de Dias - Só 29 dias do período têm documentos dos mapas "
+                        "escolhidos; não há como sortear 30.")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-11-03"),
                                   QStringLiteral("--sample-days"), QStringLiteral("2")},
          env, 2, QStringLiteral("--audit-days and --sample-days are two ways")},

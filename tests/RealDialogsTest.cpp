@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -253,6 +254,43 @@ TEST_F(RealDialogsTest, TheDayCheckDialogAndTheReviewReachThePreview)
     EXPECT_FALSE(driver.hung());
     EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Preview")});
     EXPECT_FALSE(form->BotaoClicado);
+}
+
+// The check lets the window's events through at each of its steps, closes
+// the form to clicks while it runs, and its progress window's Cancel ends
+// it without a report; the form opens again.
+TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
+{
+    form->ckMapaAbate->setChecked(true);
+    form->CkMapaRecebimento->setChecked(true);
+    chooseNovember();
+    int turns = 0;
+    bool closedWhileRunning = true;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("F_Progresso")) {
+                ++turns;
+                closedWhileRunning = closedWhileRunning && !form->isEnabled();
+                if (turns == 3)
+                    static_cast<QProgressDialog*>(top)->cancel();
+            }
+    });
+    ModalDriver driver;
+    driver.then([&ticker](QWidget& w) {
+        ticker.start();
+        clickLater(w, QStringLiteral("B_OK"));
+    });
+    form->B_ConferenciaDias->click();
+    ticker.stop();
+    EXPECT_FALSE(driver.hung());
+    EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_DiasConferencia")});
+    EXPECT_GE(turns, 3);
+    EXPECT_TRUE(closedWhileRunning);
+    EXPECT_TRUE(form->isEnabled());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_NE(top->objectName(), QStringLiteral("F_Progresso"));
 }
 
 } // namespace

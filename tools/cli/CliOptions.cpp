@@ -234,6 +234,8 @@ CliOptions parseOptions(const QStringList& arguments)
         } catch (const std::invalid_argument& e) {
             throw UsageError{QStringLiteral("--audit-days: ") + QString::fromStdString(e.what())};
         }
+        if (o.auditDays.isEmpty())
+            throw UsageError{QStringLiteral("--audit-days needs at least one day")};
     }
     if (int(o.coverage) + int(o.reconcile) + int(o.dayCheck()) + int(o.review) > 1)
         throw UsageError{QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")};
@@ -323,19 +325,27 @@ Coverage account (with --map NAME|all):
 Sampled-day check (with --map NAME|all; standard output says per day and
 map whether every row ties):
   --audit-days LIST         the days to check, YYYY-MM-DD, within the period
-  --sample-days N           N days drawn at random within the period; the
-                            days and the seed are printed
+  --sample-days N           N days drawn at random among the days of the
+                            period on which the maps have documents; the
+                            days and the seed are printed (more days than
+                            have documents: exit 2)
   --seed S                  with --sample-days: draw with this seed again
-                            For each day each map runs for that day alone;
-                            every row it prints is tied to its source
-                            documents (lots with their GTAs, properties and
-                            weighings; receptions and items; orders, items
-                            and returns; boxes, weighings and supplement
-                            entries; for the stock map its sources' rows),
-                            or the map's own rule that explains the
-                            difference is named. With --pdf the report,
-                            with --csv FOLDER conferencia-dias.csv, with
-                            --xlsx a sheet of the same rows.
+                            Each map runs once for the period and filters,
+                            as it is printed and sent, and the check counts
+                            the same rows again by a statement of its own
+                            from the ERP's documents (lots with their pens,
+                            GTAs, properties and weighings; receptions and
+                            items; orders, items, containers and returns;
+                            boxes, weighings and supplement entries; the
+                            stock map from its sources' counts): every value
+                            of every row is tied (of the checked days only
+                            on the slaughter map, whose rows are daily), and
+                            the documents of the checked days are listed
+                            under their row; records of one fact that
+                            disagree with each other are listed as the
+                            plant's to mend. With --pdf the report, with
+                            --csv FOLDER conferencia-dias.csv, with --xlsx
+                            a sheet of the same rows.
 
 Month's review (with --map NAME|all):
   --review                  per map its daily figures and the findings to

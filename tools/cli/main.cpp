@@ -402,8 +402,8 @@ QStringList chosenNames(const std::vector<std::unique_ptr<MapStep>>& steps, cons
     return names;
 }
 
-// Every step, its warnings on standard error once each: the day check
-// prepares a map once a day.
+// Every step, its warnings on standard error once each: the review and
+// the check may prepare a map more than once.
 std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& steps)
 {
     auto said = std::make_shared<std::set<QString>>();
@@ -420,33 +420,51 @@ std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& step
 }
 
 // The sampled-day check: the days (and the seed of a draw) and a line per
-// map and day on standard output, the report, the rows as CSV and a sheet.
-// kRowsDoNotTie when a row does not tie with its documents.
+// map on standard output, the report, the rows as CSV and a sheet.
+// kRowsDoNotTie when a row does not tie with its documents; more days to
+// draw than have documents is a bad command line.
 int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen,
               const MapFilters& filters, const CliOptions& options)
 {
-    QList<QDate> days = options.auditDays;
+    DayChoice choice;
+    choice.days = options.auditDays;
     qint64 seed = -1;
     if (options.sampleDays > 0) {
         seed = options.seed >= 0 ? options.seed : static_cast<qint64>(newSeed());
-        days = drawDays(filters.dataInicial, filters.dataFinal, options.sampleDays, static_cast<quint64>(seed));
-        QStringList drawn;
-        for (const QDate& day : days)
-            drawn << day.toString(Qt::ISODate);
-        std::fprintf(stdout, "days drawn with --seed %lld: %s\n", static_cast<long long>(seed),
-                     drawn.join(u',').toUtf8().constData());
+        choice.count = options.sampleDays;
+        choice.seed = static_cast<quint64>(seed);
     }
     ConferenciaDias check;
-    check.run(pointers(steps), chosenNames(steps, chosen), filters, days);
-    for (const CheckedMapDay& day : check.results()) {
-        const QString line = QStringLiteral("%1 %2: %3 rows, %4 documents, %5\n")
-                                 .arg(day.day.toString(Qt::ISODate), day.map)
-                                 .arg(day.rows.size())
-                                 .arg(std::accumulate(day.rows.begin(), day.rows.end(), std::size_t{0},
-                                                      [](std::size_t n, const CheckedRow& row) { return n + row.documents.size(); }))
-                                 .arg(day.findings() == 0 ? QStringLiteral("every row ties")
-                                                          : QStringLiteral("%1 DO NOT TIE").arg(day.findings()));
-        std::fputs(line.toUtf8().constData(), stdout);
+    check.progress = [](const QString& step, int, int) { progress(step); };
+    try {
+        check.run(pointers(steps), chosenNames(steps, chosen), filters, choice);
+    } catch (const DayChoiceError& e) {
+        throw UsageError{QStringLiteral("--sample-days: ") + e.message()};
+    }
+    if (seed >= 0) {
+        QStringList drawn;
+        for (const QDate& day : check.days())
+            drawn << day.toString(Qt::ISODate);
+        std::fprintf(stdout, "days drawn with --seed %lld among %lld days with documents: %s\n",
+                     static_cast<long long>(seed), static_cast<long long>(check.daysWithDocuments().size()),
+                     drawn.join(u',').toUtf8().constData());
+    }
+    for (const CheckedMap& map : check.results()) {
+        std::size_t documents = 0;
+        for (const CheckedRow& row : map.rows)
+            documents += row.documents.size();
+        QString line = QStringLiteral("%1: %2 rows%3, %4 documents of the checked days, %5")
+                           .arg(map.map)
+                           .arg(map.rows.size())
+                           .arg(map.perDay ? QStringLiteral(" of the checked days") : QString())
+                           .arg(documents + map.leftOut.size())
+                           .arg(map.findings() == 0 ? QStringLiteral("every row ties")
+                                                    : QStringLiteral("%1 DO NOT TIE").arg(map.findings()));
+        if (!map.disagreements.empty())
+            line += map.disagreements.size() == 1
+                        ? QStringLiteral("; 1 record of the plant disagrees with another")
+                        : QStringLiteral("; %1 records of the plant disagree with others").arg(map.disagreements.size());
+        std::fputs((line + u'\n').toUtf8().constData(), stdout);
     }
     RelatorioConferenciaDias report;
     report.fill(check, filters, seed);

@@ -1,0 +1,122 @@
+#include "audit/Recontagem.h"
+
+#include <map>
+
+#include <QLocale>
+
+#include "audit/Recontagens.h"
+#include "db/Query.h"
+#include "maps/MapFilters.h"
+
+namespace pcp063 {
+
+namespace {
+
+// A memo's typed lines as the recount takes them: every line that is a
+// number in the plant's own writing ("1,5"), in the server's ("1.5"),
+// comma-separated; whether any line was typed at all.
+struct TypedList {
+    bool used = false;
+    QString numbers;
+};
+
+TypedList typedList(const QStringList& lines)
+{
+    TypedList list;
+    QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    brazil.setNumberOptions(QLocale::RejectGroupSeparator);
+    QStringList numbers;
+    for (const QString& line : lines) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        list.used = true;
+        bool ok = false;
+        const double value = brazil.toDouble(text, &ok);
+        if (ok)
+            numbers << QString::number(value, 'g', 17);
+    }
+    list.numbers = numbers.join(u',');
+    return list;
+}
+
+// The receptions' type boxes and the letter each one lets through.
+QString receptionTypes(const MapFilters& f)
+{
+    const std::pair<bool, QChar> boxes[] = {{f.chkTransP, u'E'}, {f.chkRetEst, u'N'},   {f.chkTransTri, u'X'},
+                                            {f.chkComp, u'C'},   {f.chkRetArm, u'A'},   {f.chkProdRast, u'R'}};
+    QString letters;
+    for (const auto& [checked, letter] : boxes)
+        if (checked)
+            letters += letter;
+    // None and all six are the same: no filter on the type.
+    return letters.size() == 6 ? QString() : letters;
+}
+
+QString receptionSituation(const MapFilters& f)
+{
+    if (f.chkAbertos == f.chkEncerrados)
+        return QString();
+    return f.chkAbertos ? QStringLiteral("A") : QStringLiteral("E");
+}
+
+} // namespace
+
+const RecountDesign* recountDesign(const QString& map)
+{
+    static const std::map<QString, RecountDesign> designs = [] {
+        std::map<QString, RecountDesign> all;
+        for (RecountDesign design : {recontagemAbate(), recontagemRecebimentoInterestadual(),
+                                     recontagemRecebimentoImportacao(), recontagemVendasEstaduais(),
+                                     recontagemVendasInternacionais(), recontagemProducao()})
+            all.emplace(design.map, std::move(design));
+        return all;
+    }();
+    const auto found = designs.find(map);
+    return found == designs.end() ? nullptr : &found->second;
+}
+
+void bindRecountParameters(Query& query, const MapFilters& f, const QString& days)
+{
+    const TypedList lines = typedList(f.linhasProducao);
+    const TypedList linesOut = typedList(f.linhasProducaoNao);
+    const TypedList groupsOut = typedList(f.gruposSIFNao);
+    const QString productLine = f.numLinha.trimmed() == QStringLiteral("0") ? QString() : f.numLinha.trimmed();
+    const QString manual = f.tipoProducao == QStringLiteral("Manual") ? QStringLiteral("M") : QStringLiteral("A");
+    const std::pair<const char*, QVariant> values[] = {
+        {"empresa", f.codigoEmpresa},
+        {"inicio", f.dataInicial.startOfDay()},
+        {"fim", f.dataFinal.startOfDay()},
+        {"categoria", f.numCategoria},
+        {"grupo_sif", f.numSIF},
+        {"linha_abate", f.idLinhaProducao},
+        {"situacao", receptionSituation(f)},
+        {"tipos", receptionTypes(f)},
+        {"destino", f.destino.trimmed()},
+        {"tipo_producao", manual},
+        {"lote", f.numLote},
+        {"ordem", f.numOrdem},
+        {"grupo", f.numGrupo},
+        {"familia", f.numFamilia},
+        {"familia_rend", f.numFamiliaRend},
+        {"linha_produto", productLine},
+        {"usa_linhas", lines.used ? 1.0 : 0.0},
+        {"linhas", lines.numbers},
+        {"usa_linhas_nao", linesOut.used ? 1.0 : 0.0},
+        {"linhas_nao", linesOut.numbers},
+        {"usa_grupos_nao", groupsOut.used ? 1.0 : 0.0},
+        {"grupos_nao", groupsOut.numbers},
+        {"dias", days},
+    };
+    for (const auto& [name, value] : values) {
+        const QString parameter = QString::fromLatin1(name);
+        if (!query.hasParam(parameter))
+            continue;
+        if (value.typeId() == QMetaType::QString)
+            query.param(parameter).setText(value.toString());
+        else
+            query.param(parameter).setValue(value);
+    }
+}
+
+} // namespace pcp063

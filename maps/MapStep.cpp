@@ -1,0 +1,30 @@
+#include "maps/MapStep.h"
+
+#include "db/Query.h"
+
+namespace pcp063 {
+
+void MapStep::openStatement(Query& query)
+{
+    if (!editStatement) {
+        query.open();
+        return;
+    }
+    // The map's own hook rewrites the text as it opens (the production
+    // map's optional blocks); the edit applies to what that leaves.
+    const std::function<void(Query&)> hook = query.beforeOpen;
+    query.beforeOpen = [this, &hook](Query& opening) {
+        if (hook)
+            hook(opening);
+        opening.setSqlText(editStatement(opening.sqlText()));
+    };
+    try {
+        query.open();
+    } catch (...) {
+        query.beforeOpen = hook;
+        throw;
+    }
+    query.beforeOpen = hook;
+}
+
+} // namespace pcp063
