@@ -663,6 +663,27 @@ private:
                         row.differences.push_back({caption(columns[i]), mapRow->values[i], recountRow->values[i]});
             checked.rows.push_back(std::move(row));
         }
+        // Day by day, and on each day (or in the period) the rows that do
+        // not tie first: those are what the reader is looking for.
+        std::vector<std::size_t> order(checked.rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const CheckedRow& x = checked.rows[a];
+            const CheckedRow& y = checked.rows[b];
+            if (x.day != y.day)
+                return x.day < y.day;
+            return !x.ties() && y.ties();
+        });
+        std::vector<CheckedRow> sorted;
+        std::map<std::size_t, std::size_t> moved;
+        for (std::size_t i : order) {
+            moved[i] = sorted.size();
+            sorted.push_back(std::move(checked.rows[i]));
+        }
+        checked.rows = std::move(sorted);
+        for (auto& [labels, index] : rowOfLabels)
+            index = moved[index];
         if (step->name() == kStockMap) {
             for (auto& [labels, lines] : m_stockDocuments) {
                 const auto found = rowOfLabels.find(labels);

@@ -95,12 +95,30 @@ QString dayCheckVerdict(const ConferenciaDias& check)
              where.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// The days as runs: "01/11/2026 a 05/11/2026, 09/11/2026".
+QString dayRuns(const QList<QDate>& days)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < days.size();) {
+        qsizetype last = i;
+        while (last + 1 < days.size() && days[last].daysTo(days[last + 1]) == 1)
+            ++last;
+        runs << (last - i >= 2 ? day(days[i]) + QStringLiteral(" a ") + day(days[last]) : day(days[i]));
+        if (last - i == 1)
+            runs << day(days[last]);
+        i = last + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString dayCheckDays(const ConferenciaDias& check, qint64 seed)
 {
-    QStringList days;
-    for (const QDate& date : check.days())
-        days << day(date);
-    QString text = QStringLiteral("Dias conferidos: ") + (days.isEmpty() ? QStringLiteral("nenhum") : days.join(QStringLiteral(", ")));
+    const QString days = dayRuns(check.days());
+    QString text = QStringLiteral("Dias conferidos: ") + (days.isEmpty() ? QStringLiteral("nenhum") : days);
     if (seed >= 0)
         text += QStringLiteral(" (sorteados entre os %1 dias com documentos dos mapas, semente %2)")
                     .arg(check.daysWithDocuments().size())

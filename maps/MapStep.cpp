@@ -6,10 +6,16 @@ namespace pcp063 {
 
 void MapStep::openStatement(Query& query)
 {
+    if (m_editedQuery == &query) {
+        query.setSqlText(m_uneditedText);
+        m_editedQuery = nullptr;
+    }
     if (!editStatement) {
         query.open();
         return;
     }
+    m_uneditedText = query.sqlText();
+    m_editedQuery = &query;
     // The map's own hook rewrites the text as it opens (the production
     // map's optional blocks); the edit applies to what that leaves.
     const std::function<void(Query&)> hook = query.beforeOpen;

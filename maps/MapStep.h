@@ -93,8 +93,13 @@ public:
     std::function<QString(const QString&)> editStatement;
 
 protected:
-    // Opens the map's query, through `editStatement` when set.
+    // Opens the map's query, through `editStatement` when set; the text an
+    // edit replaced comes back before the query opens again.
     void openStatement(Query& query);
+
+private:
+    Query* m_editedQuery = nullptr;
+    QString m_uneditedText;
 };
 
 } // namespace pcp063

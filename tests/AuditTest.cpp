@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audit/ConferenciaDias.h"
+#include "audit/RelatorioConferenciaDias.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
 #include "db/Database.h"
@@ -314,7 +315,37 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
          "JOIN tavro_pec.gta dobra ON dobra.id_lote_abate = l.id_lote_abate"},
         {"abate", "label (GTA)", "gt.numero_gta DESC NULLS LAST", "gt.numero_gta ASC NULLS LAST"},
         {"abate", "company scope", "OR oc.codigo_empresa = :codigo_empresa", "OR oc.codigo_empresa >= :codigo_empresa"},
+        {"recebimento-interestadual", "weight", "e.id_pais, irp.peso,", "e.id_pais, irp.peso * 1.001 AS peso,"},
+        {"recebimento-interestadual", "day window", "rp.data_recepcao >= date_trunc('day', :data_inicial)",
+         "rp.data_recepcao >= date_trunc('day', :data_inicial) + interval '1 day'"},
+        {"recebimento-interestadual", "doubled join",
+         "JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto",
+         "JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto "
+         "JOIN tavro_ven.item_recepcao_produto par ON par.id_recepcao_produto = rp.id_recepcao_produto "
+         "AND par.sequencial_produto = irp.sequencial_produto"},
+        {"recebimento-interestadual", "label (municipality)", "s.cidade AS MUNICIPIO", "s.uf AS MUNICIPIO"},
+        {"recebimento-interestadual", "company scope", "OR rp.codigo_empresa = :codigo_empresa",
+         "OR rp.codigo_empresa >= :codigo_empresa"},
+        {"recebimento-importacao", "weight", "e.id_pais, irp.peso,", "e.id_pais, irp.peso * 1.001 AS peso,"},
+        {"recebimento-importacao", "label (country)", "LEFT JOIN tavro_fis.pais pa ON pa.id_pais = i.id_pais",
+         "LEFT JOIN tavro_fis.pais pa ON pa.id_pais = i.id_pais + 1"},
+        {"recebimento-importacao", "company scope", "OR rp.codigo_empresa = :codigo_empresa",
+         "OR rp.codigo_empresa >= :codigo_empresa"},
+        {"producao", "weight", "p.comestivel, le.peso, pl.sobra_producao", "p.comestivel, le.peso * 1.001 AS peso, pl.sobra_producao"},
+        {"producao", "day window", "le.data_producao >= date_trunc('day', :DATA_INICIAL)",
+         "le.data_producao >= date_trunc('day', :DATA_INICIAL) + interval '1 day'"},
+        {"producao", "doubled join", "it.id_item_tabela_pcp = le.id_item_tabela_pcp", "it.id_tabela_pcp = le.id_tabela_pcp"},
+        {"producao", "label (edible)", "MAX(CASE WHEN x.comestivel = 1 THEN 'SIM'",
+         "MAX(CASE WHEN x.comestivel = 0 THEN 'SIM'"},
+        {"producao", "company scope", "AND lp.codigo_empresa = :CODIGO_EMPRESA", "AND lp.codigo_empresa >= :CODIGO_EMPRESA"},
+        {"estoque", "rule (cut at zero)", "CASE WHEN SUM(PESO) < 0 THEN 0 ELSE SUM(PESO) END", "SUM(PESO)"},
+        {"estoque", "label (edible)", "MAX(COMESTIVEL) AS COMESTIVEL", "MIN(COMESTIVEL) AS COMESTIVEL"},
+        {"estoque", "date", "SELECT DATA,", "SELECT DATA + interval '1 day' AS DATA,"},
     };
+    // Every day, so that the slaughter map's daily rows are all tied.
+    DayChoice everyDay;
+    for (QDate day(2026, 11, 1); day.month() == 11; day = day.addDays(1))
+        everyDay.days << day;
     for (const auto& fault : faults) {
         const QString name = QString::fromLatin1(fault.map);
         const auto step = std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s->name() == name; });
@@ -327,8 +358,21 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
             return altered;
         };
         ConferenciaDias check;
-        check.run(pointers, {name}, november(), listed({QDate(2026, 11, 1), QDate(2026, 11, 7), QDate(2026, 11, 30)}));
+        try {
+            check.run(pointers, {name}, november(), everyDay);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << fault.map << ": " << fault.kind << ": " << e.what();
+        }
         (*step)->editStatement = nullptr;
+        const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+        if (!shots.isEmpty() && QString::fromLatin1(fault.kind).startsWith(QStringLiteral("label"))) {
+            RelatorioConferenciaDias report;
+            report.fill(check, november(), -1);
+            report.ppConferenciaDias.deviceType = QStringLiteral("PDFFile");
+            report.ppConferenciaDias.textFileName =
+                shots + QStringLiteral("/conferencia-falha-%1.pdf").arg(QString::fromLatin1(fault.map));
+            report.ppConferenciaDias.print();
+        }
         EXPECT_TRUE(planted) << fault.map << ": " << fault.kind;
         EXPECT_GT(check.findings(), 0) << fault.map << ": " << fault.kind;
     }
@@ -336,16 +380,31 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
 
 // A fault planted in a recount is found the same way: the two sides are a
 // double entry, not the map checked against itself.
-TEST_F(AuditTest, AFaultPlantedInARecountIsFound)
+TEST_F(AuditTest, FaultsPlantedInEachRecountAreFound)
 {
-    ConferenciaDias check;
-    check.editRecount = [](const QString& map, const QString& sql) {
-        return map == QStringLiteral("producao") ? QString(sql).replace(QStringLiteral("documento AS ("),
-                                                                        QStringLiteral("documento_certo AS ("))
-                                                                       .append(QString())
-                                                 : sql;
+    const struct {
+        const char* map;
+        const char* from;
+        const char* to;
+    } faults[] = {
+        {"abate", "cp.peso1 + cp.peso2", "cp.peso1 + cp.peso1"},
+        {"recebimento-interestadual", "i.cidade AS MUNICIPIO", "i.uf AS MUNICIPIO"},
+        {"producao", "le.peso AS quantidade,", "le.peso * 2 AS quantidade,"},
     };
-    (void)check;
+    for (const auto& fault : faults) {
+        bool planted = false;
+        ConferenciaDias check;
+        check.editRecount = [&](const QString& map, const QString& sql) {
+            if (map != QString::fromLatin1(fault.map))
+                return sql;
+            const QString altered = QString(sql).replace(QString::fromUtf8(fault.from), QString::fromUtf8(fault.to));
+            planted = planted || altered != sql;
+            return altered;
+        };
+        check.run(pointers, {QString::fromLatin1(fault.map)}, november(), listed({QDate(2026, 11, 7)}));
+        EXPECT_TRUE(planted) << fault.map;
+        EXPECT_GT(check.findings(), 0) << fault.map;
+    }
 }
 
 TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
