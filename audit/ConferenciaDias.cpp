@@ -195,9 +195,26 @@ struct Recount {
     std::vector<Row> rows;
     std::map<QString, std::size_t> byLabels;
     std::set<QDate> days; // with documents, on the map or left out by a rule
+    // The documents of the checked days, by the labels of their row.
+    std::vector<std::pair<QString, CheckedDocument>> listed;
+    bool listing = false; // `listed` has been read
+    // Per day and reason, the documents the map's rules leave out.
+    struct LeftOut {
+        long long count = 0;
+        Grams grams = 0;
+    };
+    std::map<std::pair<QDate, QString>, LeftOut> leftOut;
 };
 
-QString totalsStatement(const RecountDesign& design, const QString& documents)
+// The recount's statements wrap its documents as the CTE `documento`:
+// their totals per label set, day, reason and rule, for every day; and the
+// documents of the checked days one by one, but for a reason that leaves
+// out more than `kListedPerReason` of a day's, which the totals tell as one
+// line. Both give the same columns, `listado` telling them apart, so that
+// with the days known beforehand one statement reads the documents once.
+constexpr int kListedPerReason = 20;
+
+QString totalsBranch(const RecountDesign& design)
 {
     QStringList select;
     QStringList group;
@@ -210,18 +227,43 @@ QString totalsStatement(const RecountDesign& design, const QString& documents)
     for (const RecountColumn& column : design.latest)
         select << QStringLiteral("MAX(%1) AS %1").arg(column.name);
     select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
-           << QStringLiteral("COUNT(*) AS documentos");
+           << QStringLiteral("COUNT(*) AS documentos") << QStringLiteral("CAST(NULL AS text) AS documento")
+           << QStringLiteral("CAST(NULL AS text) AS detalhe") << QStringLiteral("0 AS listado");
     group << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra");
-    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT %2\n  FROM documento\n GROUP BY %3")
-        .arg(documents, select.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT %1\n  FROM documento\n GROUP BY %2")
+        .arg(select.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
 }
 
-QString daysStatement(const QString& documents)
+QString listingBranch(const RecountDesign& design)
 {
-    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT *\n  FROM documento\n WHERE CAST(dia AS date) = ANY "
-                          "(CAST(string_to_array(:dias, ',') AS date[]))\n ORDER BY dia, motivo NULLS FIRST, "
-                          "documento, detalhe")
-        .arg(documents);
+    QStringList select;
+    for (const auto* columns : {&design.labels, &design.sums, &design.latest})
+        for (const RecountColumn& column : *columns)
+            select << column.name;
+    select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
+           << QStringLiteral("1 AS documentos") << QStringLiteral("CAST(documento AS text) AS documento")
+           << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
+    return QStringLiteral("SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
+                          "AS do_motivo\n          FROM documento d\n         WHERE CAST(d.dia AS date) = ANY "
+                          "(CAST(string_to_array(:dias, ',') AS date[]))) d\n WHERE d.motivo IS NULL OR d.do_motivo <= %2")
+        .arg(select.join(QStringLiteral(", ")))
+        .arg(kListedPerReason);
+}
+
+QString totalsStatement(const RecountDesign& design, const QString& documents)
+{
+    return QStringLiteral("WITH documento AS (\n%1\n)\n%2").arg(documents, totalsBranch(design));
+}
+
+QString listingStatement(const RecountDesign& design, const QString& documents)
+{
+    return QStringLiteral("WITH documento AS (\n%1\n)\n%2").arg(documents, listingBranch(design));
+}
+
+QString totalsAndListingStatement(const RecountDesign& design, const QString& documents)
+{
+    return QStringLiteral("WITH documento AS MATERIALIZED (\n%1\n)\n%2\nUNION ALL\n%3")
+        .arg(documents, totalsBranch(design), listingBranch(design));
 }
 
 Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, std::size_t latest)
@@ -251,31 +293,73 @@ void settle(Row& row, const RecountDesign& design)
         row.values << dayText(time.date());
 }
 
+// The columns of a recount's result, found once by name: a month's
+// documents are many, and a lookup by name compares every column's.
+struct RecountColumns {
+    RecountColumns(const Query& query, const RecountDesign& design)
+    {
+        const QStringList names = query.fieldNames();
+        const auto at = [&](const QString& name) {
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            throw DatabaseError(QStringLiteral("The recount of %1 has no column %2").arg(design.map, name));
+        };
+        for (const RecountColumn& column : design.labels)
+            labels.push_back(at(column.name));
+        for (const RecountColumn& column : design.sums)
+            sums.push_back(at(column.name));
+        for (const RecountColumn& column : design.latest)
+            latest.push_back(at(column.name));
+        dia = at(QStringLiteral("dia"));
+        motivo = at(QStringLiteral("motivo"));
+        regra = at(QStringLiteral("regra"));
+        documentos = at(QStringLiteral("documentos"));
+        documento = at(QStringLiteral("documento"));
+        detalhe = at(QStringLiteral("detalhe"));
+        listado = at(QStringLiteral("listado"));
+    }
+    std::vector<int> labels, sums, latest;
+    int dia, motivo, regra, documentos, documento, detalhe, listado;
+};
+
+CheckedDocument readDocument(const Query& query, const RecountDesign& design, const RecountColumns& at);
+QStringList labelsOf(const Query& query, const RecountDesign& design, const RecountColumns& at);
+
 void readRecount(Query& query, const RecountDesign& design, Recount& recount)
 {
+    const RecountColumns at(query, design);
+    const int weightIndex = indexOf(design.sums, QStringLiteral("QUANTIDADE"));
+    const std::size_t weight = weightIndex < 0 ? 0 : static_cast<std::size_t>(weightIndex);
     for (query.first(); !query.eof(); query.next()) {
-        const Field motivo = query.field(QStringLiteral("motivo"));
-        const QDate day = dayOf(query.field(QStringLiteral("dia")));
+        if (query.field(at.listado).asInteger() != 0) {
+            recount.listing = true;
+            recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
+            continue;
+        }
+        const Field motivo = query.field(at.motivo);
+        const QDate day = dayOf(query.field(at.dia));
         if (!motivo.isNull()) {
-            if (motivo.asString() != kFilterReason)
-                recount.days.insert(day);
+            if (motivo.asString() == kFilterReason)
+                continue;
+            recount.days.insert(day);
+            Recount::LeftOut& left = recount.leftOut[{day, motivo.asString()}];
+            left.count += query.field(at.documentos).asInteger();
+            if (!design.sums.empty())
+                left.grams += grams(query.field(at.sums[weight]));
             continue;
         }
         recount.days.insert(day);
-        QStringList labels;
-        for (const RecountColumn& column : design.labels)
-            labels << valueText(query.field(column.name), column.kind);
-        Row& row = recountRow(recount, labels, design.sums.size(), design.latest.size());
+        Row& row = recountRow(recount, labelsOf(query, design, at), design.sums.size(), design.latest.size());
         for (std::size_t i = 0; i < design.sums.size(); ++i)
-            row.sums[i] += grams(query.field(design.sums[i].name));
-        for (std::size_t i = 0; i < design.latest.size(); ++i)
-        {
-            const Field field = query.field(design.latest[i].name);
+            row.sums[i] += grams(query.field(at.sums[i]));
+        for (std::size_t i = 0; i < design.latest.size(); ++i) {
+            const Field field = query.field(at.latest[i]);
             if (!field.isNull())
                 row.latest[i] = std::max(row.latest[i], field.asDateTime());
         }
-        row.documents += query.field(QStringLiteral("documentos")).asInteger();
-        const Field regra = query.field(QStringLiteral("regra"));
+        row.documents += query.field(at.documentos).asInteger();
+        const Field regra = query.field(at.regra);
         if (!regra.isNull() && !row.rules.contains(regra.asString()))
             row.rules << regra.asString();
     }
@@ -284,8 +368,8 @@ void readRecount(Query& query, const RecountDesign& design, Recount& recount)
 }
 
 // The stock map's recount: the recounted rows of its sources, signed, per
-// date (the source row's latest), category and SIF group; a net below zero
-// is printed as zero by the map's rule.
+// date and time (the source row's latest), category and SIF group; a net
+// below zero is printed as zero by the map's rule.
 struct StockSourceRows {
     QString title;
     const RecountDesign* design = nullptr;
@@ -319,8 +403,13 @@ StockRecount recountStock(const std::vector<StockSourceRows>& sources)
         const int date = indexOf(source.design->latest, source.dateColumn);
         for (const Row& row : source.recount->rows) {
             const QDateTime time = date < 0 ? QDateTime() : row.latest[date];
-            const QString category = value(row, QStringLiteral("ID_CATEGORIA_SIF"));
-            const QString group = value(row, QStringLiteral("CODIGO_INSPECAO"));
+            // The stock map files an empty number as 0.
+            const auto number = [&](const QString& name) {
+                const QString text = value(row, name);
+                return text.isEmpty() ? QStringLiteral("0") : text;
+            };
+            const QString category = number(QStringLiteral("ID_CATEGORIA_SIF"));
+            const QString group = number(QStringLiteral("CODIGO_INSPECAO"));
             Net& net = nets[joinKey({time.toString(Qt::ISODate), category, group})];
             net.time = time;
             net.category = category;
@@ -339,8 +428,8 @@ StockRecount recountStock(const std::vector<StockSourceRows>& sources)
             net.lines.push_back(line);
         }
     }
-    // One row per date and time, category and group: two of one day are
-    // two rows of the map too.
+    // One row per date and time, category and group, as the map files
+    // them: two of one day are two rows of the map too.
     StockRecount stock;
     const RecountDesign& design = stockDesign();
     for (auto& [key, net] : nets) {
@@ -424,33 +513,41 @@ std::vector<std::pair<const Row*, const Row*>> pairRows(const std::vector<const 
     return pairs;
 }
 
-CheckedDocument readDocument(Query& query, const RecountDesign& design)
+CheckedDocument readDocument(const Query& query, const RecountDesign& design, const RecountColumns& at)
 {
     CheckedDocument document;
-    const auto text = [&](const char* name) {
-        const Field field = query.field(QString::fromLatin1(name));
+    const auto text = [&](int column) {
+        const Field field = query.field(column);
         return field.isNull() ? QString() : field.asString();
     };
-    document.documento = text("documento");
-    document.detalhe = text("detalhe");
-    document.dia = dayOf(query.field(QStringLiteral("dia")));
-    document.motivo = text("motivo");
-    document.regra = text("regra");
-    for (const RecountColumn& column : design.sums) {
+    document.documento = text(at.documento);
+    document.detalhe = text(at.detalhe);
+    document.dia = dayOf(query.field(at.dia));
+    document.motivo = text(at.motivo);
+    document.regra = text(at.regra);
+    for (std::size_t i = 0; i < design.sums.size(); ++i) {
+        const RecountColumn& column = design.sums[i];
         if (column.kind == ColumnKind::Count && document.heads == 0 && column.name == QStringLiteral("QUANTIDADE"))
-            document.heads = grams(query.field(column.name)) / 1000;
+            document.heads = grams(query.field(at.sums[i])) / 1000;
         else if (column.kind == ColumnKind::Weight && document.grams == 0)
-            document.grams = grams(query.field(column.name));
+            document.grams = grams(query.field(at.sums[i]));
     }
     return document;
 }
 
-QStringList labelsOf(Query& query, const RecountDesign& design)
+QStringList labelsOf(const Query& query, const RecountDesign& design, const RecountColumns& at)
 {
     QStringList labels;
-    for (const RecountColumn& column : design.labels)
-        labels << valueText(query.field(column.name), column.kind);
+    for (std::size_t i = 0; i < design.labels.size(); ++i)
+        labels << valueText(query.field(at.labels[i]), design.labels[i].kind);
     return labels;
+}
+
+QList<QDate> sorted(QList<QDate> days)
+{
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
 }
 
 QString daysParameter(const QList<QDate>& days)
@@ -511,7 +608,7 @@ public:
         }
         for (MapStep* step : m_steps)
             if (step->name() != kStockMap)
-                recount(step);
+                recount(step, choice);
         for (MapStep* step : m_chosen)
             if (step->name() == kStockMap)
                 recountStockOf(step);
@@ -549,14 +646,20 @@ private:
         query.fetchAll();
     }
 
-    void recount(MapStep* step)
+    // With the days known beforehand, one statement reads the documents
+    // once for the totals and the listing; a draw waits for the totals.
+    void recount(MapStep* step, const DayChoice& choice)
     {
         const RecountDesign* design = designOf(step->name());
         if (!design)
             return;
         tell(step, QStringLiteral("recontagem dos documentos"));
+        const QString documents = statementOf(step, design->documents);
         Query query;
-        open(query, totalsStatement(*design, statementOf(step, design->documents)));
+        if (choice.drawn() || !isChosen(step))
+            open(query, totalsStatement(*design, documents));
+        else
+            open(query, totalsAndListingStatement(*design, documents), daysParameter(sorted(choice.days)));
         readRecount(query, *design, m_recounts[step]);
     }
 
@@ -593,11 +696,8 @@ private:
 
     QList<QDate> chooseDays(const DayChoice& choice) const
     {
-        if (!choice.drawn()) {
-            QList<QDate> days = choice.days;
-            std::sort(days.begin(), days.end());
-            return days;
-        }
+        if (!choice.drawn())
+            return sorted(choice.days);
         const QList<QDate>& pool = m_check.m_daysWithDocuments;
         if (choice.count > pool.size())
             throw DayChoiceError(
@@ -703,20 +803,38 @@ private:
         tell(step, QStringLiteral("documentos dos dias conferidos"));
         if (m_check.m_days.isEmpty())
             return;
-        Query query;
-        open(query, daysStatement(statementOf(step, design.documents)), daysParameter(m_check.m_days));
-        for (query.first(); !query.eof(); query.next()) {
-            CheckedDocument document = readDocument(query, design);
+        Recount& recount = m_recounts[step];
+        if (!recount.listing) {
+            Query query;
+            open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
+            const RecountColumns at(query, design);
+            for (query.first(); !query.eof(); query.next())
+                recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
+        }
+        for (auto& [labels, document] : recount.listed) {
             if (document.motivo == kFilterReason)
                 continue; // the user's own choice: not the map's to account for
             if (!document.onMap()) {
                 checked.leftOut.push_back(std::move(document));
                 continue;
             }
-            const auto row = rowOfLabels.find(joinKey(labelsOf(query, design)));
+            const auto row = rowOfLabels.find(labels);
             if (row != rowOfLabels.end())
                 checked.rows[row->second].documents.push_back(std::move(document));
         }
+        // A reason that leaves out many of a day's documents is one line.
+        for (const auto& [dayAndReason, left] : recount.leftOut) {
+            if (left.count <= kListedPerReason || !m_check.m_days.contains(dayAndReason.first))
+                continue;
+            CheckedDocument folded;
+            folded.documento = QStringLiteral("%1 documentos").arg(left.count);
+            folded.dia = dayAndReason.first;
+            folded.motivo = dayAndReason.second;
+            folded.grams = left.grams;
+            checked.leftOut.push_back(folded);
+        }
+        std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(),
+                         [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
     }
 
     void listDisagreements(MapStep* step, const RecountDesign& design, CheckedMap& checked)

@@ -71,7 +71,6 @@ caixas AS (
                WHEN tp.id_tabela_pcp IS NULL THEN 'Caixa sem tabela PCP'
                WHEN lp.id_linha_producao IS NULL THEN 'Tabela PCP sem linha de produção'
                WHEN lp.codigo_empresa <> CAST(:empresa AS numeric) THEN 'Caixa em tabela PCP de outra empresa'
-               WHEN lu.id_linha_producao IS NULL THEN 'Linha de produção não liberada ao usuário'
                WHEN tp.operacao <> 'P' THEN 'Tabela PCP que não é de produção'
                WHEN le.especie_movimento <> 'PRD' THEN 'Caixa recebida, não produzida'
                WHEN le.producao <> 1 THEN 'Caixa fora da produção'
@@ -116,6 +115,10 @@ caixas AS (
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
      WHERE le.data_producao >= CAST(:inicio AS date)
        AND le.data_producao < CAST(:fim AS date) + 1
+       -- the company's lines the user does not work on are another
+       -- user's map, as another company's are
+       AND (lp.id_linha_producao IS NULL OR lp.codigo_empresa <> CAST(:empresa AS numeric)
+            OR lu.id_linha_producao IS NOT NULL)
        -- the company's boxes are told apart while the period's are read
        AND (le.codigo_empresa = CAST(:empresa AS numeric)
             OR le.id_tabela_pcp IN (SELECT t.id_tabela_pcp
@@ -139,7 +142,6 @@ pesagens AS (
                WHEN m.codigo_material IS NULL THEN 'Produto sem material'
                WHEN pl.id_parametro_lote IS NULL THEN 'Pesagem sem parâmetro de lote'
                WHEN lp.id_linha_producao IS NULL THEN 'Pesagem sem linha de produção'
-               WHEN lu.id_linha_producao IS NULL THEN 'Linha de produção não liberada ao usuário'
                WHEN NOT (pp.data_estorno IS NULL OR date_trunc('day', pp.data_estorno) > pp.data_movimento)
                    THEN 'Pesagem estornada'
                WHEN inf.id_inspecao_federal IS NULL THEN 'Produto sem grupo SIF'
@@ -173,6 +175,10 @@ pesagens AS (
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
      WHERE pp.data_movimento >= CAST(:inicio AS date)
        AND pp.data_movimento < CAST(:fim AS date) + 1
+       -- the company's lines the user does not work on are another
+       -- user's map, as another company's are
+       AND (lp.id_linha_producao IS NULL OR lp.codigo_empresa <> CAST(:empresa AS numeric)
+            OR lu.id_linha_producao IS NOT NULL)
        AND (lp.codigo_empresa = CAST(:empresa AS numeric)
             OR (pp.id_linha_producao IS NULL AND pl.codigo_empresa = CAST(:empresa AS numeric)))
 ),
@@ -307,7 +313,7 @@ SELECT d.id_categoria_sif AS ID_CATEGORIA_SIF,
             ELSE d.comestivel END AS COMESTIVEL,
        d.quantidade AS QUANTIDADE,
        d.peso_sobra AS PESO_SOBRA,
-       CAST(d.momento AS date) AS DATA_PRODUCAO,
+       d.momento AS DATA_PRODUCAO,
        d.documento AS DOCUMENTO,
        d.detalhe AS DETALHE,
        CAST(d.momento AS date) AS DIA,

@@ -1,5 +1,5 @@
 // The sampled-day check (every map run once and recounted from the
-// documents, the documents of ten days listed) and the month's review, of
+// documents, the documents of ten listed days) and the month's review, of
 // every map, against the maps themselves (every map prepared and read, as the tool's
 // run of all maps prepares them), for one company and period: alternately
 // on one connection, medians.
@@ -40,9 +40,10 @@ int run(char** argv)
         steps.push_back(step.get());
         every << step->name();
     }
+    // Ten days of the period listed, as a plant checks the days the
+    // inspection named.
     DayChoice days;
-    days.count = 10;
-    days.seed = 20261214;
+    days.days = drawDays(f.dataInicial, f.dataFinal, 10, 20261214);
     std::vector<double> maps, check, review;
     int findings = 0;
     std::size_t reviewed = 0;

@@ -69,19 +69,6 @@ public:
     // sums as shown: its weight and, for a map that counts them, its heads.
     virtual QString weightColumn() const { return QStringLiteral("QUANTIDADE"); }
     virtual QString headsColumn() const { return {}; }
-    // False for a printed row that the totals leave out (a repeat of another).
-    virtual bool countsInTotals(Query& row) const
-    {
-        (void)row;
-        return true;
-    }
-    // The map's columns that its coverage rows carry too, with the same
-    // values: the rows of the map a source row makes up. Empty: the map's
-    // rows are told apart by nothing its sources carry.
-    virtual QStringList rowKey() const
-    {
-        return {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
-    }
 
     // Where a map's own warnings go while it prepares (a message box on the
     // form, standard error in the command-line tool); unset, they are lost.

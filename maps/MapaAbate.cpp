@@ -295,11 +295,6 @@ bool MapaAbate::openCoverage(Query& rows, const MapFilters& filters)
     return true;
 }
 
-bool MapaAbate::countsInTotals(Query& row) const
-{
-    return row.field(QStringLiteral("MARCA")).isNull();
-}
-
 void MapaAbate::prepare(const MapFilters& filters)
 {
     Q_RelMapaAbate.close();

@@ -24,8 +24,6 @@ public:
     QString weightColumn() const override { return QStringLiteral("PESO_TOTAL"); }
     QString headsColumn() const override { return QStringLiteral("QUANTIDADE"); }
     // A lot's rows after its first municipality repeat it.
-    bool countsInTotals(Query& row) const override;
-    QStringList rowKey() const override { return {QStringLiteral("SEQUENCIA")}; }
     Query& query() override { return Q_RelMapaAbate; }
     report::Report& report() override { return ppRelAbate; }
 

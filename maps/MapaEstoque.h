@@ -29,11 +29,6 @@ public:
     void prepare(const MapFilters& filters) override;
     Query& query() override { return Q_RelMapaEst; }
     QString weightColumn() const override { return QStringLiteral("PESO"); }
-    // A row per date of its sources' rows, category and SIF group.
-    QStringList rowKey() const override
-    {
-        return {QStringLiteral("DATA"), QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
-    }
     report::Report& report() override { return ppRelMapaEst; }
 
     Query Q_RelMapaEst;

@@ -331,6 +331,25 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
          "LEFT JOIN tavro_fis.pais pa ON pa.id_pais = i.id_pais + 1"},
         {"recebimento-importacao", "company scope", "OR rp.codigo_empresa = :codigo_empresa",
          "OR rp.codigo_empresa >= :codigo_empresa"},
+        {"vendas-estaduais", "weight", "ELSE ip.quantidade_peso END AS quantidade",
+         "ELSE ip.quantidade_peso * 1.001 END AS quantidade"},
+        {"vendas-estaduais", "day window", "AND pe.data_faturamento >= date_trunc('day', :data_inicial)",
+         "AND pe.data_faturamento >= date_trunc('day', :data_inicial) + interval '1 day'"},
+        {"vendas-estaduais", "doubled join", "JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido",
+         "JOIN tavro_ven.item_pedido ip ON ip.id_pedido = pe.id_pedido "
+         "JOIN tavro_ven.item_pedido par ON par.id_pedido = pe.id_pedido AND par.sequencial_produto = ip.sequencial_produto"},
+        {"vendas-estaduais", "label (state)", "pe.uf AS destino,", "'SP' AS destino,"},
+        {"vendas-estaduais", "company scope", "OR pe.codigo_empresa = :codigo_empresa",
+         "OR pe.codigo_empresa >= :codigo_empresa"},
+        {"vendas-internacionais", "weight", "p.comestivel, ip.quantidade_peso AS quantidade",
+         "p.comestivel, ip.quantidade_peso * 1.001 AS quantidade"},
+        {"vendas-internacionais", "doubled join", "JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido",
+         "JOIN tavro_ven.container ct ON ct.id_pedido = pe.id_pedido JOIN tavro_ven.container dobra ON "
+         "dobra.id_pedido = pe.id_pedido"},
+        {"vendas-internacionais", "label (country)", "LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino",
+         "LEFT JOIN tavro_fis.pais pa ON pa.id_pais = ov.pais_destino + 1"},
+        {"vendas-internacionais", "company scope", "OR pe.codigo_empresa = :codigo_empresa",
+         "OR pe.codigo_empresa >= :codigo_empresa"},
         {"producao", "weight", "p.comestivel, le.peso, pl.sobra_producao", "p.comestivel, le.peso * 1.001 AS peso, pl.sobra_producao"},
         {"producao", "day window", "le.data_producao >= date_trunc('day', :DATA_INICIAL)",
          "le.data_producao >= date_trunc('day', :DATA_INICIAL) + interval '1 day'"},
@@ -339,7 +358,7 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
          "MAX(CASE WHEN x.comestivel = 0 THEN 'SIM'"},
         {"producao", "company scope", "AND lp.codigo_empresa = :CODIGO_EMPRESA", "AND lp.codigo_empresa >= :CODIGO_EMPRESA"},
         {"estoque", "rule (cut at zero)", "CASE WHEN SUM(PESO) < 0 THEN 0 ELSE SUM(PESO) END", "SUM(PESO)"},
-        {"estoque", "label (edible)", "MAX(COMESTIVEL) AS COMESTIVEL", "MIN(COMESTIVEL) AS COMESTIVEL"},
+        {"estoque", "label (description)", "MAX(DESCRICAO_SIF) AS DESCRICAO_SIF", "MAX(DESCRICAO) AS DESCRICAO_SIF"},
         {"estoque", "date", "SELECT DATA,", "SELECT DATA + interval '1 day' AS DATA,"},
     };
     // Every day, so that the slaughter map's daily rows are all tied.
@@ -390,6 +409,7 @@ TEST_F(AuditTest, FaultsPlantedInEachRecountAreFound)
         {"abate", "cp.peso1 + cp.peso2", "cp.peso1 + cp.peso1"},
         {"recebimento-interestadual", "i.cidade AS MUNICIPIO", "i.uf AS MUNICIPIO"},
         {"producao", "le.peso AS quantidade,", "le.peso * 2 AS quantidade,"},
+        {"vendas-estaduais", "i.uf AS UF,", "'SP' AS UF,"},
     };
     for (const auto& fault : faults) {
         bool planted = false;

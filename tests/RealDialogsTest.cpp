@@ -273,12 +273,14 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
             if (top->objectName() == QStringLiteral("F_Progresso")) {
                 ++turns;
                 closedWhileRunning = closedWhileRunning && !form->isEnabled();
-                if (turns == 3)
+                if (turns == 2)
                     static_cast<QProgressDialog*>(top)->cancel();
             }
     });
     ModalDriver driver;
     driver.then([&ticker](QWidget& w) {
+        auto& dialog = static_cast<DiasConferenciaDialog&>(w);
+        emit dialog.Calendario->clicked(QDate(2026, 11, 3));
         ticker.start();
         clickLater(w, QStringLiteral("B_OK"));
     });
@@ -286,7 +288,7 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
     ticker.stop();
     EXPECT_FALSE(driver.hung());
     EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_DiasConferencia")});
-    EXPECT_GE(turns, 3);
+    EXPECT_GE(turns, 2);
     EXPECT_TRUE(closedWhileRunning);
     EXPECT_TRUE(form->isEnabled());
     for (QWidget* top : QApplication::topLevelWidgets())
