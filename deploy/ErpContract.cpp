@@ -98,6 +98,7 @@ table tavro_mat.material                           producao estoque form
 table tavro_mat.nota_entrada                       vendas-estaduais estoque
     data_entrada                     date
     id_nota_entrada                  number
+    numero_nota                      number
 table tavro_mat.v_conta_corrente_estoque           producao estoque
     codigo_empresa                   number
     codigo_material                  number
@@ -137,6 +138,7 @@ table tavro_pcp.local_producao                     form
     id_local_producao                number
 table tavro_pcp.lote_entrada                       recebimento-interestadual recebimento-importacao producao estoque
     cancelado                        number  producao estoque
+    codigo_empresa                   number
     codigo_sif                       number  recebimento-interestadual recebimento-importacao estoque
     data_cancelamento                date    producao estoque
     data_etiqueta                    date    producao estoque
@@ -204,6 +206,7 @@ table tavro_pec.inspecao_federal                   recebimento-interestadual rec
     descricao                        text
     id_inspecao_federal              number
 table tavro_pec.lote_abate                         abate
+    codigo_empresa                   number
     data_abate                       date
     id_lote_abate                    number
     id_ordem_compra_gado             number
@@ -220,6 +223,8 @@ table tavro_pec.ordem_compra_gado                  abate
     id_ordem_compra_gado             number
 table tavro_pec.pesagem_desossa                    producao estoque
     id_lote_entrada                  number
+    id_pesagem_desossa               number
+    peso                             number
 table tavro_pec.propriedade_rural                  abate
     cep                              text
     id_propriedade_rural             number
@@ -227,6 +232,7 @@ table tavro_pec.propriedade_rural                  abate
 table tavro_pec.recebimento_gado                   abate
     id_ordem_compra_gado             number
     id_propriedade_rural             number
+    quantidade                       number
 
 table tavro_ven.boletim_ocorrencia_dev             vendas-estaduais vendas-internacionais estoque
     id_boletim_ocorrencia_dev        number
@@ -240,11 +246,14 @@ table tavro_ven.conta_corrente_produto             producao estoque
     codigo_tipo_movimentacao         number
     conta_corrente_estoque           number
     data_saldo                       date
+    id_conta_corrente_produto        number
     id_tabela_pcp                    number
     sequencial_produto               number
 table tavro_ven.container                          vendas-estaduais vendas-internacionais estoque
+    id_container                     number
     id_invoice                       number  vendas-internacionais estoque
     id_pedido                        number
+    numero                           text
 table tavro_ven.entidade                           abate recebimento-interestadual recebimento-importacao vendas-estaduais vendas-internacionais estoque
     cidade                           text    recebimento-interestadual recebimento-importacao estoque
     id_entidade                      number
@@ -253,6 +262,7 @@ table tavro_ven.entidade                           abate recebimento-interestadu
 table tavro_ven.invoice                            vendas-internacionais estoque
     id_invoice                       number
     id_ordem_venda                   number
+    numero_invoice                   text
 table tavro_ven.item_lote_devolucao                vendas-estaduais vendas-internacionais estoque
     id_item_lote_devolucao           number
     id_lote_devolucao                number

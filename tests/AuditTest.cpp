@@ -295,6 +295,28 @@ TEST_F(AuditTest, ASalesRowTiesByTheMapsRuleOnADayOfReturns)
     EXPECT_FALSE(row.rules.isEmpty());
 }
 
+// A day's net is of the calendar day: an order invoiced at 09:00 nets with
+// the returns filed under one invoiced at midnight (the check found the map
+// netting each hour on its own: 140 kg printed).
+TEST_F(AuditTest, ASalesDayNetsItsOrdersWhateverTheirHour)
+{
+    run(host.get(), QString::fromUtf8(kSalesFixture));
+    run(host.get(), QStringLiteral(
+        "insert into tavro_ven.pedido (id_pedido, codigo_empresa, id_cliente, situacao, data_faturamento) "
+        "values (93, 9, 9301, 'F', '2025-03-11 09:00');"
+        "insert into tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, quantidade_peso) "
+        "values (931, 93, 99001, 40);"));
+    MapFilters filters;
+    filters.codigoEmpresa = 9;
+    filters.dataInicial = QDate(2025, 3, 1);
+    filters.dataFinal = QDate(2025, 3, 31);
+    ConferenciaDias check;
+    check.run(pointers, {QStringLiteral("vendas-estaduais")}, filters, listed({QDate(2025, 3, 11)}));
+    EXPECT_EQ(check.findings(), 0) << notTying(check);
+    ASSERT_EQ(check.results().at(0).rows.size(), 1u);
+    EXPECT_EQ(check.results()[0].rows[0].figure, 110000); // 100 + (50 + 40 - 80)
+}
+
 // A fault planted in a map's statement (never in its data) makes the rows
 // it touches not tie: a weight, the day window, a join that doubles rows, a
 // label, the company's scope, for every map. The check of the unaltered map
