@@ -189,9 +189,11 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
                                        QStringLiteral("Documentos dos dias conferidos fora do mapa"), QString()} +
                           documentRow(document, map.countsHeads));
         ++rowNumber;
+        const QString disagreements = map.title + QStringLiteral(" — registros que divergem entre si no ") + period;
         for (const Disagreement& disagreement : map.disagreements)
-            m_rows.append(QVariantList{map.perDay ? groupOf(disagreement.dia) : lastGroup, rowNumber,
-                                       QStringLiteral("Documentos que divergem entre si (dados da planta, não do mapa)"),
+            m_rows.append(QVariantList{disagreements, rowNumber,
+                                       QStringLiteral("Registros da planta que divergem entre si (a corrigir nos "
+                                                      "dados da planta, não no mapa)"),
                                        QString(), disagreement.documento,
                                        day(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
                                        QStringLiteral("Corrigir na planta")});
