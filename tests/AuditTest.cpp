@@ -432,6 +432,8 @@ TEST_F(AuditTest, FaultsPlantedInEachRecountAreFound)
         {"recebimento-interestadual", "i.cidade AS MUNICIPIO", "i.uf AS MUNICIPIO"},
         {"producao", "le.peso AS quantidade,", "le.peso * 2 AS quantidade,"},
         {"vendas-estaduais", "i.uf AS UF,", "'SP' AS UF,"},
+        {"recebimento-importacao", "SIF, PAIS, QUANTIDADE", "SIF, UF AS PAIS, QUANTIDADE"},
+        {"vendas-internacionais", "i.pais_desc AS PAIS_DESC", "i.desc_sif AS PAIS_DESC"},
     };
     for (const auto& fault : faults) {
         bool planted = false;
