@@ -151,6 +151,7 @@ QString caption(const RecountColumn& column)
 struct Row {
     QStringList values;
     std::vector<Grams> sums;     // of the design's sums, while they add up
+    std::vector<bool> summed;    // a sum had a value: none prints blank, as the map
     // Of the design's latest dates, to the second: the stock map files a
     // row under its source's latest date and time.
     std::vector<QDateTime> latest;
@@ -275,6 +276,7 @@ Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, s
     Row row;
     row.values = labels;
     row.sums.assign(sums, 0);
+    row.summed.assign(sums, false);
     row.latest.assign(latest, QDateTime());
     row.labelKey = key;
     recount.byLabels.emplace(key, recount.rows.size());
@@ -286,9 +288,13 @@ Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, s
 void settle(Row& row, const RecountDesign& design)
 {
     row.values = row.values.mid(0, static_cast<qsizetype>(design.labels.size()));
-    for (std::size_t i = 0; i < design.sums.size(); ++i)
-        row.values << (design.sums[i].kind == ColumnKind::Count ? QString::number(row.sums[i] / 1000)
-                                                                : weightText(row.sums[i]));
+    for (std::size_t i = 0; i < design.sums.size(); ++i) {
+        if (i < row.summed.size() && !row.summed[i])
+            row.values << QString();
+        else
+            row.values << (design.sums[i].kind == ColumnKind::Count ? QString::number(row.sums[i] / 1000)
+                                                                    : weightText(row.sums[i]));
+    }
     for (const QDateTime& time : row.latest)
         row.values << dayText(time.date());
 }
@@ -351,8 +357,11 @@ void readRecount(Query& query, const RecountDesign& design, Recount& recount)
         }
         recount.days.insert(day);
         Row& row = recountRow(recount, labelsOf(query, design, at), design.sums.size(), design.latest.size());
-        for (std::size_t i = 0; i < design.sums.size(); ++i)
-            row.sums[i] += grams(query.field(at.sums[i]));
+        for (std::size_t i = 0; i < design.sums.size(); ++i) {
+            const Field sum = query.field(at.sums[i]);
+            row.sums[i] += grams(sum);
+            row.summed[i] = row.summed[i] || !sum.isNull();
+        }
         for (std::size_t i = 0; i < design.latest.size(); ++i) {
             const Field field = query.field(at.latest[i]);
             if (!field.isNull())
@@ -674,6 +683,9 @@ private:
                                how->dateColumn, how->sign < 0 ? -1 : 1});
         }
         StockRecount stock_ = recountStock(sources);
+        // Its days with documents are its sources'.
+        for (const StockSourceRows& source : sources)
+            stock_.recount.days.insert(source.recount->days.begin(), source.recount->days.end());
         m_recounts[stock] = std::move(stock_.recount);
         m_stockDocuments = std::move(stock_.documents);
     }

@@ -3,9 +3,11 @@
 #include <map>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "audit/Recontagens.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -60,6 +62,28 @@ QString receptionSituation(const MapFilters& f)
     return f.chkAbertos ? QStringLiteral("A") : QStringLiteral("E");
 }
 
+// A destination of digits is a number: "076" is country 76.
+QString destination(const QString& typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    const QString text = typed.trimmed();
+    return digits.match(text).hasMatch() ? QString::number(text.toULongLong()) : text;
+}
+
+// A product line's code as the lines are coded: "07" and "7,0" are line 7;
+// "0" is every line.
+QString productLine(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text == QStringLiteral("0"))
+        return QString();
+    QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    brazil.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = brazil.toDouble(text, &ok);
+    return ok ? shortestNumber(value) : text;
+}
+
 } // namespace
 
 const RecountDesign* recountDesign(const QString& map)
@@ -81,8 +105,7 @@ void bindRecountParameters(Query& query, const MapFilters& f, const QString& day
     const TypedList lines = typedList(f.linhasProducao);
     const TypedList linesOut = typedList(f.linhasProducaoNao);
     const TypedList groupsOut = typedList(f.gruposSIFNao);
-    const QString productLine = f.numLinha.trimmed() == QStringLiteral("0") ? QString() : f.numLinha.trimmed();
-    const QString manual = f.tipoProducao == QStringLiteral("Manual") ? QStringLiteral("M") : QStringLiteral("A");
+    const QString manual = f.tipoProducao == QStringLiteral("Automática") ? QStringLiteral("A") : QStringLiteral("M");
     const std::pair<const char*, QVariant> values[] = {
         {"empresa", f.codigoEmpresa},
         {"inicio", f.dataInicial.startOfDay()},
@@ -92,14 +115,14 @@ void bindRecountParameters(Query& query, const MapFilters& f, const QString& day
         {"linha_abate", f.idLinhaProducao},
         {"situacao", receptionSituation(f)},
         {"tipos", receptionTypes(f)},
-        {"destino", f.destino.trimmed()},
+        {"destino", destination(f.destino)},
         {"tipo_producao", manual},
         {"lote", f.numLote},
         {"ordem", f.numOrdem},
         {"grupo", f.numGrupo},
         {"familia", f.numFamilia},
         {"familia_rend", f.numFamiliaRend},
-        {"linha_produto", productLine},
+        {"linha_produto", productLine(f.numLinha)},
         {"usa_linhas", lines.used ? 1.0 : 0.0},
         {"linhas", lines.numbers},
         {"usa_linhas_nao", linesOut.used ? 1.0 : 0.0},

@@ -114,7 +114,7 @@ caixas AS (
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
      WHERE le.data_producao >= CAST(:inicio AS date)
-       AND le.data_producao < CAST(:fim AS date) + 1
+       AND le.data_producao <= CAST(:fim AS date) + interval '23:59:59'
        -- the company's lines the user does not work on are another
        -- user's map, as another company's are
        AND (lp.id_linha_producao IS NULL OR lp.codigo_empresa <> CAST(:empresa AS numeric)
@@ -174,7 +174,7 @@ pesagens AS (
       LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
       LEFT JOIN tavro_ven.v_categoria_sif cs ON cs.id_categoria_sif = p.id_categoria_sif
      WHERE pp.data_movimento >= CAST(:inicio AS date)
-       AND pp.data_movimento < CAST(:fim AS date) + 1
+       AND pp.data_movimento <= CAST(:fim AS date) + interval '23:59:59'
        -- the company's lines the user does not work on are another
        -- user's map, as another company's are
        AND (lp.id_linha_producao IS NULL OR lp.codigo_empresa <> CAST(:empresa AS numeric)
@@ -194,7 +194,7 @@ estoque_em_tabela AS (
                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
                WHEN tp.data_fechamento IS NULL
                     OR tp.data_fechamento < CAST(:inicio AS date)
-                    OR tp.data_fechamento >= CAST(:fim AS date) + 1 THEN 'Ordem PCP não fechada no período'
+                    OR tp.data_fechamento > CAST(:fim AS date) + interval '23:59:59' THEN 'Ordem PCP não fechada no período'
                WHEN ((COALESCE(CAST(:linha_produto AS text), '') = '' OR li.codigo_linha = CAST(:linha_produto AS text))
                      AND (CAST(:usa_linhas AS numeric) = 0
                           OR COALESCE(tp.id_linha_producao, 0) IN (SELECT id_linha_producao FROM linhas_escolhidas))
@@ -256,7 +256,7 @@ itens_de_ordem AS (
                WHEN li.sequencial_linha IS NULL THEN 'Produto sem linha'
                WHEN tp.data_fechamento IS NULL
                     OR tp.data_fechamento < CAST(:inicio AS date)
-                    OR tp.data_fechamento >= CAST(:fim AS date) + 1 THEN 'Ordem PCP não fechada no período'
+                    OR tp.data_fechamento > CAST(:fim AS date) + interval '23:59:59' THEN 'Ordem PCP não fechada no período'
                WHEN (COALESCE(CAST(:linha_produto AS text), '') = '' OR li.codigo_linha = CAST(:linha_produto AS text))
                     IS NOT TRUE THEN 'Fora do filtro'
            END AS motivo
@@ -266,7 +266,7 @@ itens_de_ordem AS (
       LEFT JOIN tavro_ven.linha li ON li.sequencial_linha = p.sequencial_linha
      WHERE CAST(:tipo_producao AS text) = 'M'
        AND tp.data_programacao >= CAST(:inicio AS date)
-       AND tp.data_programacao < CAST(:fim AS date) + 1
+       AND tp.data_programacao <= CAST(:fim AS date) + interval '23:59:59'
        AND it.codigo_empresa = CAST(:empresa AS numeric)
        AND COALESCE(it.quantidade_produzida, 0) <> 0
        AND (p.movimentacao_producao = 'M' OR tp.origem = 'B')
@@ -370,7 +370,7 @@ caixas AS (
       JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
       LEFT JOIN tavro_pcp.familia f ON f.id_familia = tp.id_familia
      WHERE le.data_producao >= CAST(:inicio AS date)
-       AND le.data_producao < CAST(:fim AS date) + 1
+       AND le.data_producao <= CAST(:fim AS date) + interval '23:59:59'
        AND (le.cancelado = 1 OR le.data_cancelamento IS NOT NULL
             OR CAST(le.data_producao AS date) > CAST(le.data_etiqueta AS date)
             OR it.id_tabela_pcp <> le.id_tabela_pcp)

@@ -22,7 +22,7 @@ const char* const kItensSql = R"SQL(WITH item AS (
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
       LEFT JOIN tavro_fis.pais pa ON pa.id_pais = e.id_pais
      WHERE rp.data_recepcao >= CAST(:inicio AS date)
-       AND rp.data_recepcao < CAST(:fim AS date) + 1
+       AND rp.data_recepcao <= CAST(:fim AS date) + interval '23:59:59'
        AND (CAST(:empresa AS numeric) = 0 OR rp.codigo_empresa = CAST(:empresa AS numeric))
        AND tavro.permissao_empresa(em.codigo_empresa) = 1
        AND %1

@@ -34,7 +34,7 @@ devolucao AS (
       LEFT JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
      WHERE ne.data_entrada >= CAST(:inicio AS date)
-       AND ne.data_entrada < CAST(:fim AS date) + 1
+       AND ne.data_entrada <= CAST(:fim AS date) + interval '23:59:59'
        AND pe.situacao = 'F'
        AND (CAST(:empresa AS numeric) = 0 OR pe.codigo_empresa = CAST(:empresa AS numeric))
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
@@ -57,7 +57,7 @@ vendido AS (
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
        AND pe.data_faturamento >= CAST(:inicio AS date)
-       AND pe.data_faturamento < CAST(:fim AS date) + 1
+       AND pe.data_faturamento <= CAST(:fim AS date) + interval '23:59:59'
        AND (cp.operacao = 'R'
             OR NOT EXISTS (SELECT 1 FROM tavro_ven.container ct WHERE ct.id_pedido = pe.id_pedido OFFSET 0))
 ),
@@ -167,7 +167,7 @@ devolucao AS (
       LEFT JOIN tavro_fin.cliente cp ON cp.id_cliente = pe.id_cliente
       LEFT JOIN tavro_ven.entidade ep ON ep.id_entidade = cp.id_entidade
      WHERE ne.data_entrada >= CAST(:inicio AS date)
-       AND ne.data_entrada < CAST(:fim AS date) + 1
+       AND ne.data_entrada <= CAST(:fim AS date) + interval '23:59:59'
        AND pe.situacao = 'F'
        AND (CAST(:empresa AS numeric) = 0 OR pe.codigo_empresa = CAST(:empresa AS numeric))
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
@@ -253,7 +253,7 @@ pedido_periodo AS (
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
        AND pe.data_faturamento >= CAST(:inicio AS date)
-       AND pe.data_faturamento < CAST(:fim AS date) + 1
+       AND pe.data_faturamento <= CAST(:fim AS date) + interval '23:59:59'
 ),
 -- The map's documents. Items shipped abroad: every container of the order
 -- carries its items once, to the country of the sales order its invoice
@@ -385,7 +385,7 @@ pedido_periodo AS (
        AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
                                   WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
        AND pe.data_faturamento >= CAST(:inicio AS date)
-       AND pe.data_faturamento < CAST(:fim AS date) + 1
+       AND pe.data_faturamento <= CAST(:fim AS date) + interval '23:59:59'
 ),
 -- The containers this map ships abroad, each with its invoice and the
 -- invoice's sales order.

@@ -6,8 +6,11 @@ namespace pcp063 {
 
 void MapStep::openStatement(Query& query)
 {
+    // The edited text comes back unless the map has set a text of its own
+    // since (the production map copies its template at every run).
     if (m_editedQuery == &query) {
-        query.setSqlText(m_uneditedText);
+        if (query.sqlText() == m_editedText)
+            query.setSqlText(m_uneditedText);
         m_editedQuery = nullptr;
     }
     if (!editStatement) {
@@ -23,6 +26,7 @@ void MapStep::openStatement(Query& query)
         if (hook)
             hook(opening);
         opening.setSqlText(editStatement(opening.sqlText()));
+        m_editedText = opening.sqlText();
     };
     try {
         query.open();

@@ -87,6 +87,7 @@ protected:
 private:
     Query* m_editedQuery = nullptr;
     QString m_uneditedText;
+    QString m_editedText;
 };
 
 } // namespace pcp063

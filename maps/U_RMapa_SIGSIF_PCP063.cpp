@@ -1326,7 +1326,8 @@ std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
             step->warn = [this](const QString& text) {
                 if (!m_auditWarnings.contains(text)) {
                     m_auditWarnings << text;
-                    warning(text);
+                    if (!m_holdAuditWarnings)
+                        warning(text);
                 }
             };
     }
@@ -1361,14 +1362,24 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
     if (!m_conferencia)
         m_conferencia = std::make_unique<RelatorioConferenciaDias>();
     ConferenciaDias check;
+    // A map's warnings wait until the form is open to clicks again: a
+    // message box of the closed form would be closed too.
+    m_holdAuditWarnings = true;
     try {
         const WorkInProgress work(this, QStringLiteral("Conferência de Dias"));
         check.progress = [&work](const QString& step, int done, int total) { work.step(step, done, total); };
         check.run(steps, chosen, chosenFilters, choice);
     } catch (const DayChoiceError& e) {
+        m_holdAuditWarnings = false;
         warning(e.message());
         return;
+    } catch (...) {
+        m_holdAuditWarnings = false;
+        throw;
     }
+    m_holdAuditWarnings = false;
+    for (const QString& text : m_auditWarnings)
+        warning(text);
     m_conferencia->fill(check, chosenFilters, dialog.seed());
     showInPreview(m_conferencia->ppConferenciaDias);
 }

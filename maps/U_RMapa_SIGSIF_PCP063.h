@@ -237,6 +237,7 @@ private:
     // on steps of their own, never on the form's: the maps on screen stay.
     std::vector<std::unique_ptr<MapStep>> m_auditSteps;
     QStringList m_auditWarnings; // the maps' warnings of the running check or review
+    bool m_holdAuditWarnings = false; // shown once the check has run
     std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
     std::unique_ptr<RelatorioRevisaoMes> m_revisao;
     MapaAbate* m_mapaAbate = nullptr;

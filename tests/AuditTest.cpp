@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,30 @@ TEST_F(AuditTest, ASalesDayNetsItsOrdersWhateverTheirHour)
     EXPECT_EQ(check.findings(), 0) << notTying(check);
     ASSERT_EQ(check.results().at(0).rows.size(), 1u);
     EXPECT_EQ(check.results()[0].rows[0].figure, 110000); // 100 + (50 + 40 - 80)
+}
+
+// The filters as typed on the form mean to the recount what they mean to
+// the map: a country of leading zeros, a product line written "05,0", a
+// production source typed in lower case.
+TEST_F(AuditTest, FiltersTypedAsTheFormTakesThemTieAsTheMapTakesThem)
+{
+    const struct {
+        const char* map;
+        std::function<void(MapFilters&)> set;
+    } cases[] = {
+        {"vendas-internacionais", [](MapFilters& f) { f.destino = QStringLiteral(" 02496"); }},
+        {"producao", [](MapFilters& f) { f.numLinha = QStringLiteral("05,0"); }},
+        {"producao", [](MapFilters& f) { f.tipoProducao = QStringLiteral("manual"); }},
+    };
+    for (const auto& c : cases) {
+        MapFilters filters = november();
+        c.set(filters);
+        ConferenciaDias check;
+        check.run(pointers, {QString::fromLatin1(c.map)}, filters, listed({QDate(2026, 11, 7)}));
+        EXPECT_EQ(check.findings(), 0) << c.map << '\n' << notTying(check);
+        ASSERT_EQ(check.results().size(), 1u);
+        EXPECT_FALSE(check.results()[0].rows.empty()) << c.map;
+    }
 }
 
 // A fault planted in a map's statement (never in its data) makes the rows
