@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -254,6 +255,36 @@ TEST_F(RealDialogsTest, TheDayCheckDialogAndTheReviewReachThePreview)
     EXPECT_FALSE(driver.hung());
     EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Preview")});
     EXPECT_FALSE(form->BotaoClicado);
+}
+
+// A map's warning while the check runs (a production line typed wrong)
+// comes after the check, on a form open to clicks again, before the report.
+TEST_F(RealDialogsTest, AMapsWarningDuringTheDayCheckComesOnTheOpenFormAfterIt)
+{
+    form->ckMapaProducao->setChecked(true);
+    form->memoLinhaProd->setPlainText(QStringLiteral("x"));
+    chooseNovember();
+    bool open = false;
+    QString text;
+    ModalDriver driver;
+    driver
+        .then([](QWidget& w) {
+            emit static_cast<DiasConferenciaDialog&>(w).Calendario->clicked(QDate(2026, 11, 3));
+            clickLater(w, QStringLiteral("B_OK"));
+        })
+        .then([&](QWidget& w) {
+            open = w.isEnabled() && form->isEnabled();
+            if (auto* box = qobject_cast<QMessageBox*>(&w))
+                text = box->text();
+            escapeLater(w);
+        })
+        .then([](QWidget& w) { closeLater(w); });
+    form->B_ConferenciaDias->click();
+    EXPECT_FALSE(driver.hung());
+    ASSERT_EQ(driver.windowsSeen.size(), 3);
+    EXPECT_EQ(driver.windowsSeen.back(), QStringLiteral("F_Preview"));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(text, QStringLiteral("Campo Inválido: x"));
 }
 
 // The check lets the window's events through at each of its steps, closes
