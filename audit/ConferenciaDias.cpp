@@ -604,7 +604,12 @@ public:
                 if (chosen.contains(step->name()))
                     m_chosen.push_back(step);
             }
-        m_total = static_cast<int>(m_steps.size() * 2 + m_chosen.size() * 2);
+        // Each map runs, each but the stock map is recounted, and each
+        // chosen one but the stock map lists its documents and its records
+        // that disagree.
+        const auto notStock = [](const MapStep* step) { return step->name() != kStockMap; };
+        m_total = static_cast<int>(m_steps.size() + std::count_if(m_steps.begin(), m_steps.end(), notStock) +
+                                   2 * std::count_if(m_chosen.begin(), m_chosen.end(), notStock));
     }
 
     void run(const DayChoice& choice)
