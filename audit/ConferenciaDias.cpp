@@ -839,6 +839,7 @@ private:
             if (row != rowOfLabels.end())
                 checked.rows[row->second].documents.push_back(std::move(document));
         }
+        listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
             if (left.count <= kListedPerReason || !m_check.m_days.contains(dayAndReason.first))
@@ -852,6 +853,42 @@ private:
         }
         std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(),
                          [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+    }
+
+    // A row that does not tie lists every document of its, not only those
+    // of the checked days: they are what the plant must look at.
+    void listEveryDocumentOfRowsThatDoNotTie(MapStep* step, const RecountDesign& design, CheckedMap& checked,
+                                             const std::map<QString, std::size_t>& rowOfLabels)
+    {
+        if (checked.perDay)
+            return; // its rows are of the checked days: listed whole already
+        std::map<QString, std::size_t> wanted;
+        for (const auto& [labels, index] : rowOfLabels) {
+            const CheckedRow& row = checked.rows[index];
+            if (!row.ties() && row.documentCount > static_cast<long long>(row.documents.size()))
+                wanted.emplace(labels, index);
+        }
+        if (wanted.empty())
+            return;
+        QList<QDate> period;
+        for (QDate day = m_filters.dataInicial; day.isValid() && day <= m_filters.dataFinal; day = day.addDays(1))
+            if (!m_check.m_days.contains(day))
+                period << day;
+        Query query;
+        open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
+        const RecountColumns at(query, design);
+        for (query.first(); !query.eof(); query.next()) {
+            if (!query.field(at.motivo).isNull())
+                continue;
+            const auto row = wanted.find(joinKey(labelsOf(query, design, at)));
+            if (row != wanted.end())
+                checked.rows[row->second].documents.push_back(readDocument(query, design, at));
+        }
+        for (const auto& [labels, index] : wanted) {
+            std::vector<CheckedDocument>& documents = checked.rows[index].documents;
+            std::stable_sort(documents.begin(), documents.end(),
+                             [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+        }
     }
 
     void listDisagreements(MapStep* step, const RecountDesign& design, CheckedMap& checked)

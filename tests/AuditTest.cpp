@@ -249,6 +249,12 @@ TEST_F(AuditTest, RowsDoNotTieWithDocumentsChangedAfterTheMapWasRead)
         };
         check.run(pointers, map, november(), listed({QDate(2026, 11, 7)}));
         EXPECT_GT(check.findings(), 0) << c.map;
+        // A row that does not tie lists every document of its, of any day.
+        if (map.front() != QStringLiteral("estoque"))
+            for (const CheckedRow& row : check.results().at(0).rows)
+                if (!row.ties() && !row.recounted.isEmpty()) {
+                    EXPECT_EQ(static_cast<long long>(row.documents.size()), row.documentCount) << c.map;
+                }
         run(host.get(), QStringLiteral("rollback to savepoint changed"));
     }
 }
