@@ -304,8 +304,12 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
             if (top->objectName() == QStringLiteral("F_Progresso")) {
                 ++turns;
                 closedWhileRunning = closedWhileRunning && !form->isEnabled();
-                if (turns == 2)
+                if (turns == 2) {
+                    const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+                    if (!shots.isEmpty())
+                        top->grab().save(shots + QStringLiteral("/conferencia-progresso.png"));
                     static_cast<QProgressDialog*>(top)->cancel();
+                }
             }
     });
     ModalDriver driver;
