@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audit/ConferenciaDias.h"
+#include "audit/Feriados.h"
 #include "audit/RelatorioConferenciaDias.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
@@ -46,6 +47,36 @@ TEST(SampledDays, ListedDaysAreDaysOfThePeriod)
               (QList<QDate>{QDate(2026, 11, 3), QDate(2026, 11, 9)}));
     for (const char* bad : {"2026-12-01", "2026-10-31", "31/11/2026", "ontem"})
         EXPECT_THROW(parseDays(QString::fromLatin1(bad), from, to), std::invalid_argument) << bad;
+}
+
+// Brazil's national holidays as the calendars print them, Carnival and
+// Corpus Christi only when the plant keeps them.
+TEST(Holidays, TheNationalHolidaysOfEachYearWithThePlantsOptionalDays)
+{
+    const auto days = [](const QList<Holiday>& holidays) {
+        QStringList texts;
+        for (const Holiday& holiday : holidays)
+            texts << holiday.day.toString(QStringLiteral("MM-dd"));
+        return texts.join(u' ').toStdString();
+    };
+    const struct {
+        int year;
+        HolidayChoice choice;
+        const char* expected;
+    } cases[] = {
+        {2025, {}, "01-01 04-18 04-21 05-01 09-07 10-12 11-02 11-15 11-20 12-25"},
+        {2025, {true, true}, "01-01 03-03 03-04 04-18 04-21 05-01 06-19 09-07 10-12 11-02 11-15 11-20 12-25"},
+        {2026, {true, true}, "01-01 02-16 02-17 04-03 04-21 05-01 06-04 09-07 10-12 11-02 11-15 11-20 12-25"},
+        {2026, {false, true}, "01-01 04-03 04-21 05-01 06-04 09-07 10-12 11-02 11-15 11-20 12-25"},
+        {2027, {true, false}, "01-01 02-08 02-09 03-26 04-21 05-01 09-07 10-12 11-02 11-15 11-20 12-25"},
+        {2027, {true, true}, "01-01 02-08 02-09 03-26 04-21 05-01 05-27 09-07 10-12 11-02 11-15 11-20 12-25"},
+        // Before the Black Consciousness day became national.
+        {2023, {}, "01-01 04-07 04-21 05-01 09-07 10-12 11-02 11-15 12-25"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(days(nationalHolidays(c.year, c.choice)), c.expected) << c.year;
+    EXPECT_EQ(easterSunday(2024), QDate(2024, 3, 31));
+    EXPECT_EQ(easterSunday(2038), QDate(2038, 4, 25)); // the latest it falls this century
 }
 
 TEST(MonthReview, DaysFarFromTheMonthsLevelAndWorkingDaysWithoutRows)
