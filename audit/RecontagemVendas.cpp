@@ -142,40 +142,11 @@ SELECT x.id_categoria_sif, x.descricao, x.codigo_inspecao, x.desc_sif, x.comesti
   FROM dia x
  WHERE x.liquido < 0)SQL";
 
-// Where the state map's returns record one fact twice and the records
-// differ: what a return report gives back beside what its order sold, the
-// customer of the report beside the order's, the customer's state in its
-// own record beside its entity's, the entry note's date beside the
-// order's invoicing.
-const char* const kDivergenciasEstaduaisSql = R"SQL(WITH
--- The returns this map takes off in the period: entry note of the period,
--- invoiced order of a company the user may see, not a shipment that came
--- back, reported by a customer whose record is not foreign.
-devolucao AS (
-    SELECT 'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar)
-               || ' (pedido ' || CAST(pe.id_pedido AS varchar) || ')' AS documento,
-           CAST(ne.data_entrada AS date) AS dia,
-           b.id_boletim_ocorrencia_dev, pe.id_pedido, pe.data_faturamento,
-           COALESCE(CAST(ne.numero_nota AS varchar), CAST(ne.id_nota_entrada AS varchar)) AS nota,
-           b.id_cliente, c.uf AS uf_cliente, e.uf AS uf_entidade,
-           pe.id_cliente AS cliente_pedido, ep.uf AS uf_pedido
-      FROM tavro_mat.nota_entrada ne
-      JOIN tavro_ven.boletim_ocorrencia_dev b ON b.id_nota_entrada = ne.id_nota_entrada
-      JOIN tavro_ven.pedido pe ON pe.id_pedido = b.id_pedido
-      LEFT JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
-      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
-      LEFT JOIN tavro_fin.cliente cp ON cp.id_cliente = pe.id_cliente
-      LEFT JOIN tavro_ven.entidade ep ON ep.id_entidade = cp.id_entidade
-     WHERE ne.data_entrada >= CAST(:inicio AS date)
-       AND ne.data_entrada <= CAST(:fim AS date) + interval '23:59:59'
-       AND pe.situacao = 'F'
-       AND (CAST(:empresa AS numeric) = 0 OR pe.codigo_empresa = CAST(:empresa AS numeric))
-       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
-                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
-       AND pe.origem IS DISTINCT FROM 'R'
-       AND c.uf IS DISTINCT FROM 'EX'
-       AND (CAST(:destino AS text) = '' OR e.uf = CAST(:destino AS text))
-),
+// Both maps' returns, beside their orders: what each product's return
+// reports give back and what the order sold of it; the first of the
+// records that disagree, a return giving back more than its order sold.
+// Follows a map's `devolucao` and goes before its own disagreements.
+const char* const kDevolvidoSql = R"SQL(,
 -- Each product a return report gives back, beside what all the order's
 -- return reports give back of it and what the order sold of it.
 devolvido AS (
@@ -205,7 +176,44 @@ SELECT documento AS DOCUMENTO, dia AS DIA, texto AS TEXTO
                || ' e suas devoluções somam ' || replace(to_char(v.devolvido, 'FM999999990.000'), '.', ',')
                || ' kg dele' AS texto
       FROM devolvido v
-     WHERE v.devolvido > v.vendido
+     WHERE v.devolvido > v.vendido)SQL";
+
+// Where the state map's returns record one fact twice and the records
+// differ: what a return report gives back beside what its order sold, the
+// customer of the report beside the order's, the customer's state in its
+// own record beside its entity's, the entry note's date beside the
+// order's invoicing.
+const char* const kDevolucoesEstaduaisSql = R"SQL(WITH
+-- The returns this map takes off in the period: entry note of the period,
+-- invoiced order of a company the user may see, not a shipment that came
+-- back, reported by a customer whose record is not foreign.
+devolucao AS (
+    SELECT 'Devolução ' || CAST(b.id_boletim_ocorrencia_dev AS varchar)
+               || ' (pedido ' || CAST(pe.id_pedido AS varchar) || ')' AS documento,
+           CAST(ne.data_entrada AS date) AS dia,
+           b.id_boletim_ocorrencia_dev, pe.id_pedido, pe.data_faturamento,
+           COALESCE(CAST(ne.numero_nota AS varchar), CAST(ne.id_nota_entrada AS varchar)) AS nota,
+           b.id_cliente, c.uf AS uf_cliente, e.uf AS uf_entidade,
+           pe.id_cliente AS cliente_pedido, ep.uf AS uf_pedido
+      FROM tavro_mat.nota_entrada ne
+      JOIN tavro_ven.boletim_ocorrencia_dev b ON b.id_nota_entrada = ne.id_nota_entrada
+      JOIN tavro_ven.pedido pe ON pe.id_pedido = b.id_pedido
+      LEFT JOIN tavro_fin.cliente c ON c.id_cliente = b.id_cliente
+      LEFT JOIN tavro_ven.entidade e ON e.id_entidade = c.id_entidade
+      LEFT JOIN tavro_fin.cliente cp ON cp.id_cliente = pe.id_cliente
+      LEFT JOIN tavro_ven.entidade ep ON ep.id_entidade = cp.id_entidade
+     WHERE ne.data_entrada >= CAST(:inicio AS date)
+       AND ne.data_entrada <= CAST(:fim AS date) + interval '23:59:59'
+       AND pe.situacao = 'F'
+       AND (CAST(:empresa AS numeric) = 0 OR pe.codigo_empresa = CAST(:empresa AS numeric))
+       AND pe.codigo_empresa IN (SELECT em.codigo_empresa FROM tavro_fis.empresa em
+                                  WHERE tavro.permissao_empresa(em.codigo_empresa) = 1)
+       AND pe.origem IS DISTINCT FROM 'R'
+       AND c.uf IS DISTINCT FROM 'EX'
+       AND (CAST(:destino AS text) = '' OR e.uf = CAST(:destino AS text))
+))SQL";
+// The state map's own records that disagree, after the shared ones.
+const char* const kDivergenciasEstaduaisSql = R"SQL(
     UNION ALL
     -- The return report names the customer who gave the goods back: the
     -- order's own customer.
@@ -373,9 +381,8 @@ SELECT x.id_categoria_sif, x.descricao, x.codigo_inspecao, x.desc_sif, x.comesti
 // Where the international map's documents record one fact twice and the
 // records differ: an export order's container without an invoice or
 // destination (its items on no map), a return giving back more than its
-// order sold, the
-// customer of a return report beside the order's.
-const char* const kDivergenciasInternacionaisSql = R"SQL(WITH
+// order sold, the customer of a return report beside the order's.
+const char* const kDevolucoesInternacionaisSql = R"SQL(WITH
 -- The orders invoiced in the period, of the companies the user may see.
 pedido_periodo AS (
     SELECT pe.id_pedido, pe.id_cliente, pe.origem, pe.id_categoria_pedido, pe.data_faturamento
@@ -426,29 +433,10 @@ devolucao AS (
      WHERE pe.origem IS DISTINCT FROM 'R'
        AND c.uf = 'EX'
        AND (CAST(:destino AS text) = '' OR CAST(e.id_pais AS text) = CAST(:destino AS text))
-),
--- Each product a return report gives back, beside what all the order's
--- return reports give back of it and what the order sold of it.
-devolvido AS (
-    SELECT r.documento, r.dia, r.id_pedido, p.codigo_produto,
-           (SELECT SUM(il2.peso)
-              FROM tavro_ven.boletim_ocorrencia_dev b2
-              JOIN tavro_ven.lote_devolucao ld2 ON ld2.id_boletim_ocorrencia_dev = b2.id_boletim_ocorrencia_dev
-              JOIN tavro_ven.item_lote_devolucao il2 ON il2.id_lote_devolucao = ld2.id_lote_devolucao
-             WHERE b2.id_pedido = r.id_pedido AND il2.sequencial_produto = r.sequencial_produto) AS devolvido,
-           COALESCE((SELECT SUM(ip.quantidade_peso) FROM tavro_ven.item_pedido ip
-                      WHERE ip.id_pedido = r.id_pedido AND ip.sequencial_produto = r.sequencial_produto), 0) AS vendido
-      FROM (SELECT DISTINCT d.documento, d.dia, d.id_pedido, il.sequencial_produto
-              FROM devolucao d
-              JOIN tavro_ven.lote_devolucao ld ON ld.id_boletim_ocorrencia_dev = d.id_boletim_ocorrencia_dev
-              JOIN tavro_ven.item_lote_devolucao il ON il.id_lote_devolucao = ld.id_lote_devolucao) r
-      JOIN tavro_ven.produto p ON p.sequencial_produto = r.sequencial_produto
-      LEFT JOIN tavro_pec.inspecao_federal inf ON inf.id_inspecao_federal = p.id_inspecao_federal
-     WHERE (CAST(:categoria AS numeric) = 0 OR p.id_categoria_sif = CAST(:categoria AS numeric))
-       AND (CAST(:grupo_sif AS numeric) = 0 OR inf.codigo_inspecao = CAST(:grupo_sif AS numeric))
-)
-SELECT documento AS DOCUMENTO, dia AS DIA, texto AS TEXTO
-  FROM (
+))SQL";
+// The international map's own records that disagree, after the shared ones.
+const char* const kDivergenciasInternacionaisSql = R"SQL(
+    UNION ALL
     -- An export order's container tells where it went through its invoice
     -- and the invoice's sales order: without them its items are on no map.
     SELECT m.documento, m.dia,
@@ -468,15 +456,6 @@ SELECT documento AS DOCUMENTO, dia AS DIA, texto AS TEXTO
            END || ': os itens do pedido faturado não entram em nenhum mapa de vendas' AS texto
       FROM embarque m
      WHERE m.id_pais IS NULL
-    UNION ALL
-    -- A return cannot give back more than the order sold.
-    SELECT v.documento, v.dia,
-           'O pedido ' || CAST(v.id_pedido AS varchar) || ' vendeu '
-               || replace(to_char(v.vendido, 'FM999999990.000'), '.', ',') || ' kg do produto ' || v.codigo_produto
-               || ' e suas devoluções somam ' || replace(to_char(v.devolvido, 'FM999999990.000'), '.', ',')
-               || ' kg dele'
-      FROM devolvido v
-     WHERE v.devolvido > v.vendido
     UNION ALL
     -- The return report names the customer who gave the goods back: the
     -- order's own customer.
@@ -500,7 +479,7 @@ std::vector<RecountColumn> salesLabels()
 }
 
 RecountDesign salesDesign(const QString& map, const std::vector<RecountColumn>& destination, const char* documents,
-                          const char* disagreements)
+                          const char* returns, const char* disagreements)
 {
     RecountDesign design;
     design.map = map;
@@ -510,7 +489,8 @@ RecountDesign salesDesign(const QString& map, const std::vector<RecountColumn>& 
     design.latest = {{QStringLiteral("DATA_FATURAMENTO"), ColumnKind::Date}};
     design.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
     design.documents = QString::fromUtf8(documents);
-    design.disagreements = QString::fromUtf8(disagreements);
+    design.disagreements =
+        QString::fromUtf8(returns) + QString::fromUtf8(kDevolvidoSql) + QString::fromUtf8(disagreements);
     return design;
 }
 
@@ -519,14 +499,15 @@ RecountDesign salesDesign(const QString& map, const std::vector<RecountColumn>& 
 RecountDesign recontagemVendasEstaduais()
 {
     return salesDesign(QStringLiteral("vendas-estaduais"), {{QStringLiteral("UF"), ColumnKind::Text}},
-                       kVendasEstaduaisSql, kDivergenciasEstaduaisSql);
+                       kVendasEstaduaisSql, kDevolucoesEstaduaisSql, kDivergenciasEstaduaisSql);
 }
 
 RecountDesign recontagemVendasInternacionais()
 {
     return salesDesign(QStringLiteral("vendas-internacionais"),
                        {{QStringLiteral("PAIS_DESC"), ColumnKind::Text}, {QStringLiteral("SIF"), ColumnKind::Number}},
-                       kVendasInternacionaisSql, kDivergenciasInternacionaisSql);
+                       kVendasInternacionaisSql, kDevolucoesInternacionaisSql,
+                       kDivergenciasInternacionaisSql);
 }
 
 } // namespace pcp063

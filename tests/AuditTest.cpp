@@ -311,18 +311,24 @@ insert into tavro_ven.item_lote_devolucao (id_item_lote_devolucao, id_lote_devol
     values (9502, 9602, 99001, 80);
 )SQL";
 
+// The sales fixture's company and month.
+MapFilters salesFixturesMarch()
+{
+    MapFilters filters;
+    filters.codigoEmpresa = 9;
+    filters.dataInicial = QDate(2025, 3, 1);
+    filters.dataFinal = QDate(2025, 3, 31);
+    return filters;
+}
+
 // The period's row is the sale of the 10th; the 11th adds nothing by the
 // map's rule, which the row names; the documents of the checked day are
 // listed under it, the other day's counted.
 TEST_F(AuditTest, ASalesRowTiesByTheMapsRuleOnADayOfReturns)
 {
     run(host.get(), QString::fromUtf8(kSalesFixture));
-    MapFilters filters;
-    filters.codigoEmpresa = 9;
-    filters.dataInicial = QDate(2025, 3, 1);
-    filters.dataFinal = QDate(2025, 3, 31);
     ConferenciaDias check;
-    check.run(pointers, {QStringLiteral("vendas-estaduais")}, filters, listed({QDate(2025, 3, 11)}));
+    check.run(pointers, {QStringLiteral("vendas-estaduais")}, salesFixturesMarch(), listed({QDate(2025, 3, 11)}));
     EXPECT_EQ(check.findings(), 0) << notTying(check);
     ASSERT_EQ(check.results().size(), 1u);
     ASSERT_EQ(check.results()[0].rows.size(), 1u);
@@ -344,12 +350,8 @@ TEST_F(AuditTest, ASalesDayNetsItsOrdersWhateverTheirHour)
         "values (93, 9, 9301, 'F', '2025-03-11 09:00');"
         "insert into tavro_ven.item_pedido (id_item_pedido, id_pedido, sequencial_produto, quantidade_peso) "
         "values (931, 93, 99001, 40);"));
-    MapFilters filters;
-    filters.codigoEmpresa = 9;
-    filters.dataInicial = QDate(2025, 3, 1);
-    filters.dataFinal = QDate(2025, 3, 31);
     ConferenciaDias check;
-    check.run(pointers, {QStringLiteral("vendas-estaduais")}, filters, listed({QDate(2025, 3, 11)}));
+    check.run(pointers, {QStringLiteral("vendas-estaduais")}, salesFixturesMarch(), listed({QDate(2025, 3, 11)}));
     EXPECT_EQ(check.findings(), 0) << notTying(check);
     ASSERT_EQ(check.results().at(0).rows.size(), 1u);
     EXPECT_EQ(check.results()[0].rows[0].figure, 110000); // 100 + (50 + 40 - 80)
