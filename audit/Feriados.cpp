@@ -51,4 +51,32 @@ QList<Holiday> nationalHolidays(int year, const HolidayChoice& choice)
     return days;
 }
 
+const QString kCarnival = QStringLiteral("carnaval");
+const QString kCorpusChristi = QStringLiteral("corpus-christi");
+
+PlantCalendar::PlantCalendar(const QList<PlantDay>& plantDays)
+{
+    for (const PlantDay& day : plantDays) {
+        if (day.movable == kCarnival)
+            m_choice.carnival = true;
+        else if (day.movable == kCorpusChristi)
+            m_choice.corpusChristi = true;
+        else if (day.day.isValid())
+            m_own << day;
+    }
+}
+
+QString PlantCalendar::holiday(const QDate& day) const
+{
+    for (const PlantDay& own : m_own)
+        if (own.day == day)
+            return own.description;
+    // A year's holidays are a dozen: computing them for each day asked is
+    // cheaper than keeping them.
+    for (const Holiday& national : nationalHolidays(day.year(), m_choice))
+        if (national.day == day)
+            return national.name;
+    return QString();
+}
+
 } // namespace pcp063

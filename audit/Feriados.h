@@ -27,4 +27,32 @@ QDate easterSunday(int year);
 // the optional days the plant keeps), in calendar order.
 QList<Holiday> nationalHolidays(int year, const HolidayChoice& choice = {});
 
+// A day of the plant's own (a municipal holiday, collective leave), or a
+// movable day it keeps every year ("carnaval", "corpus-christi").
+struct PlantDay {
+    QDate day;       // null for a movable day
+    QString movable; // empty for a dated day
+    QString description;
+};
+
+// The movable days a plant may keep, by the names its records use.
+extern const QString kCarnival;
+extern const QString kCorpusChristi;
+
+// The days a plant does not work by its calendar: the national holidays
+// of every year, the movable days it keeps, and its own days.
+class PlantCalendar {
+public:
+    PlantCalendar() = default;
+    explicit PlantCalendar(const QList<PlantDay>& plantDays);
+
+    // The holiday's name, or empty for a day the plant works.
+    QString holiday(const QDate& day) const;
+    bool isHoliday(const QDate& day) const { return !holiday(day).isEmpty(); }
+
+private:
+    HolidayChoice m_choice;
+    QList<PlantDay> m_own;
+};
+
 } // namespace pcp063

@@ -1,5 +1,7 @@
 #include "audit/RelatorioRevisaoMes.h"
 
+#include <QLocale>
+
 #include "audit/RevisaoMes.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
@@ -42,14 +44,36 @@ ChartData chartOf(const DailySeries& series)
 
 } // namespace
 
+QString findingFigure(const ReviewFinding& finding)
+{
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return brazil.toString(finding.figure, 'f', finding.unit == QStringLiteral("Kg") ? 3 : 0) + u' ' + finding.unit;
+}
+
+QStringList listedDocuments(const ReviewFinding& finding)
+{
+    // A month's open orders of a large plant are hundreds: the first ones
+    // name the kind, the count says the rest.
+    constexpr int kListed = 30;
+    if (finding.documents.size() <= kListed)
+        return finding.documents;
+    return finding.documents.mid(0, kListed)
+           << QStringLiteral("e mais %1 documentos").arg(finding.documents.size() - kListed);
+}
+
 QString reviewVerdict(const RevisaoMes& review)
 {
-    const auto count = review.findings().size();
+    const int count = review.flaggedCount();
+    const QStringList notJudged = review.notJudged();
+    const QString unjudged = QStringLiteral("não avaliados, por poucos dias ou movimento irregular: ") +
+                             notJudged.join(QStringLiteral(", ")) + u'.';
     if (count == 0)
-        return QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.");
-    return QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
+        return notJudged.isEmpty() ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
+                                   : QStringLiteral("Resultado: nenhum achado nos mapas avaliados; ") + unjudged;
+    const QString head = QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
+                             .arg(count)
+                             .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
+    return notJudged.isEmpty() ? head : head + QStringLiteral("; ") + unjudged;
 }
 
 RelatorioRevisaoMes::RelatorioRevisaoMes() : m_rows(kColumns)
@@ -80,15 +104,19 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
         const QVariantList head{++key, series.title + QStringLiteral(" — ") + series.measure,
                                 QVariant::fromValue(chartOf(series))};
         bool any = false;
+        if (!series.notJudged.isEmpty()) {
+            any = true;
+            m_rows.append(head + QVariantList{QString(), QStringLiteral("Não avaliado"),
+                                              QStringLiteral("Dias e níveis não avaliados: ") + series.notJudged});
+        }
         for (const ReviewFinding& finding : review.findings()) {
             if (!belongsTo(finding, series))
                 continue;
             any = true;
             m_rows.append(head + QVariantList{finding.day.toString(QStringLiteral("dd/MM/yyyy")),
-                                              findingKindName(finding.kind), finding.text,
-                                              QStringLiteral("%L1 %2").arg(finding.figure, 0, 'f',
-                                                                           finding.unit == QStringLiteral("Kg") ? 3 : 0)
-                                                  .arg(finding.unit)});
+                                              findingKindName(finding.kind), finding.text, findingFigure(finding)});
+            for (const QString& document : listedDocuments(finding))
+                m_rows.append(head + QVariantList{QString(), QString(), QStringLiteral("    ") + document});
         }
         if (!any)
             m_rows.append(head + QVariantList{QString(), QString(), QStringLiteral("Nenhum achado.")});

@@ -28,7 +28,13 @@ private:
     double m_codigoEmpresa = 0;
 };
 
+struct ReviewFinding;
+
 // The line at the top of the report and of the tool's output.
 QString reviewVerdict(const RevisaoMes& review);
+// A finding's figure with its unit, as the report and the tool print it.
+QString findingFigure(const ReviewFinding& finding);
+// The documents a finding lists, the first few of a long list.
+QStringList listedDocuments(const ReviewFinding& finding);
 
 } // namespace pcp063

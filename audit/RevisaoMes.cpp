@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
+#include <QLocale>
+
+#include "audit/DiasPlanta.h"
+#include "audit/DocumentosPendentes.h"
 #include "db/Query.h"
 #include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
@@ -42,10 +47,10 @@ std::size_t dayIndex(const Field& date, const QDate& first)
 QString findingKindName(ReviewFinding::Kind kind)
 {
     switch (kind) {
-    case ReviewFinding::Kind::MissingDay:
-        return QStringLiteral("Dia útil sem movimento");
+    case ReviewFinding::Kind::MissingDays:
+        return QStringLiteral("Dias úteis sem movimento");
     case ReviewFinding::Kind::UnusualLevel:
-        return QStringLiteral("Dia fora do nível do mês");
+        return QStringLiteral("Dia fora do nível usual");
     case ReviewFinding::Kind::LeftOutByFault:
         return QStringLiteral("Quilos fora do mapa");
     case ReviewFinding::Kind::StockCut:
@@ -54,127 +59,279 @@ QString findingKindName(ReviewFinding::Kind kind)
         return QStringLiteral("Produto na lista de verificação");
     case ReviewFinding::Kind::SlaughteredLate:
         return QStringLiteral("Abatido após 0h do último dia");
+    case ReviewFinding::Kind::Unfinished:
+        return QStringLiteral("Documentos não concluídos");
+    case ReviewFinding::Kind::OutsidePeriod:
+        return QStringLiteral("Datas fora do período");
+    case ReviewFinding::Kind::HolidayWorked:
+        return QStringLiteral("Feriado com movimento");
     }
     return QString();
 }
 
 namespace {
 
-// A weekday is a working one when at least three in four of its days in the
-// period have rows; fewer than two of its days tell nothing.
-std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate& first)
+// Fewer days with rows than this give no usual level to speak of.
+constexpr std::size_t kFewestDays = 7;
+// A weekday's own level needs this many of its days with rows.
+constexpr std::size_t kFewestOfAWeekday = 3;
+
+std::size_t weekdayOf(const QDate& first, std::size_t i)
 {
-    std::vector<int> withRows(8, 0);
-    std::vector<int> total(8, 0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const int weekday = first.addDays(static_cast<qint64>(i)).dayOfWeek();
-        ++total[static_cast<std::size_t>(weekday)];
-        if (values[i] != 0)
-            ++withRows[static_cast<std::size_t>(weekday)];
-    }
-    std::vector<bool> working(8, false);
-    for (std::size_t weekday = 1; weekday <= 7; ++weekday)
-        working[weekday] = total[weekday] >= 2 && withRows[weekday] * 4 >= total[weekday] * 3;
-    return working;
+    return static_cast<std::size_t>(first.addDays(static_cast<qint64>(i)).dayOfWeek());
 }
 
-bool isWorking(const std::vector<bool>& working, const QDate& first, std::size_t i)
+const QLocale& brazil()
 {
-    return working[static_cast<std::size_t>(first.addDays(static_cast<qint64>(i)).dayOfWeek())];
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+QString dayAndWeekday(const QDate& day)
+{
+    return day.toString(QStringLiteral("dd/MM")) + QStringLiteral(" (") + brazil().dayName(day.dayOfWeek()) + u')';
+}
+
+QString number(double value, int decimals)
+{
+    return brazil().toString(value, 'f', decimals);
+}
+
+// The usual level of each day with rows that is not a holiday: its
+// weekday's median when the weekday has enough days with rows, else the
+// median of every such day. 0 for the days not judged.
+std::vector<double> usualLevels(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+{
+    std::vector<double> all;
+    std::vector<std::vector<double>> byWeekday(8);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == 0 || holidays[i])
+            continue;
+        all.push_back(values[i]);
+        byWeekday[weekdayOf(first, i)].push_back(values[i]);
+    }
+    std::vector<double> levels(values.size(), 0);
+    if (all.empty())
+        return levels;
+    const double overall = median(all);
+    std::vector<double> ofWeekday(8, overall);
+    for (std::size_t weekday = 1; weekday <= 7; ++weekday)
+        if (byWeekday[weekday].size() >= kFewestOfAWeekday)
+            ofWeekday[weekday] = median(byWeekday[weekday]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] != 0 && !holidays[i])
+            levels[i] = ofWeekday[weekdayOf(first, i)];
+    return levels;
+}
+
+std::size_t daysWithRows(const std::vector<double>& values, const std::vector<bool>& holidays)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] != 0 && !holidays[i])
+            ++count;
+    return count;
 }
 
 } // namespace
 
-bool dailyActivity(const std::vector<double>& values, const QDate& first)
+std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
-    const std::vector<bool> working = workingWeekdays(values, first);
-    return std::count(working.begin(), working.end(), true) >= 3;
-}
-
-std::vector<std::size_t> unusualDays(const std::vector<double>& values)
-{
-    std::vector<double> present;
-    for (double value : values)
-        if (value != 0)
-            present.push_back(value);
-    // Fewer days than this give no usual level to speak of.
-    if (present.size() < 7)
-        return {};
-    const double centre = median(present);
-    std::vector<double> deviations;
-    for (double value : present)
-        deviations.push_back(std::abs(value - centre));
-    const double mad = median(deviations);
-    if (mad <= 0)
-        return {};
-    // Far also means half the usual level away or more: a month of even
-    // days has a small MAD, and a plant does not call a day a third below
-    // the usual one unusual.
-    const double floor = 0.5 * std::abs(centre);
-    std::vector<std::size_t> days;
+    std::vector<int> withRows(8, 0);
+    std::vector<int> total(8, 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const double distance = std::abs(values[i] - centre);
-        if (values[i] != 0 && 0.6745 * distance / mad > 3.5 && distance >= floor)
-            days.push_back(i);
-    }
-    return days;
-}
-
-std::vector<std::size_t> missingDays(const std::vector<double>& values, const QDate& first)
-{
-    const std::vector<bool> working = workingWeekdays(values, first);
-    std::vector<std::size_t> days;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] != 0 || !isWorking(working, first, i))
+        if (holidays[i])
             continue;
-        std::ptrdiff_t before = static_cast<std::ptrdiff_t>(i) - 1;
-        while (before >= 0 && !isWorking(working, first, static_cast<std::size_t>(before)))
-            --before;
-        std::size_t after = i + 1;
-        while (after < values.size() && !isWorking(working, first, after))
-            ++after;
-        if (before >= 0 && after < values.size() && values[static_cast<std::size_t>(before)] != 0 && values[after] != 0)
+        const std::size_t weekday = weekdayOf(first, i);
+        ++total[weekday];
+        if (values[i] != 0)
+            ++withRows[weekday];
+    }
+    // Half, not most: two Wednesdays of a month without documents still
+    // leave Wednesday a working day. But a plant has a weekday it works
+    // nearly always (rows on three in four of its days); a map without one
+    // moves now and then (imports), and has no working days at all.
+    std::vector<bool> working(8, false);
+    bool regular = false;
+    for (std::size_t weekday = 1; weekday <= 7; ++weekday) {
+        working[weekday] = total[weekday] >= 2 && withRows[weekday] * 2 >= total[weekday];
+        regular = regular || (total[weekday] >= 2 && withRows[weekday] * 4 >= total[weekday] * 3);
+    }
+    if (!regular)
+        working.assign(8, false);
+    return working;
+}
+
+std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+{
+    const std::vector<bool> working = workingWeekdays(values, first, holidays);
+    std::vector<DayRun> runs;
+    std::optional<DayRun> open;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] != 0) {
+            if (open)
+                runs.push_back(*open);
+            open.reset();
+            continue;
+        }
+        if (holidays[i] || !working[weekdayOf(first, i)])
+            continue;
+        if (!open)
+            open = DayRun{i, i, 0};
+        open->last = i;
+        ++open->workingDays;
+    }
+    if (open)
+        runs.push_back(*open);
+    return runs;
+}
+
+std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+{
+    if (daysWithRows(values, holidays) < kFewestDays)
+        return {};
+    const std::vector<double> levels = usualLevels(values, first, holidays);
+    std::vector<double> distances;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (levels[i] != 0)
+            distances.push_back(std::abs(values[i] - levels[i]));
+    const double mad = median(distances);
+    std::vector<std::size_t> days;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (levels[i] == 0)
+            continue;
+        const double distance = std::abs(values[i] - levels[i]);
+        // Far means half the usual level away or more: a month of even days
+        // has a small MAD, and a plant does not call a day a third below
+        // the usual one unusual. A fixed daily quota has a MAD of zero and
+        // only this rule.
+        const bool far = distance >= 0.5 * std::abs(levels[i]);
+        if (far && (mad <= 0 || 0.6745 * distance / mad > 3.5))
             days.push_back(i);
     }
     return days;
+}
+
+QString whyNotJudged(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+{
+    const std::vector<bool> working = workingWeekdays(values, first, holidays);
+    const std::size_t withRows = daysWithRows(values, holidays);
+    const auto days = [](std::size_t n) {
+        return n == 1 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(n);
+    };
+    if (std::count(working.begin(), working.end(), true) == 0)
+        return withRows == 0 ? QStringLiteral("nenhum dia com movimento no período")
+                             : QStringLiteral("movimento em %1, sem dia da semana em que se repita").arg(days(withRows));
+    if (withRows < kFewestDays)
+        return QStringLiteral("só %1 com movimento, poucos para um nível usual").arg(days(withRows));
+    return QString();
 }
 
 void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters)
 {
+    run(steps, chosen, filters, plantCalendar(filters.codigoEmpresa));
+}
+
+void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
+                     const PlantCalendar& calendar)
+{
     m_series.clear();
     m_findings.clear();
+    m_holidays.clear();
+    m_calendar = calendar;
     if (filters.dataFinal < filters.dataInicial)
         return; // a period without days has nothing to review
+    for (QDate day = filters.dataInicial; day <= filters.dataFinal; day = day.addDays(1))
+        m_holidays.push_back(m_calendar.isHoliday(day));
     for (MapStep* step : steps) {
         if (!chosen.contains(step->name()))
             continue;
         const auto mapStart = static_cast<std::ptrdiff_t>(m_findings.size());
-        if (step->hasCoverage())
+        if (step->hasCoverage()) {
             reviewCoverage(*step, filters);
-        else if (!step->inputs().empty())
+            reviewUnfinished(*step, filters);
+        } else if (!step->inputs().empty()) {
             reviewStock(*step, filters);
+        }
         // A map's findings in calendar order.
         std::stable_sort(m_findings.begin() + mapStart, m_findings.end(),
                          [](const ReviewFinding& a, const ReviewFinding& b) { return a.day < b.day; });
     }
 }
 
-void RevisaoMes::addSeries(DailySeries series, const QString& unit)
+int RevisaoMes::flaggedCount() const
+{
+    return static_cast<int>(std::count_if(m_findings.begin(), m_findings.end(),
+                                          [](const ReviewFinding& f) { return !f.informative(); }));
+}
+
+QStringList RevisaoMes::notJudged() const
+{
+    QStringList names;
+    for (const DailySeries& series : m_series)
+        if (!series.notJudged.isEmpty())
+            names << series.map + QStringLiteral(" (") + series.measure + u')';
+    return names;
+}
+
+// `judgesDays`: the series whose missing days and holidays are the map's
+// (kilograms); the others (a slaughter's heads) are judged on levels only,
+// and a day the map's kilograms already name is not named again.
+void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesDays)
 {
     series.flagged.assign(series.values.size(), false);
-    auto flag = [&](std::size_t i, ReviewFinding::Kind kind, const QString& text) {
+    const QDate first = series.first;
+    auto add = [&](std::size_t i, ReviewFinding::Kind kind, const QString& text, double figure, const QString& figureUnit) {
         series.flagged[i] = true;
-        m_findings.push_back({kind, series.map, series.title, series.day(i), text, series.values[i], unit, series.measure});
+        m_findings.push_back({kind, series.map, series.title, series.day(i), text, figure, figureUnit, series.measure, {}});
     };
-    // A map that moves only now and then (imports) has neither a usual
-    // level nor days it should have moved.
-    if (dailyActivity(series.values, series.first)) {
-        for (std::size_t i : missingDays(series.values, series.first))
-            flag(i, ReviewFinding::Kind::MissingDay,
-                 QStringLiteral("%1: nenhum no dia, com movimento nos dias úteis vizinhos").arg(series.measure));
-        for (std::size_t i : unusualDays(series.values))
-            flag(i, ReviewFinding::Kind::UnusualLevel,
-                 QStringLiteral("%1 longe da mediana do mês").arg(series.measure));
+    if (judgesDays) {
+        for (std::size_t i = 0; i < series.values.size(); ++i)
+            if (m_holidays[i] && series.values[i] != 0)
+                add(i, ReviewFinding::Kind::HolidayWorked,
+                    QStringLiteral("%1 no feriado de %2 (%3)")
+                        .arg(series.measure, dayAndWeekday(series.day(i)), m_calendar.holiday(series.day(i))),
+                    series.values[i], unit);
+    }
+    series.notJudged = whyNotJudged(series.values, first, m_holidays);
+    if (!series.notJudged.isEmpty()) {
+        m_series.push_back(std::move(series));
+        return;
+    }
+    if (judgesDays) {
+        for (const DayRun& run : missingRuns(series.values, first, m_holidays)) {
+            QString text = run.workingDays == 1
+                               ? QStringLiteral("Nenhum documento no dia útil %1").arg(dayAndWeekday(series.day(run.first)))
+                               : QStringLiteral("Nenhum documento em %1 dias úteis seguidos, de %2 a %3")
+                                     .arg(run.workingDays)
+                                     .arg(dayAndWeekday(series.day(run.first)), dayAndWeekday(series.day(run.last)));
+            const auto zero = [](double value) { return value == 0; };
+            const auto runFirst = series.values.begin() + static_cast<std::ptrdiff_t>(run.first);
+            const auto runLast = series.values.begin() + static_cast<std::ptrdiff_t>(run.last);
+            if (std::all_of(runLast, series.values.end(), zero))
+                text += QStringLiteral(", até o fim do período: documentos ainda por lançar?");
+            else if (std::all_of(series.values.begin(), runFirst, zero))
+                text += QStringLiteral(", desde o início do período");
+            for (std::size_t i = run.first; i <= run.last; ++i)
+                series.flagged[i] = series.flagged[i] || (!m_holidays[i] && series.values[i] == 0);
+            m_findings.push_back({ReviewFinding::Kind::MissingDays, series.map, series.title, series.day(run.first), text,
+                                  static_cast<double>(run.workingDays),
+                                  run.workingDays == 1 ? QStringLiteral("dia útil") : QStringLiteral("dias úteis"),
+                                  series.measure, {}});
+        }
+    }
+    const std::vector<double> levels = usualLevels(series.values, first, m_holidays);
+    for (std::size_t i : unusualDays(series.values, first, m_holidays)) {
+        const bool named = std::any_of(m_findings.begin(), m_findings.end(), [&](const ReviewFinding& f) {
+            return f.kind == ReviewFinding::Kind::UnusualLevel && f.map == series.map && f.day == series.day(i);
+        });
+        if (named)
+            continue;
+        const int decimals = unit == QStringLiteral("Kg") ? 3 : 0;
+        add(i, ReviewFinding::Kind::UnusualLevel,
+            QStringLiteral("%1: %2 no dia; o usual é %3").arg(series.measure, number(series.values[i], decimals),
+                                                              number(levels[i], decimals)),
+            series.values[i], unit);
     }
     m_series.push_back(std::move(series));
 }
@@ -184,58 +341,124 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     Query rows;
     step.openCoverage(rows, filters);
     const QDate first = filters.dataInicial;
-    const std::size_t days = static_cast<std::size_t>(first.daysTo(filters.dataFinal) + 1);
+    const auto days = static_cast<qint64>(first.daysTo(filters.dataFinal) + 1);
     const QString title = step.report().printerDocumentName;
     const bool countsHeads = !step.headsColumn().isEmpty() && rows.hasField(QStringLiteral("CABECAS"));
     const bool hasAdjustments = rows.hasField(QStringLiteral("AJUSTE"));
     const bool hasRules = rows.hasField(QStringLiteral("REGRA"));
-    std::vector<double> kilograms(days, 0);
-    std::vector<double> heads(days, 0);
+    std::vector<double> kilograms(static_cast<std::size_t>(days), 0);
+    std::vector<double> heads(static_cast<std::size_t>(days), 0);
     // Off the map by fault: per day and reason; unclassified: per product.
     std::map<std::pair<QDate, QString>, double> faults;
     std::map<QString, std::pair<QDate, double>> products;
+    // Dated outside the period: per document, its date and kilograms.
+    std::map<QString, std::pair<QDate, double>> outside;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const std::size_t day = dayIndex(rows.field(QStringLiteral("DATA")), first);
-        if (day >= days)
-            continue;
+        const QDateTime stamp = rows.field(QStringLiteral("DATA")).asDateTime();
+        const qint64 day = first.daysTo(stamp.date());
         const double weight = grams(rows.field(QStringLiteral("QUANTIDADE"))) / 1000.0;
         const bool adjustment = hasAdjustments && rows.field(QStringLiteral("AJUSTE")).asInteger() != 0;
         const Field motivo = rows.field(QStringLiteral("MOTIVO"));
+        const bool byRule = hasRules && rows.field(QStringLiteral("REGRA")).asInteger() != 0;
+        if (day < 0 || day >= days || !stamp.isValid()) {
+            // The map's own additions and rules, and the user's filters, are
+            // not the plant's documents.
+            if (!adjustment && !byRule && (motivo.isNull() || motivo.asString() != kFilterReason)) {
+                auto [entry, added] = outside.try_emplace(rows.field(QStringLiteral("DOCUMENTO")).asString(), stamp.date(), 0.0);
+                entry->second.second += weight;
+            }
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(day);
         if (motivo.isNull() || adjustment) {
-            kilograms[day] += adjustment ? -weight : weight;
+            kilograms[at] += adjustment ? -weight : weight;
             if (countsHeads && !adjustment)
-                heads[day] += static_cast<double>(rows.field(QStringLiteral("CABECAS")).asInteger());
+                heads[at] += static_cast<double>(rows.field(QStringLiteral("CABECAS")).asInteger());
             continue;
         }
         const QString reason = motivo.asString();
-        const QDate date = first.addDays(static_cast<qint64>(day));
+        const QDate date = stamp.date();
         if (reason == kLateReason) {
             m_findings.push_back({ReviewFinding::Kind::SlaughteredLate, step.name(), title, date,
-                                  rows.field(QStringLiteral("DOCUMENTO")).asString() +
-                                      QStringLiteral(": fica fora deste período, no mapa do dia seguinte"),
-                                  weight, QStringLiteral("Kg"), QString()});
+                                  QStringLiteral("%1 abatido às %2 do último dia do período: a regra do mapa deixa de "
+                                                 "fora o abate após 0h do último dia, e ele não entra no mapa de mês "
+                                                 "nenhum")
+                                      .arg(rows.field(QStringLiteral("DOCUMENTO")).asString(),
+                                           stamp.time().toString(QStringLiteral("HH:mm"))),
+                                  weight, QStringLiteral("Kg"), QString(), {}});
         } else if (kClassificationReasons.contains(reason)) {
             const QString product = rows.field(QStringLiteral("PRODUTO")).asString() + QStringLiteral(" (") + reason + u')';
             auto [entry, added] = products.try_emplace(product, date, 0.0);
             entry->second.second += weight;
-        } else if (reason != kFilterReason && !(hasRules && rows.field(QStringLiteral("REGRA")).asInteger() != 0)) {
+        } else if (reason != kFilterReason && !byRule) {
             faults[{date, reason}] += weight;
         }
     }
     for (const auto& [key, weight] : faults)
         m_findings.push_back({ReviewFinding::Kind::LeftOutByFault, step.name(), title, key.first, key.second, weight,
-                              QStringLiteral("Kg"), QString()});
+                              QStringLiteral("Kg"), QString(), {}});
     for (const auto& [product, entry] : products)
         m_findings.push_back({ReviewFinding::Kind::UnclassifiedProduct, step.name(), title, entry.first,
                               QStringLiteral("Produto ") + product + QStringLiteral(": movimento do período fora do mapa"),
-                              entry.second, QStringLiteral("Kg"), QString()});
-    if (countsHeads)
-        addSeries({step.name(), title, QStringLiteral("Cabeças abatidas"), first, heads, {}}, QStringLiteral("cab."));
+                              entry.second, QStringLiteral("Kg"), QString(), {}});
+    if (!outside.empty()) {
+        ReviewFinding finding{ReviewFinding::Kind::OutsidePeriod, step.name(), title, QDate(), QString(), 0,
+                              QStringLiteral("Kg"), QString(), {}};
+        for (const auto& [document, entry] : outside) {
+            if (!finding.day.isValid() || (entry.first.isValid() && entry.first < finding.day))
+                finding.day = entry.first;
+            finding.figure += entry.second;
+            finding.documents << QStringLiteral("%1, de %2: %3 Kg")
+                                     .arg(document,
+                                          entry.first.isValid() ? entry.first.toString(QStringLiteral("dd/MM/yyyy"))
+                                                                : QStringLiteral("data em branco"),
+                                          number(entry.second, 3));
+        }
+        finding.text = QStringLiteral("%1 %2 das fontes do mapa com data fora do período; não entram na conta dos "
+                                      "dias")
+                           .arg(outside.size())
+                           .arg(outside.size() == 1 ? QStringLiteral("documento") : QStringLiteral("documentos"));
+        if (!finding.day.isValid())
+            finding.day = first;
+        m_findings.push_back(std::move(finding));
+    }
     const QString measure = countsHeads ? QStringLiteral("Kg abatidos")
                             : step.feedsStockMap() && step.stockSource()->sign < 0 ? QStringLiteral("Kg vendidos")
                             : step.feedsStockMap() && step.stockSource()->origin == u'P' ? QStringLiteral("Kg produzidos")
                                                                                         : QStringLiteral("Kg recebidos");
-    addSeries({step.name(), title, measure, first, kilograms, {}}, QStringLiteral("Kg"));
+    addSeries({step.name(), title, measure, first, kilograms, {}, {}}, QStringLiteral("Kg"), true);
+    if (countsHeads)
+        addSeries({step.name(), title, QStringLiteral("Cabeças abatidas"), first, heads, {}, {}}, QStringLiteral("cab."),
+                  false);
+}
+
+void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
+{
+    const UnfinishedDocuments unfinished = unfinishedDocuments(step.name(), filters);
+    if (unfinished.documents.empty())
+        return;
+    ReviewFinding finding{ReviewFinding::Kind::Unfinished, step.name(), step.report().printerDocumentName,
+                          unfinished.documents.front().dia, QString(), 0, unfinished.unit, QString(), {}};
+    QStringList days;
+    const int decimals = unfinished.unit == QStringLiteral("Kg") ? 3 : 0;
+    for (const UnfinishedDocument& document : unfinished.documents) {
+        finding.figure += document.quantidade;
+        const QString day = document.dia.toString(QStringLiteral("dd/MM"));
+        if (!days.contains(day))
+            days << day;
+        finding.documents << QStringLiteral("%1, de %2: %3 %4")
+                                 .arg(document.documento, document.dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                      number(document.quantidade, decimals), unfinished.unit);
+    }
+    const std::size_t count = unfinished.documents.size();
+    finding.text = QStringLiteral("%1 %2 %3; %4")
+                       .arg(count == 1 ? unfinished.one : QStringLiteral("%1 %2").arg(count).arg(unfinished.what),
+                            days.size() == 1 ? QStringLiteral("do dia") : QStringLiteral("dos dias"),
+                            days.size() <= 8 ? days.join(QStringLiteral(", "))
+                                             : days.mid(0, 8).join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" e mais %1").arg(days.size() - 8),
+                            unfinished.pending);
+    m_findings.push_back(std::move(finding));
 }
 
 void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
@@ -274,12 +497,12 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
                                              "(maior corte neste dia, %3 Kg; ver a Conciliação do Estoque)")
                                   .arg(cuts.size())
                                   .arg(cuts.size() == 1 ? QStringLiteral("data") : QStringLiteral("datas"))
-                                  .arg(largest->second, 0, 'f', 3),
-                              total, QStringLiteral("Kg"), QString()});
+                                  .arg(number(largest->second, 3)),
+                              total, QStringLiteral("Kg"), QString(), {}});
     }
     // The stock map's days follow its sources' dates: its gaps and levels
     // are theirs, reviewed there.
-    DailySeries series{stock.name(), title, QStringLiteral("Kg de saldo"), first, net, {}};
+    DailySeries series{stock.name(), title, QStringLiteral("Kg de saldo"), first, net, {}, {}};
     series.flagged.assign(days, false);
     for (const auto& [date, weight] : cuts)
         if (first.daysTo(date) >= 0 && static_cast<std::size_t>(first.daysTo(date)) < days)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "audit/Feriados.h"
+
 namespace pcp063 {
 
 class MapStep;
@@ -20,18 +22,23 @@ struct DailySeries {
     QDate first;
     std::vector<double> values; // one per day from `first`
     std::vector<bool> flagged;  // the days a finding names
+    // Why the series' gaps and levels were not judged; empty when they were.
+    QString notJudged;
     QDate day(std::size_t index) const { return first.addDays(static_cast<qint64>(index)); }
 };
 
 // Something in the period the plant should look at before it sends its maps.
 struct ReviewFinding {
     enum class Kind {
-        MissingDay,     // a working day without rows between days with rows
-        UnusualLevel,   // far from the month's usual daily level
+        MissingDays,    // a run of working days without documents
+        UnusualLevel,   // far from the usual level of its weekday
         LeftOutByFault, // kilograms off the map for missing or wrong data
         StockCut,       // the stock map's dates whose net it cut at zero (one for the period)
         UnclassifiedProduct, // a product of the verification list that moved
         SlaughteredLate, // slaughtered after 0h on the period's last day
+        Unfinished,     // documents of the period the map leaves off, not finished
+        OutsidePeriod,  // rows of the map's sources dated outside the period
+        HolidayWorked,  // a holiday with movement: told, not flagged
     };
     Kind kind;
     QString map;
@@ -42,41 +49,84 @@ struct ReviewFinding {
     QString unit;
     // The daily figure it is about; empty: the map as a whole.
     QString measure;
+    // The documents behind it, where it names them.
+    QStringList documents;
+    // Told for the plant's information; not something to look at.
+    bool informative() const { return kind == Kind::HolidayWorked; }
 };
 
 QString findingKindName(ReviewFinding::Kind kind);
 
-// Days far from the usual level of `values` (ignoring days without any):
-// a modified z-score, 0.6745 (x - median) / MAD, beyond 3.5, and half the
-// median or more away from it. Too few days, or a MAD of zero, flag none.
-std::vector<std::size_t> unusualDays(const std::vector<double>& values);
+// The statistics below judge a series of daily values from `first`, with
+// `holidays` marking (per day) the plant's calendar days off. A day without
+// any value is 0.
 
-// True when the figures come on most days of at least three weekdays (a
-// weekday with rows on three in four of its days is a working one): a map
-// the plant moves daily, whose gaps and levels mean something.
-bool dailyActivity(const std::vector<double>& values, const QDate& first);
+// The weekdays (1 Monday .. 7 Sunday, index 0 unused) the plant works:
+// those with rows on at least half of their days that are not holidays,
+// when the period has two or more such days of the weekday; none when no
+// weekday has rows on three in four of its days (a map that moves now and
+// then).
+std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate& first,
+                                  const std::vector<bool>& holidays);
 
-// Days without a figure on a working weekday whose nearest working days
-// before and after have one: the plant worked around it.
-std::vector<std::size_t> missingDays(const std::vector<double>& values, const QDate& first);
+// A run of working days without rows: the indexes of its first and last
+// working days and how many working days it spans.
+struct DayRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    int workingDays = 0;
+    bool operator==(const DayRun& other) const
+    {
+        return first == other.first && last == other.last && workingDays == other.workingDays;
+    }
+};
+
+// Every run of working days without rows, at the start, in the middle or at
+// the end of the period; days off (weekdays not worked, holidays) without
+// rows neither break a run nor count in it.
+std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first,
+                                const std::vector<bool>& holidays);
+
+// Days far from the usual level of their weekday (a Saturday is compared
+// with the period's Saturdays when it has three with rows, else with every
+// day): half that level or more away from it and, unless the distances'
+// MAD is zero (a fixed daily quota), a modified z-score 0.6745 d / MAD
+// beyond 3.5. Holidays and days without rows are not judged.
+std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first,
+                                     const std::vector<bool>& holidays);
+
+// Why a series is too short or irregular for its gaps and levels to mean
+// anything; empty when it can be judged.
+QString whyNotJudged(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays);
 
 // The month's review: per chosen map its daily figures, from its coverage
 // account (the documents the map shows, by day) or, for the stock map, from
-// the map itself; and the findings.
+// the map itself; and the findings. Days off are the plant's calendar's
+// (national holidays and the company's own days).
 class RevisaoMes {
 public:
     // `steps`: the driver's whole sequence, of the review's own; `chosen`:
     // the maps to review, by tool name.
     void run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters);
+    // The same with the calendar given.
+    void run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters,
+             const PlantCalendar& calendar);
 
     const std::vector<DailySeries>& series() const { return m_series; }
     const std::vector<ReviewFinding>& findings() const { return m_findings; }
+    // The findings to look at: all but those told for information.
+    int flaggedCount() const;
+    // "Map — measure" of each series that was not judged.
+    QStringList notJudged() const;
 
 private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);
     void reviewStock(MapStep& stock, const MapFilters& filters);
-    void addSeries(DailySeries series, const QString& unit);
+    void reviewUnfinished(MapStep& step, const MapFilters& filters);
+    void addSeries(DailySeries series, const QString& unit, bool judgesDays);
 
+    PlantCalendar m_calendar;
+    std::vector<bool> m_holidays;
     std::vector<DailySeries> m_series;
     std::vector<ReviewFinding> m_findings;
 };

@@ -161,7 +161,8 @@ QStringList firstReleaseObjects()
             QStringLiteral("tavro_fis.inconsistencia_pendente_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_pendente"),
             QStringLiteral("tavro_fis.inconsistencia_contabilizacao_linhas"),
-            QStringLiteral("tavro_fis.inconsistencia_contabilizacao")};
+            QStringLiteral("tavro_fis.inconsistencia_contabilizacao"),
+            QStringLiteral("pcp063.dia_planta")};
 }
 
 QStringList firstReleaseRoutines()
@@ -312,7 +313,8 @@ QStringList moduleRelations()
             QStringLiteral("pcp063.inconsistencia_pendente_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_pendente"),
             QStringLiteral("pcp063.inconsistencia_contabilizacao_linhas"),
-            QStringLiteral("tavro_fis.inconsistencia_contabilizacao")};
+            QStringLiteral("tavro_fis.inconsistencia_contabilizacao"),
+            QStringLiteral("pcp063.dia_planta")};
 }
 
 QStringList moduleRoutines()

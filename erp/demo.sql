@@ -9,6 +9,13 @@
 -- always give the same rows: every "random" choice is a hash of the row's
 -- own numbers. p_usuarios are the login users who may see companies 1 and 2
 -- and work on their production lines.
+--
+-- The plant works as real plants do: Monday to Friday, half a shift on
+-- Saturdays, never on Sundays nor on the national holidays (tavro_demo.
+-- jornada). Its deliberate days, in every 30 days from p_inicio, fall on the
+-- first full working day at or after their place (tavro_demo.deliberado):
+-- a day of its own without slaughter (the 12th), a receipt of cattle typed
+-- one head short (the 18th), an extra shift of boxes and weighings (the 24th).
 
 CREATE SCHEMA IF NOT EXISTS tavro_demo;
 
@@ -23,6 +30,53 @@ $$;
 CREATE FUNCTION tavro_demo.hi(a numeric, b integer, lo integer, hi integer) RETURNS integer
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT lo + floor(tavro_demo.h(a, b) * (hi - lo + 1))::integer
+$$;
+
+-- Easter Sunday of a year (the anonymous Gregorian computus).
+CREATE FUNCTION tavro_demo.pascoa(p_ano integer) RETURNS date
+    LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    a integer := p_ano % 19;
+    b integer := p_ano / 100;
+    c integer := p_ano % 100;
+    h integer;
+    l integer;
+    m integer;
+BEGIN
+    h := (19 * a + b - b / 4 - (b - (b + 8) / 25 + 1) / 3 + 15) % 30;
+    l := (32 + 2 * (b % 4) + 2 * (c / 4) - h - c % 4) % 7;
+    m := (a + 11 * h + 22 * l) / 451;
+    RETURN make_date(p_ano, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
+END $$;
+
+-- The share of a full day the demo plant works: none on Sundays and on the
+-- national holidays (it works Carnival and Corpus Christi), half a shift on
+-- Saturdays, a full day otherwise.
+CREATE FUNCTION tavro_demo.jornada(p_dia date) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN extract(isodow FROM p_dia) = 7
+                  OR to_char(p_dia, 'MM-DD') IN ('01-01', '04-21', '05-01', '09-07', '10-12', '11-02', '11-15', '12-25')
+                  OR (to_char(p_dia, 'MM-DD') = '11-20' AND extract(year FROM p_dia) >= 2024)
+                  OR p_dia = tavro_demo.pascoa(extract(year FROM p_dia)::integer) - 2 THEN 0
+                WHEN extract(isodow FROM p_dia) = 6 THEN 0.5
+                ELSE 1 END
+$$;
+
+-- How many of n a day's work brings: n on a full day, half (at least one)
+-- on a Saturday, none on a day off.
+CREATE FUNCTION tavro_demo.do_dia(p_dia date, n integer) RETURNS integer
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN tavro_demo.jornada(p_dia) = 0 THEN 0
+                ELSE greatest(1, ceil(n * tavro_demo.jornada(p_dia))::integer) END
+$$;
+
+-- Whether day d (from p_inicio) is the deliberate day of its block of 30
+-- at p_posicao (0-based): the first full working day on or after it, so
+-- that a weekend or a holiday never swallows it.
+CREATE FUNCTION tavro_demo.deliberado(p_inicio date, d integer, p_posicao integer) RETURNS boolean
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT d = (SELECT min(x) FROM generate_series((d / 30) * 30 + p_posicao, (d / 30) * 30 + p_posicao + 7) x
+                 WHERE tavro_demo.jornada(p_inicio + x) = 1)
 $$;
 
 CREATE PROCEDURE tavro_demo.gera_cadastros(p_usuarios text[])
@@ -244,9 +298,11 @@ BEGIN
     CREATE TEMP TABLE demo_ordem ON COMMIT DROP AS
         SELECT (c * 100000000::bigint + d * 10000 + k) AS id, c, d, k, p_inicio + d AS dia,
                -- line 1 slaughters cattle, line 2 pigs
-               1 + k % 2 AS linha, k = 2 * p_volume AS limpa
-          FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 2 * p_volume) k
-         WHERE d % 30 <> 11;   -- a holiday a month: no cattle bought for it, none slaughtered
+               1 + k % 2 AS linha, k = tavro_demo.do_dia(p_inicio + d, 2 * p_volume) AS limpa
+          FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
+               LATERAL generate_series(1, tavro_demo.do_dia(p_inicio + d, 2 * p_volume)) k
+         -- a holiday of the plant's own a month: no cattle bought for it, none slaughtered
+         WHERE NOT tavro_demo.deliberado(p_inicio, d, 11);
 
     INSERT INTO tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,
                                              id_entidade_acessor, data_ordem)
@@ -260,13 +316,14 @@ BEGIN
     -- Most orders come from one farm, some from two (often in two towns);
     -- a few were never received. The cattle received are those the lot's
     -- pens hold (40 head of cattle, 20 pigs), shared between the farms, but
-    -- for the day's first order on the 18th of every 30 days, whose receipt
+    -- for the day's first order on the 18th of every 30 days (or the first
+    -- full working day after it), whose receipt
     -- was typed one head short.
     INSERT INTO tavro_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_propriedade_rural,
                                             id_entidade, data_recebimento, quantidade)
         SELECT id * 10 + r, id, tavro_demo.hi(id, 10 + r, 1, 300), tavro_demo.hi(id, 20 + r, 1, 200), dia - 1,
                CASE linha WHEN 1 THEN 40 ELSE 20 END / CASE WHEN tavro_demo.h(id, 3) < 0.15 THEN 2 ELSE 1 END
-               - CASE WHEN r = 1 AND d % 30 = 17 AND k = 1 THEN 1 ELSE 0 END
+               - CASE WHEN r = 1 AND k = 1 AND tavro_demo.deliberado(p_inicio, d, 17) THEN 1 ELSE 0 END
           FROM demo_ordem, generate_series(1, 2) r
          WHERE (r = 1 OR tavro_demo.h(id, 3) < 0.15) AND (limpa OR tavro_demo.h(id, 4) >= 0.01)
          ORDER BY dia, 1;
@@ -348,6 +405,7 @@ BEGIN
                p_inicio + d,
                CASE WHEN d >= p_dias - 2 THEN NULL ELSE p_inicio + d + 1 + TIME '06:00' END
           FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 3) t
+         WHERE tavro_demo.jornada(p_inicio + d) > 0   -- nothing programmed for a day off
          ORDER BY 1;
 
     INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto,
@@ -361,8 +419,8 @@ BEGIN
           FROM tavro_pcp.tabela_pcp tp, generate_series(1, 6) i
          ORDER BY 1;
 
-    -- Boxes produced: 100 x volume a day per company, in time order; twice
-    -- that on a day a month with an extra shift.
+    -- Boxes produced: 100 x volume a full day per company, in time order;
+    -- twice that on a day a month with an extra shift.
     -- Every twentieth is a received box (REC) with the SIF number of the plant
     -- that packed it; the receptions' items point at those boxes.
     INSERT INTO tavro_pcp.lote_entrada (id_lote_entrada, codigo_empresa, sequencial_produto, id_parametro_lote,
@@ -378,7 +436,7 @@ BEGIN
                CASE WHEN tavro_demo.h(id, 7) < 0.02 THEN 0 ELSE 1 END,
                CASE WHEN n % 20 = 0 THEN (ARRAY[1234, 2345, 3456, 4567, 5678])[tavro_demo.hi(id, 8, 1, 5)]
                     ELSE (ARRAY[1234, 2345, 0])[c] END,
-               p_inicio + d + make_interval(mins => (n * 720 / (100 * p_volume * turnos))::int + 300),
+               p_inicio + d + make_interval(mins => (n * 720 / (tavro_demo.do_dia(p_inicio + d, 100 * p_volume) * turnos))::int + 300),
                p_inicio + d + TIME '23:00',
                round(CAST(10 + 20 * tavro_demo.h(id, 9) AS numeric), 3),
                CASE WHEN tavro_demo.h(id, 10) < 0.01 THEN id ELSE NULL END,
@@ -386,8 +444,8 @@ BEGIN
                CASE WHEN tavro_demo.h(id, 11) < 0.02 THEN p_inicio + d + tavro_demo.hi(id, 12, 0, 2) END
           FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n, turnos
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       LATERAL (SELECT CASE WHEN d % 30 = 23 THEN 2 ELSE 1 END AS turnos) t,
-                       generate_series(1, 100 * p_volume * turnos) n) b
+                       LATERAL (SELECT CASE WHEN tavro_demo.deliberado(p_inicio, d, 23) THEN 2 ELSE 1 END AS turnos) t,
+                       generate_series(1, tavro_demo.do_dia(p_inicio + d, 100 * p_volume) * turnos) n) b
           JOIN tavro_pcp.item_tabela_pcp it
             ON it.id_item_tabela_pcp = (b.c * 1000000 + b.d * 10 + 1 + b.n % 2) * 10 + 1 + b.n % 6
          ORDER BY id;
@@ -404,12 +462,13 @@ BEGIN
         SELECT id, 7 + 20 * tavro_demo.hi(id, 1, 0, 14) + tavro_demo.hi(id, 2, 0, 3) * 3 % 10,
                c * 100000 + d,
                CASE WHEN tavro_demo.h(id, 3) < 0.1 THEN NULL ELSE c * 10 + 3 END,
-               p_inicio + d + make_interval(mins => (n * 600 / (20 * p_volume))::int + 360),
+               p_inicio + d + make_interval(mins => (n * 600 / (tavro_demo.do_dia(p_inicio + d, 20 * p_volume) * turnos))::int + 360),
                CASE WHEN tavro_demo.h(id, 4) < 0.03 THEN p_inicio + d + TIME '18:00' END,
                round(CAST(5 + 40 * tavro_demo.h(id, 5) AS numeric), 3)
-          FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n
+          FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n, turnos
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       generate_series(1, 20 * p_volume) n) b
+                       LATERAL (SELECT CASE WHEN tavro_demo.deliberado(p_inicio, d, 23) THEN 2 ELSE 1 END AS turnos) t,
+                       generate_series(1, tavro_demo.do_dia(p_inicio + d, 20 * p_volume) * turnos) n) b
          ORDER BY id;
 
     -- Stock ledger: 15 x volume entries a day per company, a third of them
@@ -424,7 +483,7 @@ BEGIN
                     ELSE round(CAST(50 + 400 * tavro_demo.h(id, 4) AS numeric), 3) END
           FROM (SELECT (c * 10000000000::bigint + d * 100000 + n) AS id, c, d, n
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       generate_series(1, 15 * p_volume) n) b
+                       generate_series(1, tavro_demo.do_dia(p_inicio + d, 15 * p_volume)) n) b
          ORDER BY id;
 
     INSERT INTO tavro_ven.conta_corrente_produto (id_conta_corrente_produto, sequencial_produto, conta_corrente_estoque,
@@ -445,7 +504,7 @@ BEGIN
                (ARRAY[13, 12, 11, 10])[k], p_inicio + d,
                round(CAST(20 * p_volume * (1 + 4 * tavro_demo.h(c * 100000 + d, k)) AS numeric), 3)
           FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d, generate_series(1, 4) k
-         WHERE (d + k) % 3 = 0
+         WHERE (d + k) % 3 = 0 AND tavro_demo.jornada(p_inicio + d) > 0
          ORDER BY 1;
     INSERT INTO tavro_ven.conta_corrente_produto (id_conta_corrente_produto, sequencial_produto, conta_corrente_estoque,
                                                   codigo_tipo_movimentacao, id_tabela_pcp, data_saldo)
@@ -482,18 +541,19 @@ BEGIN
                                             data_recepcao, data_encerramento)
         SELECT id, c,
                CASE WHEN n = 1 AND d % 10 = 4 AND NOT ciclo THEN 281   -- every tenth day's first: no state
-                    WHEN n = 2 * p_volume THEN tavro_demo.hi(id, 2, 1, 240)   -- the day's last: from Brazil
+                    WHEN n = ultima THEN tavro_demo.hi(id, 2, 1, 240)   -- the day's last: from Brazil
                     WHEN tavro_demo.h(id, 1) < 0.125 OR ciclo THEN tavro_demo.hi(id, 2, 241, 280)
                     ELSE tavro_demo.hi(id, 2, 1, 240) END,
                (ARRAY['E', 'N', 'X', 'C', 'A', 'R'])[CASE WHEN ciclo THEN 1 + (d / 3) % 6
                                                           ELSE tavro_demo.hi(id, 3, 1, 6) END],
                p_inicio + d + make_interval(mins => tavro_demo.hi(id, 4, 0, 1439)),
-               CASE WHEN d >= p_dias - 3 OR (n < 2 * p_volume AND tavro_demo.h(id, 5) < 0.1)
+               CASE WHEN d >= p_dias - 3 OR (n < ultima AND tavro_demo.h(id, 5) < 0.1)
                          OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
                     ELSE p_inicio + d + 1 + TIME '08:00' END
-          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n, n = 1 AND d % 3 = 0 AS ciclo
+          FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n, n = 1 AND d % 3 = 0 AS ciclo,
+                       tavro_demo.do_dia(p_inicio + d, 2 * p_volume) AS ultima
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       generate_series(1, 2 * p_volume) n) b
+                       LATERAL generate_series(1, tavro_demo.do_dia(p_inicio + d, 2 * p_volume)) n) b
          ORDER BY id;
 
     -- Eight items a reception; nine in ten are boxes registered on receipt.
@@ -504,7 +564,8 @@ BEGIN
                CASE WHEN tavro_demo.h(r.id_recepcao_produto * 10 + i, 2) < 0.1 THEN NULL
                     ELSE r.codigo_empresa * 10000000000::bigint
                          + (r.data_recepcao::date - p_inicio) * 100000
-                         + 20 * tavro_demo.hi(r.id_recepcao_produto * 10 + i, 3, 1, 5 * p_volume) END,
+                         + 20 * tavro_demo.hi(r.id_recepcao_produto * 10 + i, 3, 1,
+                                              tavro_demo.do_dia(r.data_recepcao::date, 5 * p_volume)) END,
                round(CAST(20 + 100 * tavro_demo.h(r.id_recepcao_produto * 10 + i, 4) AS numeric), 3)
           FROM tavro_ven.recepcao_produto r, generate_series(1, 8) i
          ORDER BY 1;
@@ -517,7 +578,7 @@ BEGIN
     -- containers; one in twenty is shipped in containers to a warehouse
     -- (category operation R); a few are returns of shipments (origin R).
     -- Every fifth day's second order is a warehouse shipment of origin R and
-    -- every seventh day's third order goes abroad and comes partly back, so
+    -- every Wednesday's third order goes abroad and comes partly back, so
     -- that each month has both. Every day's first order goes abroad, as a
     -- plant that exports ships every day. Invoices are dated by day, a few with the
     -- time of day.
@@ -530,10 +591,10 @@ BEGIN
                     ELSE 'INT' END AS tipo,
                armazem_r, exportacao_dev, exportacao_diaria
           FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d,
-                       n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND d % 7 = 3 AS exportacao_dev,
+                       n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND extract(isodow FROM p_inicio + d) = 3 AS exportacao_dev,
                        n = 1 AS exportacao_diaria
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       generate_series(1, 10 * p_volume) n) b;
+                       LATERAL generate_series(1, tavro_demo.do_dia(p_inicio + d, 10 * p_volume)) n) b;
 
     INSERT INTO tavro_ven.pedido (id_pedido, codigo_empresa, id_cliente, id_categoria_pedido, situacao, origem,
                                   data_pedido, data_faturamento)

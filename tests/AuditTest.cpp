@@ -79,27 +79,109 @@ TEST(Holidays, TheNationalHolidaysOfEachYearWithThePlantsOptionalDays)
     EXPECT_EQ(easterSunday(2038), QDate(2038, 4, 25)); // the latest it falls this century
 }
 
-TEST(MonthReview, DaysFarFromTheMonthsLevelAndWorkingDaysWithoutRows)
+// Four weeks from Monday 2026-11-02 of a plant that works Monday to Friday
+// at about 100 and Saturday at half that, never on Sunday.
+std::vector<double> plantWeeks(int weeks = 4)
 {
-    // Four weeks from Monday 2026-11-02: Mondays to Fridays at about 100,
-    // weekends empty; one Wednesday empty, one Tuesday at 400.
-    const QDate monday(2026, 11, 2);
     std::vector<double> values;
-    for (int day = 0; day < 28; ++day)
-        values.push_back(day % 7 >= 5 ? 0 : 100 + (day * 37) % 7 - 3);
-    values[9] = 0;   // Wednesday 11/11
-    values[15] = 400; // Tuesday 17/11
-    EXPECT_TRUE(dailyActivity(values, monday));
-    EXPECT_EQ(missingDays(values, monday), std::vector<std::size_t>{9});
-    EXPECT_EQ(unusualDays(values), std::vector<std::size_t>{15});
-    // A month without a usual level (every day alike) flags nothing.
-    EXPECT_TRUE(unusualDays(std::vector<double>(20, 50)).empty());
-    // A map that moves one day in three has no working weekday: no gaps.
+    for (int day = 0; day < 7 * weeks; ++day)
+        values.push_back(day % 7 == 6 ? 0 : day % 7 == 5 ? 50 : 100 + (day * 37) % 7 - 3);
+    return values;
+}
+
+const QDate kMonday(2026, 11, 2);
+
+TEST(MonthReview, RunsOfWorkingDaysWithoutDocumentsOfAnyLengthAndAtEitherEnd)
+{
+    const struct {
+        const char* name;
+        std::vector<std::size_t> empty;    // days without documents
+        std::vector<std::size_t> holidays; // the plant's days off
+        std::vector<DayRun> runs;
+    } cases[] = {
+        {"one day", {9}, {}, {{9, 9, 1}}},
+        {"two days", {10, 11}, {}, {{10, 11, 2}}},
+        {"five days, Monday to Friday", {14, 15, 16, 17, 18}, {}, {{14, 18, 5}}},
+        {"over a Sunday", {12, 14}, {}, {{12, 14, 2}}},
+        {"the period's first days", {0, 1}, {}, {{0, 1, 2}}},
+        {"the period's last days", {24, 25, 26}, {}, {{24, 26, 3}}},
+        {"a holiday without documents is no hole", {16}, {16}, {}},
+        {"a holiday inside a hole neither breaks nor counts", {15, 16, 17}, {16}, {{15, 17, 2}}},
+        {"two Wednesdays of four: still a working day", {2, 16}, {}, {{2, 2, 1}, {16, 16, 1}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> values = plantWeeks();
+        std::vector<bool> holidays(values.size(), false);
+        for (std::size_t day : c.empty)
+            values[day] = 0;
+        for (std::size_t day : c.holidays)
+            holidays[day] = true;
+        EXPECT_EQ(missingRuns(values, kMonday, holidays), c.runs) << c.name;
+        EXPECT_TRUE(unusualDays(values, kMonday, holidays).empty()) << c.name;
+        EXPECT_TRUE(whyNotJudged(values, kMonday, holidays).isEmpty()) << c.name;
+    }
+}
+
+TEST(MonthReview, LevelsAreJudgedAgainstTheDaysOwnWeekday)
+{
+    const std::vector<bool> none(28, false);
+    // Saturday half shifts are the Saturdays' level.
+    EXPECT_TRUE(unusualDays(plantWeeks(), kMonday, none).empty());
+    // One Tuesday at four times the level.
+    std::vector<double> busy = plantWeeks();
+    busy[15] = 400;
+    EXPECT_EQ(unusualDays(busy, kMonday, none), std::vector<std::size_t>{15});
+    // A fixed daily quota (every distance zero) and one day at three times it.
+    std::vector<double> quota(28, 0);
+    for (std::size_t day = 0; day < quota.size(); ++day)
+        quota[day] = day % 7 < 5 ? 80 : 0;
+    EXPECT_TRUE(unusualDays(quota, kMonday, none).empty());
+    quota[8] = 240;
+    EXPECT_EQ(unusualDays(quota, kMonday, none), std::vector<std::size_t>{8});
+    // A holiday with movement is not judged against the level.
+    std::vector<bool> holiday = none;
+    holiday[8] = true;
+    EXPECT_TRUE(unusualDays(quota, kMonday, holiday).empty());
+}
+
+TEST(MonthReview, APlantOfTwoWeekdaysIsJudgedAndOneOfNoneIsNot)
+{
+    const std::vector<bool> none(28, false);
+    // Slaughter on Tuesdays and Thursdays only; one Thursday missing, one
+    // Tuesday at three times.
+    std::vector<double> twoDays(28, 0);
+    for (std::size_t day = 0; day < twoDays.size(); ++day)
+        if (day % 7 == 1 || day % 7 == 3)
+            twoDays[day] = 200;
+    twoDays[10] = 0;
+    twoDays[22] = 600;
+    EXPECT_TRUE(whyNotJudged(twoDays, kMonday, none).isEmpty());
+    EXPECT_EQ(missingRuns(twoDays, kMonday, none), (std::vector<DayRun>{{10, 10, 1}}));
+    EXPECT_EQ(unusualDays(twoDays, kMonday, none), std::vector<std::size_t>{22});
+    // A map that moves one day in three has no weekday of its own.
     std::vector<double> sometimes(28, 0);
     for (std::size_t day = 0; day < sometimes.size(); day += 3)
         sometimes[day] = 80;
-    EXPECT_FALSE(dailyActivity(sometimes, monday));
-    EXPECT_TRUE(missingDays(sometimes, monday).empty());
+    EXPECT_FALSE(whyNotJudged(sometimes, kMonday, none).isEmpty());
+    EXPECT_TRUE(missingRuns(sometimes, kMonday, none).empty());
+    // Mondays only: a weekday of its own, too few days for a level.
+    std::vector<double> mondays(28, 0);
+    for (std::size_t day = 0; day < mondays.size(); day += 7)
+        mondays[day] = 80;
+    EXPECT_EQ(whyNotJudged(mondays, kMonday, none), QStringLiteral("só 4 dias com movimento, poucos para um nível usual"));
+}
+
+TEST(PlantCalendar, TheNationalHolidaysTheMovableDaysItKeepsAndItsOwnDays)
+{
+    const PlantCalendar calendar({{QDate(2026, 5, 13), QString(), QStringLiteral("Aniversário da cidade")},
+                                  {QDate(), kCarnival, QStringLiteral("Carnaval")}});
+    EXPECT_EQ(calendar.holiday(QDate(2026, 5, 13)), QStringLiteral("Aniversário da cidade"));
+    EXPECT_EQ(calendar.holiday(QDate(2027, 2, 9)), QStringLiteral("Carnaval"));
+    EXPECT_EQ(calendar.holiday(QDate(2026, 11, 2)), QStringLiteral("Finados"));
+    EXPECT_EQ(calendar.holiday(QDate(2026, 4, 3)), QStringLiteral("Sexta-feira Santa"));
+    EXPECT_FALSE(calendar.isHoliday(QDate(2026, 6, 4))); // Corpus Christi, worked
+    EXPECT_FALSE(calendar.isHoliday(QDate(2027, 5, 13))); // its own day was of 2026
+    EXPECT_FALSE(PlantCalendar().isHoliday(QDate(2026, 2, 17)));
 }
 
 // A session of the test database in a transaction the test rolls back.
@@ -532,7 +614,7 @@ TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
     for (const ReviewFinding& finding : review.findings())
         kinds.insert(finding.kind);
     using K = ReviewFinding::Kind;
-    EXPECT_EQ(kinds, (std::set<K>{K::MissingDay, K::UnusualLevel, K::LeftOutByFault, K::StockCut,
+    EXPECT_EQ(kinds, (std::set<K>{K::MissingDays, K::UnusualLevel, K::LeftOutByFault, K::StockCut,
                                   K::UnclassifiedProduct, K::SlaughteredLate}));
     // A series per map, two for slaughter (heads and kilograms), a value a day.
     ASSERT_EQ(review.series().size(), 8u);
@@ -571,7 +653,7 @@ TEST_F(AuditTest, TheTestPlantsMonthIsIrregularOnlyOnItsDeliberateDays)
         bool shiftFound = false;
         for (const ReviewFinding& finding : review.findings()) {
             const std::string where = finding.map.toStdString() + ' ' + finding.day.toString(Qt::ISODate).toStdString();
-            if (finding.kind == K::MissingDay) {
+            if (finding.kind == K::MissingDays) {
                 EXPECT_EQ(finding.day, holiday) << where;
                 EXPECT_EQ(finding.map, QStringLiteral("abate")) << where;
                 holidayFound = true;

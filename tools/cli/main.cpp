@@ -487,20 +487,28 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     RevisaoMes review;
     review.run(pointers(steps), chosenNames(steps, chosen), filters);
     for (const ReviewFinding& finding : review.findings()) {
-        const QString line = QStringLiteral("%1 %2: %3: %4 (%5 %6)\n")
-                                 .arg(finding.day.toString(Qt::ISODate), finding.map, findingKindName(finding.kind),
-                                      finding.text)
-                                 .arg(finding.figure, 0, 'f', finding.unit == QStringLiteral("Kg") ? 3 : 0)
-                                 .arg(finding.unit);
+        QString line = QStringLiteral("%1%2 %3: %4: %5 (%6)\n")
+                           .arg(finding.informative() ? QStringLiteral("nota: ") : QString(),
+                                finding.day.toString(Qt::ISODate), finding.map, findingKindName(finding.kind),
+                                finding.text, findingFigure(finding));
+        for (const QString& document : listedDocuments(finding))
+            line += QStringLiteral("    ") + document + u'\n';
         std::fputs(line.toUtf8().constData(), stdout);
     }
+    for (const DailySeries& series : review.series())
+        if (!series.notJudged.isEmpty())
+            std::fputs(QStringLiteral("nota: %1 (%2): dias e níveis não avaliados: %3\n")
+                           .arg(series.map, series.measure, series.notJudged)
+                           .toUtf8()
+                           .constData(),
+                       stdout);
     progress(reviewVerdict(review));
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
         writeReportPdf(report.ppRevisaoMes, options.pdf, QStringLiteral("review"));
     }
-    return review.findings().empty() ? kOk : kReviewFindings;
+    return review.flaggedCount() == 0 ? kOk : kReviewFindings;
 }
 
 int run(const CliOptions& options)

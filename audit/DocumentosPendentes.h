@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+namespace pcp063 {
+
+struct MapFilters;
+
+// A document of the period that a map leaves off because it is not
+// finished: cattle received and not slaughtered, a reception not closed,
+// an order not invoiced, a PCP table not closed by the period's end.
+struct UnfinishedDocument {
+    QString documento;
+    QDate dia;
+    double quantidade = 0; // kilograms, or heads for cattle
+};
+
+// What is unfinished of one map in the period, as the finding names it.
+struct UnfinishedDocuments {
+    QString what;    // after a count: "recepções não encerradas", ...
+    QString one;     // a single one: "uma recepção não encerrada"
+    QString pending; // what takes them onto the map: "o mapa as mostra quando forem encerradas"
+    QString unit; // "Kg" or "cab."
+    std::vector<UnfinishedDocument> documents;
+};
+
+// The unfinished documents of the map `mapName` (its tool name) within
+// `filters`' company, period and the map's own scope. None for a map
+// without such documents (the stock map follows its sources), or when the
+// user's filters take the unfinished ones onto the map (open receptions).
+UnfinishedDocuments unfinishedDocuments(const QString& mapName, const MapFilters& filters);
+
+} // namespace pcp063
