@@ -1,6 +1,7 @@
 #include "audit/DiasPlanta.h"
 
 #include "db/Query.h"
+#include "deploy/AdminSession.h"
 
 namespace pcp063 {
 
@@ -13,9 +14,11 @@ SELECT d.dia, d.feriado_movel, d.descricao
    AND tavro.permissao_empresa(d.codigo_empresa) = 1
  ORDER BY d.dia NULLS FIRST, d.feriado_movel)SQL";
 
+// Run with the login's own rights, not the ERP role's: the ERP's owner
+// keeps the calendar.
 const char* const kAddSql = R"SQL(
 INSERT INTO pcp063.dia_planta (codigo_empresa, dia, feriado_movel, descricao)
-VALUES (:codigo_empresa, CAST(:dia AS date), :feriado_movel, :descricao))SQL";
+VALUES (CAST($1 AS numeric), CAST(NULLIF($2, '') AS date), NULLIF($3, ''), $4))SQL";
 
 } // namespace
 
@@ -33,21 +36,10 @@ QList<PlantDay> readPlantDays(double company)
     return days;
 }
 
-void addPlantDay(double company, const PlantDay& day)
+void addPlantDay(deploy::AdminSession& db, double company, const PlantDay& day)
 {
-    Query query;
-    query.setSqlText(QString::fromUtf8(kAddSql));
-    query.param(QStringLiteral("codigo_empresa")).setFloat(company);
-    if (day.day.isValid())
-        query.param(QStringLiteral("dia")).setText(day.day.toString(Qt::ISODate));
-    else
-        query.param(QStringLiteral("dia")).setNull();
-    if (day.movable.isEmpty())
-        query.param(QStringLiteral("feriado_movel")).setNull();
-    else
-        query.param(QStringLiteral("feriado_movel")).setText(day.movable);
-    query.param(QStringLiteral("descricao")).setText(day.description);
-    query.execSql();
+    db.execute(kAddSql, {QString::number(company, 'f', 0), day.day.isValid() ? day.day.toString(Qt::ISODate) : QString(),
+                         day.movable, day.description});
 }
 
 PlantCalendar plantCalendar(double company)

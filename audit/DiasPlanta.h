@@ -12,9 +12,13 @@ namespace pcp063 {
 // company reads none.
 QList<PlantDay> readPlantDays(double company);
 
-// Adds a day to `company`'s calendar. The ERP's owner may; a member of the
-// ERP's role may not, and the database says so.
-void addPlantDay(double company, const PlantDay& day);
+namespace deploy {
+class AdminSession;
+}
+
+// Adds a day to `company`'s calendar in the login's own session. The ERP's
+// owner may; a member of the ERP's role may not, and the database says so.
+void addPlantDay(deploy::AdminSession& db, double company, const PlantDay& day);
 
 // The calendar the review judges `company`'s days by.
 PlantCalendar plantCalendar(double company);

@@ -73,8 +73,9 @@ namespace {
 
 // Fewer days with rows than this give no usual level to speak of.
 constexpr std::size_t kFewestDays = 7;
-// A weekday's own level needs this many of its days with rows.
-constexpr std::size_t kFewestOfAWeekday = 3;
+// A group of days (Saturdays, say) has a level of its own with this many
+// days with rows.
+constexpr std::size_t kFewestOfAGroup = 3;
 
 std::size_t weekdayOf(const QDate& first, std::size_t i)
 {
@@ -97,30 +98,39 @@ QString number(double value, int decimals)
     return brazil().toString(value, 'f', decimals);
 }
 
-// The usual level of each day with rows that is not a holiday: its
-// weekday's median when the weekday has enough days with rows, else the
+// The group of days whose level a day is compared with: Monday to Friday,
+// Saturday, Sunday. A plant's weekdays work alike; its Saturday is a half
+// shift, compared with Saturdays.
+std::size_t levelGroup(const QDate& first, std::size_t i)
+{
+    const std::size_t weekday = weekdayOf(first, i);
+    return weekday <= 5 ? 0 : weekday - 5;
+}
+
+// The usual level of each day with rows that is not a holiday: the median
+// of its group's days when the group has enough days with rows, else the
 // median of every such day. 0 for the days not judged.
 std::vector<double> usualLevels(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
     std::vector<double> all;
-    std::vector<std::vector<double>> byWeekday(8);
+    std::vector<std::vector<double>> byGroup(3);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i] == 0 || holidays[i])
             continue;
         all.push_back(values[i]);
-        byWeekday[weekdayOf(first, i)].push_back(values[i]);
+        byGroup[levelGroup(first, i)].push_back(values[i]);
     }
     std::vector<double> levels(values.size(), 0);
     if (all.empty())
         return levels;
     const double overall = median(all);
-    std::vector<double> ofWeekday(8, overall);
-    for (std::size_t weekday = 1; weekday <= 7; ++weekday)
-        if (byWeekday[weekday].size() >= kFewestOfAWeekday)
-            ofWeekday[weekday] = median(byWeekday[weekday]);
+    std::vector<double> ofGroup(3, overall);
+    for (std::size_t group = 0; group < byGroup.size(); ++group)
+        if (byGroup[group].size() >= kFewestOfAGroup)
+            ofGroup[group] = median(byGroup[group]);
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i] != 0 && !holidays[i])
-            levels[i] = ofWeekday[weekdayOf(first, i)];
+            levels[i] = ofGroup[levelGroup(first, i)];
     return levels;
 }
 
@@ -380,11 +390,9 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
         const QDate date = stamp.date();
         if (reason == kLateReason) {
             m_findings.push_back({ReviewFinding::Kind::SlaughteredLate, step.name(), title, date,
-                                  QStringLiteral("%1 abatido às %2 do último dia do período: a regra do mapa deixa de "
-                                                 "fora o abate após 0h do último dia, e ele não entra no mapa de mês "
-                                                 "nenhum")
-                                      .arg(rows.field(QStringLiteral("DOCUMENTO")).asString(),
-                                           stamp.time().toString(QStringLiteral("HH:mm"))),
+                                  rows.field(QStringLiteral("DOCUMENTO")).asString() +
+                                      QStringLiteral(" abatido após 0h do último dia do período: a regra do mapa deixa o "
+                                                     "lote de fora, e ele não entra no mapa de mês nenhum"),
                                   weight, QStringLiteral("Kg"), QString(), {}});
         } else if (kClassificationReasons.contains(reason)) {
             const QString product = rows.field(QStringLiteral("PRODUTO")).asString() + QStringLiteral(" (") + reason + u')';

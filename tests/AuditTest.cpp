@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "audit/ConferenciaDias.h"
+#include "audit/DiasPlanta.h"
 #include "audit/Feriados.h"
 #include "audit/RelatorioConferenciaDias.h"
 #include "audit/RevisaoMes.h"
@@ -597,6 +599,24 @@ TEST_F(AuditTest, FaultsPlantedInEachRecountAreFound)
     }
 }
 
+MapFilters novemberOf(double company)
+{
+    MapFilters filters;
+    filters.codigoEmpresa = company;
+    filters.dataInicial = QDate(2026, 11, 1);
+    filters.dataFinal = QDate(2026, 11, 30);
+    return filters;
+}
+
+// A return entered in the period for an order invoiced before it.
+const char* const kReturnOfAnEarlierOrder =
+    "update tavro_ven.pedido set data_faturamento = '2026-10-30' where id_pedido = ("
+    "select b.id_pedido from tavro_ven.boletim_ocorrencia_dev b join tavro_ven.pedido pe using (id_pedido) "
+    "join tavro_fin.cliente c on c.id_cliente = b.id_cliente "
+    "join tavro_mat.nota_entrada ne on ne.id_nota_entrada = b.id_nota_entrada "
+    "where pe.codigo_empresa = 1 and c.uf <> 'EX' and pe.origem is null and ne.data_entrada >= '2026-11-05' "
+    "order by 1 limit 1)";
+
 TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
 {
     // A lot slaughtered in the morning of the period's last day.
@@ -604,18 +624,35 @@ TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
         "insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, data_abate, sequencia) "
         "select 999001, 1, id_ordem_compra_gado, '2026-11-30 09:30', 999 from tavro_pec.lote_abate "
         "where codigo_empresa = 1 order by id_lote_abate limit 1"));
-    MapFilters filters;
-    filters.codigoEmpresa = 1;
-    filters.dataInicial = QDate(2026, 11, 1);
-    filters.dataFinal = QDate(2026, 11, 30);
+    run(host.get(), QString::fromLatin1(kReturnOfAnEarlierOrder));
+    MapFilters filters = novemberOf(1);
     RevisaoMes review;
-    review.run(pointers, allMaps(), filters);
+    // The plant's own day off on a day it worked.
+    review.run(pointers, allMaps(), filters, PlantCalendar({{QDate(2026, 11, 3), QString(), QStringLiteral("Padroeira")}}));
     std::set<ReviewFinding::Kind> kinds;
     for (const ReviewFinding& finding : review.findings())
         kinds.insert(finding.kind);
     using K = ReviewFinding::Kind;
     EXPECT_EQ(kinds, (std::set<K>{K::MissingDays, K::UnusualLevel, K::LeftOutByFault, K::StockCut,
-                                  K::UnclassifiedProduct, K::SlaughteredLate}));
+                                  K::UnclassifiedProduct, K::SlaughteredLate, K::Unfinished, K::OutsidePeriod,
+                                  K::HolidayWorked}));
+    for (const ReviewFinding& finding : review.findings()) {
+        if (finding.kind == K::OutsidePeriod) {
+            EXPECT_EQ(finding.map, QStringLiteral("vendas-estaduais"));
+            EXPECT_EQ(finding.day, QDate(2026, 10, 30));
+            ASSERT_EQ(finding.documents.size(), 1);
+            EXPECT_TRUE(finding.documents[0].startsWith(QStringLiteral("Devolução "))) << finding.documents[0].toStdString();
+        }
+        if (finding.kind == K::HolidayWorked) {
+            EXPECT_EQ(finding.day, QDate(2026, 11, 3));
+        }
+        if (finding.kind == K::SlaughteredLate) {
+            EXPECT_EQ(finding.text, QStringLiteral("Lote 999 abatido após 0h do último dia do período: a regra do mapa "
+                                                   "deixa o lote de fora, e ele não entra no mapa de mês nenhum"));
+        }
+    }
+    // Holidays are told, not counted.
+    EXPECT_LT(review.flaggedCount(), static_cast<int>(review.findings().size()));
     // A series per map, two for slaughter (heads and kilograms), a value a day.
     ASSERT_EQ(review.series().size(), 8u);
     for (const DailySeries& series : review.series())
@@ -627,21 +664,24 @@ TEST_F(AuditTest, TheMonthsReviewFindsEachKindOnTheTestPlant)
     EXPECT_TRUE(review.findings().empty());
 }
 
+bool sameFinding(const ReviewFinding& a, const ReviewFinding& b)
+{
+    return a.kind == b.kind && a.map == b.map && a.day == b.day && a.measure == b.measure;
+}
+
 // The test plant's months are regular but for the days made irregular on
-// purpose: a holiday without slaughter (the twelfth day), an extra shift of
-// boxes (the twenty-fourth), and days whose kilograms a fault or the map's
-// last-day rule keeps off the map. No gap and no unusual level elsewhere.
+// purpose: a day off of its own without slaughter (the twelfth day), an
+// extra shift of boxes (the twenty-fourth), receptions still open on the
+// last days, and days whose kilograms a fault or the map's last-day rule
+// keeps off the map. Sundays and national holidays without movement are
+// no finding; no other gap and no unusual level.
 TEST_F(AuditTest, TheTestPlantsMonthIsIrregularOnlyOnItsDeliberateDays)
 {
     const QDate holiday(2026, 11, 12);
     const QDate extraShift(2026, 11, 24);
     for (const double company : {1.0, 2.0}) {
-        MapFilters filters;
-        filters.codigoEmpresa = company;
-        filters.dataInicial = QDate(2026, 11, 1);
-        filters.dataFinal = QDate(2026, 11, 30);
         RevisaoMes review;
-        review.run(pointers, allMaps(), filters);
+        review.run(pointers, allMaps(), novemberOf(company), PlantCalendar());
         using K = ReviewFinding::Kind;
         const auto explainedByData = [&](const ReviewFinding& level) {
             return std::any_of(review.findings().begin(), review.findings().end(), [&](const ReviewFinding& f) {
@@ -649,14 +689,24 @@ TEST_F(AuditTest, TheTestPlantsMonthIsIrregularOnlyOnItsDeliberateDays)
                        (f.kind == K::LeftOutByFault || f.kind == K::SlaughteredLate || f.kind == K::UnclassifiedProduct);
             });
         };
+        const auto openAtTheEnd = [&](const ReviewFinding& hole) {
+            return hole.text.contains(QStringLiteral("até o fim do período")) &&
+                   std::any_of(review.findings().begin(), review.findings().end(), [&](const ReviewFinding& f) {
+                       return f.map == hole.map && f.kind == K::Unfinished &&
+                              f.text.contains(hole.day.toString(QStringLiteral("dd/MM")));
+                   });
+        };
         bool holidayFound = false;
         bool shiftFound = false;
         for (const ReviewFinding& finding : review.findings()) {
             const std::string where = finding.map.toStdString() + ' ' + finding.day.toString(Qt::ISODate).toStdString();
-            if (finding.kind == K::MissingDays) {
+            EXPECT_NE(finding.kind, K::HolidayWorked) << where;
+            if (finding.kind == K::MissingDays && finding.map == QStringLiteral("abate")) {
                 EXPECT_EQ(finding.day, holiday) << where;
-                EXPECT_EQ(finding.map, QStringLiteral("abate")) << where;
+                EXPECT_EQ(finding.figure, 1) << where;
                 holidayFound = true;
+            } else if (finding.kind == K::MissingDays) {
+                EXPECT_TRUE(openAtTheEnd(finding)) << where << ' ' << finding.text.toStdString();
             } else if (finding.kind == K::UnusualLevel) {
                 const bool shift = finding.day == extraShift && finding.map == QStringLiteral("producao");
                 shiftFound = shiftFound || shift;
@@ -665,6 +715,98 @@ TEST_F(AuditTest, TheTestPlantsMonthIsIrregularOnlyOnItsDeliberateDays)
         }
         EXPECT_TRUE(holidayFound) << company;
         EXPECT_TRUE(shiftFound) << company;
+    }
+}
+
+// The month with documents moved as a month's real mistakes move them: each
+// move is named, and little else changes.
+TEST_F(AuditTest, AMonthsMistakesAreEachNamed)
+{
+    RevisaoMes before;
+    before.run(pointers, allMaps(), novemberOf(1), PlantCalendar());
+    // Wednesday 25th's lots typed in on the 26th; the receptions of Monday
+    // 16th to Wednesday 18th never entered; the plant stopped on Tuesday 10th
+    // for its city's day, but slaughtered; the 11th's orders all left
+    // uninvoiced.
+    run(host.get(), QStringLiteral("update tavro_pec.lote_abate set data_abate = data_abate + interval '1 day' "
+                                   "where codigo_empresa = 1 and data_abate::date = '2026-11-25'"));
+    run(host.get(), QStringLiteral("delete from tavro_ven.item_recepcao_produto where id_recepcao_produto in ("
+                                   "select id_recepcao_produto from tavro_ven.recepcao_produto where codigo_empresa = 1 "
+                                   "and data_recepcao::date between '2026-11-16' and '2026-11-18')"));
+    run(host.get(), QStringLiteral("delete from tavro_ven.recepcao_produto where codigo_empresa = 1 "
+                                   "and data_recepcao::date between '2026-11-16' and '2026-11-18'"));
+    run(host.get(), QStringLiteral("update tavro_ven.pedido set situacao = 'A' where codigo_empresa = 1 "
+                                   "and data_faturamento::date = '2026-11-11'"));
+    RevisaoMes after;
+    after.run(pointers, allMaps(), novemberOf(1),
+              PlantCalendar({{QDate(2026, 11, 10), QString(), QStringLiteral("Aniversário da cidade")}}));
+    std::vector<ReviewFinding> added;
+    for (const ReviewFinding& finding : after.findings())
+        if (std::none_of(before.findings().begin(), before.findings().end(),
+                         [&](const ReviewFinding& old) { return sameFinding(old, finding); }))
+            added.push_back(finding);
+    using K = ReviewFinding::Kind;
+    const auto named = [&](K kind, const char* map, const QDate& day, const QString& says) {
+        return std::any_of(added.begin(), added.end(), [&](const ReviewFinding& f) {
+            return f.kind == kind && f.map == QString::fromLatin1(map) && f.day == day && f.text.contains(says);
+        });
+    };
+    EXPECT_TRUE(named(K::MissingDays, "abate", QDate(2026, 11, 25), QStringLiteral("dia útil 25/11 (quarta-feira)")));
+    EXPECT_TRUE(named(K::MissingDays, "recebimento-interestadual", QDate(2026, 11, 16),
+                      QStringLiteral("3 dias úteis seguidos, de 16/11 (segunda-feira) a 18/11 (quarta-feira)")));
+    EXPECT_TRUE(named(K::HolidayWorked, "abate", QDate(2026, 11, 10), QStringLiteral("Aniversário da cidade")));
+    // The day's orders join the month's uninvoiced ones: the finding stays
+    // one, on its first day, with more of them.
+    const auto uninvoiced = [](const RevisaoMes& review) {
+        for (const ReviewFinding& f : review.findings())
+            if (f.kind == K::Unfinished && f.map == QStringLiteral("vendas-estaduais"))
+                return f.documents.size();
+        return qsizetype(0);
+    };
+    EXPECT_GT(uninvoiced(after), uninvoiced(before) + 3);
+    // Besides those, flagged: the 26th's double slaughter, the 11th's sales
+    // without a document, and a level or two the moves leave short; the
+    // holiday is told for each map that worked on it.
+    int others = 0;
+    for (const ReviewFinding& f : added) {
+        const bool expected = (f.map == QStringLiteral("abate") && f.day == QDate(2026, 11, 26)) ||
+                              (f.kind == K::MissingDays && f.day == QDate(2026, 11, 11)) ||
+                              f.kind == K::HolidayWorked || named(K::MissingDays, "abate", f.day, QString()) ||
+                              (f.kind == K::MissingDays && f.day == QDate(2026, 11, 16));
+        if (!expected) {
+            ++others;
+            std::cout << "  also: " << f.map.toStdString() << ' ' << f.day.toString(Qt::ISODate).toStdString() << ' '
+                      << findingKindName(f.kind).toStdString() << ": " << f.text.toStdString() << '\n';
+        }
+    }
+    EXPECT_LE(others, 3);
+}
+
+// The plant's days off are kept in the module's table: read by the ERP's
+// role, changed by the ERP's owner only.
+TEST_F(AuditTest, TheERPsRoleReadsThePlantsDaysAndCannotChangeThem)
+{
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, dia, descricao) "
+                                   "values (1, '2026-11-10', 'Aniversário da cidade')"));
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, feriado_movel, descricao) "
+                                   "values (1, 'corpus-christi', 'Corpus Christi')"));
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, dia, descricao) "
+                                   "values (3, '2026-11-11', 'Dia de outra empresa')"));
+    run(host.get(), QStringLiteral("set local role tavro_user"));
+    const QList<PlantDay> days = readPlantDays(1);
+    ASSERT_EQ(days.size(), 2);
+    const PlantCalendar calendar = plantCalendar(1);
+    EXPECT_EQ(calendar.holiday(QDate(2026, 11, 10)), QStringLiteral("Aniversário da cidade"));
+    EXPECT_EQ(calendar.holiday(QDate(2026, 6, 4)), QStringLiteral("Corpus Christi"));
+    // Company 3 is not one this login may see.
+    EXPECT_TRUE(readPlantDays(3).isEmpty());
+    for (const char* change : {"insert into pcp063.dia_planta (codigo_empresa, dia, descricao) values (1, '2026-11-11', 'x')",
+                               "update pcp063.dia_planta set descricao = 'x'", "delete from pcp063.dia_planta"}) {
+        run(host.get(), QStringLiteral("savepoint s"));
+        PGresult* result = PQexec(host.get(), change);
+        EXPECT_EQ(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)), QStringLiteral("42501")) << change;
+        PQclear(result);
+        run(host.get(), QStringLiteral("rollback to savepoint s"));
     }
 }
 

@@ -104,6 +104,15 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("--review")) {
             flag();
             o.review = true;
+        } else if (option == QStringLiteral("--plant-days")) {
+            flag();
+            o.listPlantDays = true;
+        } else if (option == QStringLiteral("--add-plant-day")) {
+            o.addPlantDay = next().trimmed();
+            if (o.addPlantDay.isEmpty())
+                throw UsageError{QStringLiteral("--add-plant-day needs a day (YYYY-MM-DD, carnaval or corpus-christi)")};
+        } else if (option == QStringLiteral("--note")) {
+            o.note = next();
         } else if (option == QStringLiteral("--reconcile")) {
             flag();
             o.reconcile = true;
@@ -211,6 +220,27 @@ CliOptions parseOptions(const QStringList& arguments)
             throw UsageError{QStringLiteral("a database step takes no map, company, period or output")};
         return o;
     }
+    if (o.listPlantDays && !o.addPlantDay.isEmpty())
+        throw UsageError{QStringLiteral("--plant-days and --add-plant-day are separate runs")};
+    if (!o.note.isEmpty() && o.addPlantDay.isEmpty())
+        throw UsageError{QStringLiteral("--note goes with --add-plant-day")};
+    if (o.plantCalendarTask()) {
+        if (!o.maps.isEmpty() || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage || o.review ||
+            o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
+            throw UsageError{QStringLiteral("the plant's calendar takes a company only: no map, period or output")};
+        if (o.company <= 0)
+            throw UsageError{QStringLiteral("the plant's calendar needs a company (--company N)")};
+        if (!o.addPlantDay.isEmpty()) {
+            const bool movable = o.addPlantDay == QStringLiteral("carnaval") || o.addPlantDay == QStringLiteral("corpus-christi");
+            if (!movable)
+                isoDate(QStringLiteral("--add-plant-day"), o.addPlantDay);
+            if (o.note.trimmed().isEmpty())
+                throw UsageError{QStringLiteral("--add-plant-day needs --note TEXT: what the day is")};
+            if (o.note.size() > 200)
+                throw UsageError{QStringLiteral("--note: at most 200 characters")};
+        }
+        return o;
+    }
     if (o.reconcile && !o.maps.isEmpty())
         throw UsageError{QStringLiteral("--reconcile takes the stock map's sources; it needs no --map")};
     if (o.maps.isEmpty() && !o.reconcile)
@@ -261,6 +291,9 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
        pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
               --review [FILTER ...] [--pdf PATH]
+       pcp063 --plant-days --company N
+       pcp063 --add-plant-day YYYY-MM-DD|carnaval|corpus-christi --company N
+              --note TEXT
        pcp063 --check-database | --install-database [--with-indexes]
               | --uninstall-database
 
@@ -349,15 +382,31 @@ map whether every row ties):
 
 Month's review (with --map NAME|all):
   --review                  per map its daily figures and the findings to
-                            look at before sending: working days without
-                            rows, days far from the month's usual level
-                            (median and median absolute deviation),
-                            kilograms kept off a map by missing data,
-                            products of the verification list that moved,
-                            stock dates cut at zero, lots slaughtered after
-                            0h on the last day; a line per finding on
+                            look at before sending: runs of working days
+                            without documents, days far from the usual
+                            level of their weekday (median and median
+                            absolute deviation), documents not finished
+                            (receptions open, orders not invoiced, PCP
+                            tables not closed, cattle not slaughtered),
+                            rows dated outside the period, kilograms kept
+                            off a map by missing data, products of the
+                            verification list that moved, stock dates cut
+                            at zero, lots slaughtered after 0h on the last
+                            day; holidays with movement are told, maps too
+                            irregular to judge named; a line per finding on
                             standard output, with --pdf the report with a
-                            chart per map
+                            chart per map. Days off are Sundays and days
+                            not worked, the national holidays and the
+                            company's own days (below)
+
+The plant's calendar (with --company N):
+  --plant-days              list the company's own days off and the movable
+                            holidays it keeps
+  --add-plant-day DAY       add one: YYYY-MM-DD (a municipal holiday,
+                            collective leave), or carnaval or corpus-christi
+                            to keep that holiday every year; with
+                            --note TEXT, what the day is. Adding takes the
+                            rights of the ERP's owner
 
 Stock reconciliation (instead of --map):
   --reconcile               per SIF category and group, the production,

@@ -42,6 +42,12 @@ struct CliOptions {
     bool dayCheck() const { return !auditDays.isEmpty() || sampleDays > 0; }
     // The month's review instead of the maps.
     bool review = false;
+    // The plant's calendar instead of maps: list the company's own days off,
+    // or add one (a date, "carnaval" or "corpus-christi") described by `note`.
+    bool listPlantDays = false;
+    QString addPlantDay;
+    QString note;
+    bool plantCalendarTask() const { return listPlantDays || !addPlantDay.isEmpty(); }
     // Instead of maps: a deployment step on the database.
     enum class DatabaseTask { None, Check, Install, Uninstall };
     DatabaseTask databaseTask = DatabaseTask::None;

@@ -13,6 +13,8 @@
 
 #include "audit/ConferenciaDias.h"
 #include "audit/RelatorioConferenciaDias.h"
+#include "audit/DiasPlanta.h"
+#include "deploy/AdminSession.h"
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
@@ -511,6 +513,28 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
 }
 
+// The company's own days off: listed, or one added.
+int plantCalendarTask(const CliOptions& options)
+{
+    if (!options.addPlantDay.isEmpty()) {
+        PlantDay day;
+        if (options.addPlantDay == kCarnival || options.addPlantDay == kCorpusChristi)
+            day.movable = options.addPlantDay;
+        else
+            day.day = QDate::fromString(options.addPlantDay, Qt::ISODate);
+        day.description = options.note.trimmed();
+        deploy::AdminSession admin(options.database);
+        addPlantDay(admin, options.company, day);
+        progress(QStringLiteral("added %1 (%2) to company %3's calendar").arg(options.addPlantDay, day.description).arg(options.company));
+        return kOk;
+    }
+    for (const PlantDay& day : readPlantDays(options.company)) {
+        const QString when = day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
+        std::fputs(QStringLiteral("%1  %2\n").arg(when, -22).arg(day.description).toUtf8().constData(), stdout);
+    }
+    return kOk;
+}
+
 int run(const CliOptions& options)
 {
     auto steps = makeMapSteps();
@@ -543,6 +567,8 @@ int run(const CliOptions& options)
         say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
         return kNoDatabase;
     }
+    if (options.plantCalendarTask())
+        return plantCalendarTask(options);
     ProgressWait wait;
     setStatementWait(&wait);
     const MapFilters filters = resolveFilters(options);
