@@ -310,13 +310,16 @@ TEST_F(AuditTest, DaysAreDrawnAmongTheDaysWithDocumentsAndNoMore)
     const QStringList slaughter{QStringLiteral("abate")};
     ConferenciaDias check;
     DayChoice choice;
-    choice.count = 29;
+    // November less its Sundays, the holidays of the 2nd and 20th and the
+    // plant's day without slaughter, the 12th.
+    choice.count = 22;
     choice.seed = 7;
     check.run(pointers, slaughter, november(), choice);
-    EXPECT_EQ(check.daysWithDocuments().size(), 29);
-    EXPECT_FALSE(check.daysWithDocuments().contains(QDate(2026, 11, 12)));
+    EXPECT_EQ(check.daysWithDocuments().size(), 22);
+    for (const QDate& dayOff : {QDate(2026, 11, 1), QDate(2026, 11, 2), QDate(2026, 11, 12), QDate(2026, 11, 20)})
+        EXPECT_FALSE(check.daysWithDocuments().contains(dayOff)) << dayOff.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(check.days(), check.daysWithDocuments());
-    choice.count = 30;
+    choice.count = 23;
     EXPECT_THROW(check.run(pointers, slaughter, november(), choice), DayChoiceError);
 }
 
@@ -492,7 +495,7 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
          "JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto",
          "JOIN tavro_ven.recepcao_produto rp ON rp.id_recepcao_produto = irp.id_recepcao_produto "
          "JOIN tavro_ven.item_recepcao_produto par ON par.id_recepcao_produto = rp.id_recepcao_produto "
-         "AND par.sequencial_produto = irp.sequencial_produto"},
+         "AND par.id_item_recepcao_produto <= irp.id_item_recepcao_produto"},
         {"recebimento-interestadual", "label (municipality)", "s.cidade AS MUNICIPIO", "s.uf AS MUNICIPIO"},
         {"recebimento-interestadual", "company scope", "OR rp.codigo_empresa = :codigo_empresa",
          "OR rp.codigo_empresa >= :codigo_empresa"},
@@ -531,9 +534,13 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
         {"estoque", "label (description)", "MAX(DESCRICAO_SIF) AS DESCRICAO_SIF", "MAX(DESCRICAO) AS DESCRICAO_SIF"},
         {"estoque", "date", "SELECT DATA,", "SELECT DATA + interval '1 day' AS DATA,"},
     };
-    // Every day, so that the slaughter map's daily rows are all tied.
+    // Every day, so that the slaughter map's daily rows are all tied, of a
+    // period that opens on a working day (Tuesday the 3rd): a day window
+    // that skips the first day skips documents.
+    MapFilters period = november();
+    period.dataInicial = QDate(2026, 11, 3);
     DayChoice everyDay;
-    for (QDate day(2026, 11, 1); day.month() == 11; day = day.addDays(1))
+    for (QDate day = period.dataInicial; day.month() == 11; day = day.addDays(1))
         everyDay.days << day;
     for (const auto& fault : faults) {
         const QString name = QString::fromLatin1(fault.map);
@@ -548,7 +555,7 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
         };
         ConferenciaDias check;
         try {
-            check.run(pointers, {name}, november(), everyDay);
+            check.run(pointers, {name}, period, everyDay);
         } catch (const std::exception& e) {
             ADD_FAILURE() << fault.map << ": " << fault.kind << ": " << e.what();
         }
@@ -556,7 +563,7 @@ TEST_F(AuditTest, FaultsPlantedInEachMapAreFound)
         const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
         if (!shots.isEmpty() && QString::fromLatin1(fault.kind).startsWith(QStringLiteral("label"))) {
             RelatorioConferenciaDias report;
-            report.fill(check, november(), -1);
+            report.fill(check, period, -1);
             report.ppConferenciaDias.deviceType = QStringLiteral("PDFFile");
             report.ppConferenciaDias.textFileName =
                 shots + QStringLiteral("/conferencia-falha-%1.pdf").arg(QString::fromLatin1(fault.map));
