@@ -172,6 +172,7 @@ table tavro_pcp.pesagem_produto                    producao estoque
 table tavro_pcp.processo                           producao estoque
     id_processo                      number
 table tavro_pcp.tabela_pcp                         producao estoque form
+    codigo_empresa                   number  producao estoque
     data_fechamento                  date    producao estoque
     data_programacao                 date    producao estoque
     descricao                        text    form
@@ -230,6 +231,7 @@ table tavro_pec.propriedade_rural                  abate
     id_propriedade_rural             number
     nome                             text
 table tavro_pec.recebimento_gado                   abate
+    data_recebimento                 date
     id_ordem_compra_gado             number
     id_propriedade_rural             number
     quantidade                       number
@@ -300,6 +302,7 @@ table tavro_ven.ordem_venda                        vendas-internacionais estoque
 table tavro_ven.pedido                             vendas-estaduais vendas-internacionais estoque
     codigo_empresa                   number
     data_faturamento                 date
+    data_pedido                      date
     id_categoria_pedido              number
     id_cliente                       number  vendas-estaduais estoque
     id_pedido                        number

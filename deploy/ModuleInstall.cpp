@@ -161,8 +161,7 @@ QStringList firstReleaseObjects()
             QStringLiteral("tavro_fis.inconsistencia_pendente_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_pendente"),
             QStringLiteral("tavro_fis.inconsistencia_contabilizacao_linhas"),
-            QStringLiteral("tavro_fis.inconsistencia_contabilizacao"),
-            QStringLiteral("pcp063.dia_planta")};
+            QStringLiteral("tavro_fis.inconsistencia_contabilizacao")};
 }
 
 QStringList firstReleaseRoutines()

@@ -304,7 +304,7 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral(",")}, env, 2,
          QStringLiteral("--audit-days needs at least one day")},
         {november() + QStringList{QStringLiteral("--sample-days"), QStringLiteral("30")}, env, 2,
-         QStringLiteral("--sample-days: Conferência de Dias - Só 29 dias do período têm documentos dos mapas "
+         QStringLiteral("--sample-days: Conferência de Dias - Só 22 dias do período têm documentos dos mapas "
                         "escolhidos; não há como sortear 30.")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-11-03"),
                                   QStringLiteral("--sample-days"), QStringLiteral("2")},

@@ -373,7 +373,7 @@ TEST_F(MapaAbateTest, ReturnsTheRowsOfTheStatementAsTheRulesWordItOnTheDemoPlant
         QDate to;
     };
     for (const Case& c : {Case{1, 0, {2026, 11, 1}, {2026, 11, 30}}, Case{2, 22, {2026, 11, 3}, {2026, 11, 17}},
-                          Case{0, 0, {2026, 11, 20}, {2026, 11, 20}}, Case{3, 31, {2026, 11, 1}, {2026, 11, 30}}}) {
+                          Case{0, 0, {2026, 11, 19}, {2026, 11, 19}}, Case{3, 31, {2026, 11, 1}, {2026, 11, 30}}}) {
         filters.codigoEmpresa = c.company;
         filters.idLinhaProducao = c.line;
         filters.dataInicial = c.from;

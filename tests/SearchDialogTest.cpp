@@ -722,12 +722,13 @@ TEST_F(SearchButtonTest, CodeFieldsTakeTheChosenCodeAndNameIt)
          form->lbFamiliaRend, QStringLiteral("RENDIMENTO MIÚDOS")},
         {form->b_Linha, 1, QStringLiteral("CORTES BOVINOS"), {}, [this] { return form->NumLinha->text(); },
          form->lbLinha, QStringLiteral("CORTES BOVINOS")},
-        {form->b_Ordem, 0, QStringLiteral("1000002"), {}, value(form->NumOrdem), form->lbOrdem,
-         QStringLiteral("ORDEM DE PRODUÇÃO 2")},
+        // the first working day's (the 1st is a Sunday, the 2nd a holiday)
+        {form->b_Ordem, 0, QStringLiteral("1000022"), {}, value(form->NumOrdem), form->lbOrdem,
+         QStringLiteral("ORDEM DE PRODUÇÃO 22")},
         {form->b_Lote, 1, QStringLiteral("LOTE 3 DE 03/11/2026"), QStringLiteral("lote 3 "), value(form->NumLote),
          form->lbLote, QStringLiteral("LOTE 3 DE 03/11/2026")},
     };
-    const QStringList expectedCodes = strings({"1", "1010", "SP", "12", "2", "300", "1", "1000002", "3"});
+    const QStringList expectedCodes = strings({"1", "1010", "SP", "12", "2", "300", "1", "1000022", "3"});
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());

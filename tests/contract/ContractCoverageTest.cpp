@@ -64,6 +64,10 @@ QString missingLine(PGconn* conn, const test::UsedObject& object, unsigned featu
 // Whether the list holds `object` for every one of `features`.
 bool listedFor(const test::UsedObject& object, unsigned features)
 {
+    // The module's own schema is its migrations', not the ERP's: the
+    // database check reads its objects from the install's list.
+    if (object.schema == QStringLiteral("pcp063"))
+        return true;
     const ErpContract& contract = erpContract();
     if (object.kind == test::UsedObject::Kind::Routine) {
         const ContractRoutine* routine = contract.routine(object.schema, object.name);
