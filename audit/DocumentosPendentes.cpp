@@ -96,6 +96,7 @@ struct Design {
     QString what;
     QString one;
     QString pending;
+    QString pendingOne;
     QString unit = QStringLiteral("Kg");
     int exterior = -1; // the scope parameter, when the statement has one
 };
@@ -107,29 +108,35 @@ Design designOf(const QString& map, const MapFilters& f)
     if (map == QStringLiteral("abate"))
         return {kGadoSemAbateSql, QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
                 QStringLiteral("uma ordem de compra com gado recebido e ainda não abatido"),
-                QStringLiteral("o mapa as mostra quando o gado for abatido"), QStringLiteral("cab.")};
+                QStringLiteral("o mapa as mostra quando o gado for abatido"),
+                QStringLiteral("o mapa a mostra quando o gado for abatido"), QStringLiteral("cab.")};
     // Open receptions are on the maps when the user asks for them.
     const bool openLeftOut = f.chkEncerrados && !f.chkAbertos;
     if (map == QStringLiteral("recebimento-interestadual") && openLeftOut)
         return {kRecepcoesAbertasSql, QStringLiteral("recepções não encerradas"),
                 QStringLiteral("uma recepção não encerrada"),
-                QStringLiteral("o mapa as mostra quando forem encerradas"), QStringLiteral("Kg"), 0};
+                QStringLiteral("o mapa as mostra quando forem encerradas"),
+                QStringLiteral("o mapa a mostra quando for encerrada"), QStringLiteral("Kg"), 0};
     if (map == QStringLiteral("recebimento-importacao") && openLeftOut)
         return {kRecepcoesAbertasSql, QStringLiteral("recepções não encerradas"),
                 QStringLiteral("uma recepção não encerrada"),
-                QStringLiteral("o mapa as mostra quando forem encerradas"), QStringLiteral("Kg"), 1};
+                QStringLiteral("o mapa as mostra quando forem encerradas"),
+                QStringLiteral("o mapa a mostra quando for encerrada"), QStringLiteral("Kg"), 1};
     if (map == QStringLiteral("vendas-estaduais"))
         return {kPedidosNaoFaturadosSql, QStringLiteral("pedidos não faturados"),
                 QStringLiteral("um pedido não faturado"),
-                QStringLiteral("o mapa os mostra quando forem faturados"), QStringLiteral("Kg"), 0};
+                QStringLiteral("o mapa os mostra quando forem faturados"),
+                QStringLiteral("o mapa o mostra quando for faturado"), QStringLiteral("Kg"), 0};
     if (map == QStringLiteral("vendas-internacionais"))
         return {kPedidosNaoFaturadosSql, QStringLiteral("pedidos não faturados"),
                 QStringLiteral("um pedido não faturado"),
-                QStringLiteral("o mapa os mostra quando forem faturados"), QStringLiteral("Kg"), 1};
+                QStringLiteral("o mapa os mostra quando forem faturados"),
+                QStringLiteral("o mapa o mostra quando for faturado"), QStringLiteral("Kg"), 1};
     if (map == QStringLiteral("producao"))
         return {kTabelasAbertasSql, QStringLiteral("tabelas PCP não fechadas até o fim do período"),
                 QStringLiteral("uma tabela PCP não fechada até o fim do período"),
-                QStringLiteral("o mapa do período mostra o que produziram quando forem fechadas nele")};
+                QStringLiteral("o mapa do período mostra o que produziram quando forem fechadas nele"),
+                QStringLiteral("o mapa do período mostra o que produziu quando for fechada nele")};
     return {};
 }
 
@@ -138,7 +145,7 @@ Design designOf(const QString& map, const MapFilters& f)
 UnfinishedDocuments unfinishedDocuments(const QString& mapName, const MapFilters& filters)
 {
     const Design design = designOf(mapName, filters);
-    UnfinishedDocuments unfinished{design.what, design.one, design.pending, design.unit, {}};
+    UnfinishedDocuments unfinished{design.what, design.one, design.pending, design.pendingOne, design.unit, {}};
     if (!design.sql)
         return unfinished;
     Query query;

@@ -465,7 +465,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
                             days.size() <= 8 ? days.join(QStringLiteral(", "))
                                              : days.mid(0, 8).join(QStringLiteral(", ")) +
                                                    QStringLiteral(" e mais %1").arg(days.size() - 8),
-                            unfinished.pending);
+                            count == 1 ? unfinished.pendingOne : unfinished.pending);
     m_findings.push_back(std::move(finding));
 }
 

@@ -70,6 +70,13 @@ CREATE FUNCTION tavro_demo.do_dia(p_dia date, n integer) RETURNS integer
                 ELSE greatest(1, ceil(n * tavro_demo.jornada(p_dia))::integer) END
 $$;
 
+-- Receptions a day: the trucks come on Saturdays as on weekdays, none on a
+-- day off.
+CREATE FUNCTION tavro_demo.recepcoes_do_dia(p_dia date, p_volume integer) RETURNS integer
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN tavro_demo.jornada(p_dia) = 0 THEN 0 ELSE 2 * p_volume END
+$$;
+
 -- Whether day d (from p_inicio) is the deliberate day of its block of 30
 -- at p_posicao (0-based): the first full working day on or after it, so
 -- that a weekend or a holiday never swallows it.
@@ -531,7 +538,7 @@ END $$;
 CREATE PROCEDURE tavro_demo.gera_recepcoes(p_inicio date, p_dias integer, p_volume integer)
     LANGUAGE plpgsql AS $$
 BEGIN
-    -- 2 x volume receptions a day per company, of every type; one in eight
+    -- 2 x volume receptions a working day per company (Saturdays too), of every type; one in eight
     -- from abroad, never the day's last, so that every day has Brazilian
     -- ones, and the day's last closed; the last days' ones still open. Every third day's first
     -- reception comes from abroad, its type cycling through all six, and
@@ -551,9 +558,9 @@ BEGIN
                          OR (ciclo AND (d / 3) % 4 = 1) THEN NULL
                     ELSE p_inicio + d + 1 + TIME '08:00' END
           FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d, n, n = 1 AND d % 3 = 0 AS ciclo,
-                       tavro_demo.do_dia(p_inicio + d, 2 * p_volume) AS ultima
+                       tavro_demo.recepcoes_do_dia(p_inicio + d, p_volume) AS ultima
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
-                       LATERAL generate_series(1, tavro_demo.do_dia(p_inicio + d, 2 * p_volume)) n) b
+                       LATERAL generate_series(1, tavro_demo.recepcoes_do_dia(p_inicio + d, p_volume)) n) b
          ORDER BY id;
 
     -- Eight items a reception; nine in ten are boxes registered on receipt.
@@ -580,19 +587,21 @@ BEGIN
     -- Every fifth day's second order is a warehouse shipment of origin R and
     -- every Wednesday's third order goes abroad and comes partly back, so
     -- that each month has both. Every day's first order goes abroad, as a
-    -- plant that exports ships every day. Invoices are dated by day, a few with the
+    -- plant that exports ships every day, and its last is a sale at home,
+    -- invoiced. Invoices are dated by day, a few with the
     -- time of day.
     CREATE TEMP TABLE demo_pedido ON COMMIT DROP AS
         SELECT id, c, d,
                CASE WHEN armazem_r THEN 'ARM'
                     WHEN exportacao_dev OR exportacao_diaria THEN 'EXP'
+                    WHEN interna_diaria THEN 'INT'
                     WHEN tavro_demo.h(id, 1) < 0.14 THEN 'EXP'
                     WHEN tavro_demo.h(id, 1) < 0.19 THEN 'ARM'
                     ELSE 'INT' END AS tipo,
-               armazem_r, exportacao_dev, exportacao_diaria
+               armazem_r, exportacao_dev, exportacao_diaria, interna_diaria
           FROM (SELECT (c * 100000000::bigint + d * 10000 + n) AS id, c, d,
                        n = 2 AND d % 5 = 0 AS armazem_r, n = 3 AND extract(isodow FROM p_inicio + d) = 3 AS exportacao_dev,
-                       n = 1 AS exportacao_diaria
+                       n = 1 AS exportacao_diaria, n = tavro_demo.do_dia(p_inicio + d, 10 * p_volume) AS interna_diaria
                   FROM generate_series(1, 3) c, generate_series(0, p_dias - 1) d,
                        LATERAL generate_series(1, tavro_demo.do_dia(p_inicio + d, 10 * p_volume)) n) b;
 
@@ -601,11 +610,13 @@ BEGIN
         SELECT id, c,
                -- the daily export goes to a customer whose country is known
                1000 + CASE WHEN exportacao_diaria THEN tavro_demo.hi(id, 3, 241, 278)
-                           WHEN tipo = 'EXP' OR tavro_demo.h(id, 2) < 0.02 THEN tavro_demo.hi(id, 3, 241, 280)
+                           WHEN tipo = 'EXP' OR (tavro_demo.h(id, 2) < 0.02 AND NOT interna_diaria)
+                           THEN tavro_demo.hi(id, 3, 241, 280)
                            ELSE tavro_demo.hi(id, 3, 1, 240) END,
                CASE tipo WHEN 'EXP' THEN 2 WHEN 'ARM' THEN 3 ELSE 1 + 3 * (id % 2)::int END,
-               CASE WHEN tavro_demo.h(id, 4) < 0.9 OR armazem_r OR exportacao_dev OR exportacao_diaria THEN 'F' ELSE 'A' END,
-               CASE WHEN tavro_demo.h(id, 5) < 0.03 OR armazem_r THEN 'R' ELSE NULL END,
+               CASE WHEN tavro_demo.h(id, 4) < 0.9 OR armazem_r OR exportacao_dev OR exportacao_diaria OR interna_diaria
+                    THEN 'F' ELSE 'A' END,
+               CASE WHEN (tavro_demo.h(id, 5) < 0.03 AND NOT interna_diaria) OR armazem_r THEN 'R' ELSE NULL END,
                p_inicio + d - 3,
                p_inicio + d + CASE WHEN tavro_demo.h(id, 6) < 0.05
                                    THEN make_interval(mins => tavro_demo.hi(id, 6, 0, 1439))

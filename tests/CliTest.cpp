@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "db/ValueText.h"
+#include "tests/support/TestDatabase.h"
 #include "report/DisplayFormat.h"
 #include "tests/support/XlsxReader.h"
 
@@ -266,6 +267,54 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
     EXPECT_TRUE(text.contains(QStringLiteral("Kg abatidos por dia")));
 }
 
+TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
+{
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("recebimento-importacao");
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review")});
+    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (Kg recebidos): dias e níveis não "
+                                                "avaliados: movimento em")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
+                                                "recebimento-importacao (Kg recebidos).")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("os mapas podem seguir")));
+}
+
+// The company's own days, added by the ERP's owner (the test's login) and
+// read back; the ERP's role may read them and not add one.
+TEST(CliTest, ThePlantsCalendarIsListedAndAddedTo)
+{
+    pcp063::test::Connection db = pcp063::test::connectTestDatabase();
+    const auto forget = [&] {
+        pcp063::test::run(db.get(), QStringLiteral("delete from pcp063.dia_planta where codigo_empresa = 2 and "
+                                                   "(dia = '2027-05-13' or feriado_movel = 'corpus-christi')"));
+    };
+    forget();
+    const QStringList company{QStringLiteral("--company"), QStringLiteral("2")};
+    const auto add = [&](const QString& day, const QString& note) {
+        return pcp063(QStringList{QStringLiteral("--add-plant-day"), day, QStringLiteral("--note"), note} + company);
+    };
+    EXPECT_EQ(add(QStringLiteral("2027-05-13"), QStringLiteral("Aniversário da cidade")).exitCode, 0);
+    EXPECT_EQ(add(QStringLiteral("corpus-christi"), QStringLiteral("Corpus Christi")).exitCode, 0);
+    const Outcome again = add(QStringLiteral("2027-05-13"), QStringLiteral("Outra vez"));
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("pcp063: company 2 already keeps 2027-05-13 in its calendar")))
+        << again.err.toStdString();
+    const Outcome list = pcp063(QStringList{QStringLiteral("--plant-days")} + company);
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("corpus-christi (todo ano)  Corpus Christi\n"))) << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("2027-05-13              Aniversário da cidade\n"))) << list.out.toStdString();
+    // A member of the ERP's role, as the maps' users are.
+    auto member = QProcessEnvironment::systemEnvironment();
+    member.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c role=tavro_user"));
+    const Outcome refused = pcp063(QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-05-14"),
+                                               QStringLiteral("--note"), QStringLiteral("x")} + company, member);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("permission denied"))) << refused.err.toStdString();
+    forget();
+}
+
 TEST(CliTest, EachFailureHasItsLineAndExitCode)
 {
     QTemporaryDir dir;
@@ -313,6 +362,16 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
          QStringLiteral("--seed goes with --sample-days")},
         {november() + QStringList{QStringLiteral("--review"), QStringLiteral("--coverage")}, env, 2,
          QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")},
+        {QStringList{QStringLiteral("--plant-days")}, env, 2,
+         QStringLiteral("the plant's calendar needs a company (--company N)")},
+        {november() + QStringList{QStringLiteral("--plant-days")}, env, 2,
+         QStringLiteral("the plant's calendar takes a company only: no map, period or output")},
+        {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-30"), QStringLiteral("--company"),
+                     QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x")},
+         env, 2, QStringLiteral("--add-plant-day: '2027-02-30' is not a date (YYYY-MM-DD)")},
+        {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
+                     QStringLiteral("1")},
+         env, 2, QStringLiteral("--add-plant-day needs --note TEXT: what the day is")},
     };
     for (const Case& c : cases) {
         const Outcome run = pcp063(c.arguments, c.environment);

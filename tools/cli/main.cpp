@@ -524,7 +524,14 @@ int plantCalendarTask(const CliOptions& options)
             day.day = QDate::fromString(options.addPlantDay, Qt::ISODate);
         day.description = options.note.trimmed();
         deploy::AdminSession admin(options.database);
-        addPlantDay(admin, options.company, day);
+        try {
+            addPlantDay(admin, options.company, day);
+        } catch (const DatabaseError& e) {
+            if (e.sqlState() != QStringLiteral("23505"))
+                throw;
+            say(QStringLiteral("company %1 already keeps %2 in its calendar").arg(options.company).arg(options.addPlantDay));
+            return kFailed;
+        }
         progress(QStringLiteral("added %1 (%2) to company %3's calendar").arg(options.addPlantDay, day.description).arg(options.company));
         return kOk;
     }
