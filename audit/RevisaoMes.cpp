@@ -201,16 +201,28 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QD
     if (daysWithRows(values, holidays) < kFewestDays)
         return {};
     const std::vector<double> levels = usualLevels(values, first, holidays);
+    // The spread of a day's own group when the group has days enough, else
+    // of every day: a Saturday matched by its own level would otherwise
+    // narrow the weekdays' spread.
     std::vector<double> distances;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (levels[i] != 0)
-            distances.push_back(std::abs(values[i] - levels[i]));
-    const double mad = median(distances);
+    std::vector<std::vector<double>> byGroup(3);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (levels[i] == 0)
+            continue;
+        distances.push_back(std::abs(values[i] - levels[i]));
+        byGroup[levelGroup(first, i)].push_back(distances.back());
+    }
+    const double overallMad = median(distances);
+    std::vector<double> mads(3, overallMad);
+    for (std::size_t group = 0; group < byGroup.size(); ++group)
+        if (byGroup[group].size() >= kFewestDays)
+            mads[group] = median(byGroup[group]);
     std::vector<std::size_t> days;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (levels[i] == 0)
             continue;
         const double distance = std::abs(values[i] - levels[i]);
+        const double mad = mads[levelGroup(first, i)];
         // Far means half the usual level away or more: a month of even days
         // has a small MAD, and a plant does not call a day a third below
         // the usual one unusual. A fixed daily quota has a MAD of zero and
@@ -292,8 +304,9 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
     series.flagged.assign(series.values.size(), false);
     const QDate first = series.first;
     auto add = [&](std::size_t i, ReviewFinding::Kind kind, const QString& text, double figure, const QString& figureUnit) {
-        series.flagged[i] = true;
         m_findings.push_back({kind, series.map, series.title, series.day(i), text, figure, figureUnit, series.measure, {}});
+        // The chart marks what is to be looked at, not what is told.
+        series.flagged[i] = series.flagged[i] || !m_findings.back().informative();
     };
     if (judgesDays) {
         for (std::size_t i = 0; i < series.values.size(); ++i)

@@ -89,9 +89,11 @@ std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& 
 
 // Days far from the usual level of their kind of day (Monday to Friday,
 // Saturday, Sunday: a Saturday is compared with the period's Saturdays when
-// it has three with rows, else with every day): half that level or more away from it and, unless the distances'
-// MAD is zero (a fixed daily quota), a modified z-score 0.6745 d / MAD
-// beyond 3.5. Holidays and days without rows are not judged.
+// it has three with rows, else with every day): half that level or more
+// away from it and, unless the distances' MAD is zero (a fixed daily
+// quota), a modified z-score 0.6745 d / MAD beyond 3.5, the MAD of the
+// day's kind when it has seven days with rows, else of every day.
+// Holidays and days without rows are not judged.
 std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first,
                                      const std::vector<bool>& holidays);
 
