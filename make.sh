@@ -92,6 +92,16 @@ demo)
     PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company "$company" --from "$from" --to "$to" \
       --coverage --pdf "$build/demo-maps/cobertura-$company.pdf" || [ $? -eq 6 ]
   done
+  # The month's review of the latest calendar month wholly in the demo's
+  # days, company 1: exit 10, the demo plant's deliberate days are findings.
+  month_end=$(date -d "$(date -d yesterday +%Y-%m-01) +1 month -1 day" +%F)
+  [ "$month_end" = "$to" ] || month_end=$(date -d "$(date -d yesterday +%Y-%m-01) -1 day" +%F)
+  month_start=$(date -d "$month_end" +%Y-%m-01)
+  if [[ ! "$month_start" < "$from" ]]; then
+    echo "== the month's review of company 1, $month_start to $month_end, in $build/demo-maps/revisao-1.pdf"
+    PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company 1 --from "$month_start" --to "$month_end" \
+      --review --pdf "$build/demo-maps/revisao-1.pdf" || [ $? -eq 10 ]
+  fi
   form=modal
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then form=modeless; export QT_QPA_PLATFORM=offscreen; fi
   PGDATABASE=pcp063_demo "$build/tools/pcp063-host" --form "$form"

@@ -11,7 +11,8 @@ namespace {
 // document, over the company's period as the maps read it (the first day's
 // midnight to the last day's 23:59:59) and the companies the login may see.
 
-// Cattle received on a purchase order that has no slaughter lot yet.
+// Cattle received on a purchase order that has no slaughter lot yet, of
+// the slaughter line the user chose (0: every line).
 const char* const kGadoSemAbateSql = R"SQL(
 SELECT 'Ordem de compra ' || CAST(oc.id_ordem_compra_gado AS varchar) AS documento,
        MIN(rg.data_recebimento) AS dia, SUM(COALESCE(rg.quantidade, 0)) AS quantidade
@@ -21,6 +22,7 @@ SELECT 'Ordem de compra ' || CAST(oc.id_ordem_compra_gado AS varchar) AS documen
    AND tavro.permissao_empresa(oc.codigo_empresa) = 1
    AND rg.data_recebimento >= date_trunc('day', :data_inicial)
    AND rg.data_recebimento <= date_trunc('day', :data_final) + interval '23:59:59'
+   AND (:id_linha_producao = 0 OR oc.id_linha_producao = :id_linha_producao)
    AND NOT EXISTS (SELECT 1 FROM tavro_pec.lote_abate la WHERE la.id_ordem_compra_gado = oc.id_ordem_compra_gado)
  GROUP BY oc.id_ordem_compra_gado
  ORDER BY 2, 1)SQL";
@@ -95,48 +97,79 @@ struct Design {
     const char* sql = nullptr;
     QString what;
     QString one;
+    QString dated;
+    QString datedOne;
     QString pending;
     QString pendingOne;
     QString unit = QStringLiteral("Kg");
     int exterior = -1; // the scope parameter, when the statement has one
 };
 
+Design cattle()
+{
+    return {kGadoSemAbateSql,
+            QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
+            QStringLiteral("uma ordem de compra com gado recebido e ainda não abatido"),
+            QStringLiteral("recebido em"),
+            QStringLiteral("recebido em"),
+            QStringLiteral("o mapa as mostra quando o gado for abatido"),
+            QStringLiteral("o mapa a mostra quando o gado for abatido"),
+            QStringLiteral("cab.")};
+}
 
+Design openReceptions(int exterior)
+{
+    return {kRecepcoesAbertasSql,
+            QStringLiteral("recepções não encerradas"),
+            QStringLiteral("uma recepção não encerrada"),
+            QStringLiteral("recebidas em"),
+            QStringLiteral("recebida em"),
+            QStringLiteral("o mapa as mostra quando forem encerradas"),
+            QStringLiteral("o mapa a mostra quando for encerrada"),
+            QStringLiteral("Kg"),
+            exterior};
+}
+
+Design ordersNotInvoiced(int exterior)
+{
+    return {kPedidosNaoFaturadosSql,
+            QStringLiteral("pedidos não faturados"),
+            QStringLiteral("um pedido não faturado"),
+            QStringLiteral("com data de"),
+            QStringLiteral("com data de"),
+            QStringLiteral("o mapa os mostra quando forem faturados"),
+            QStringLiteral("o mapa o mostra quando for faturado"),
+            QStringLiteral("Kg"),
+            exterior};
+}
+
+Design openTables()
+{
+    return {kTabelasAbertasSql,
+            QStringLiteral("tabelas PCP não fechadas até o fim do período"),
+            QStringLiteral("uma tabela PCP não fechada até o fim do período"),
+            QStringLiteral("programadas em"),
+            QStringLiteral("programada em"),
+            QStringLiteral("o que produziram entra no mapa do período em que forem fechadas"),
+            QStringLiteral("o que produziu entra no mapa do período em que for fechada")};
+}
 
 Design designOf(const QString& map, const MapFilters& f)
 {
-    if (map == QStringLiteral("abate"))
-        return {kGadoSemAbateSql, QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
-                QStringLiteral("uma ordem de compra com gado recebido e ainda não abatido"),
-                QStringLiteral("o mapa as mostra quando o gado for abatido"),
-                QStringLiteral("o mapa a mostra quando o gado for abatido"), QStringLiteral("cab.")};
     // Open receptions are on the maps when the user asks for them.
     const bool openLeftOut = f.chkEncerrados && !f.chkAbertos;
+    if (map == QStringLiteral("abate"))
+        return cattle();
     if (map == QStringLiteral("recebimento-interestadual") && openLeftOut)
-        return {kRecepcoesAbertasSql, QStringLiteral("recepções não encerradas"),
-                QStringLiteral("uma recepção não encerrada"),
-                QStringLiteral("o mapa as mostra quando forem encerradas"),
-                QStringLiteral("o mapa a mostra quando for encerrada"), QStringLiteral("Kg"), 0};
+        return openReceptions(0);
     if (map == QStringLiteral("recebimento-importacao") && openLeftOut)
-        return {kRecepcoesAbertasSql, QStringLiteral("recepções não encerradas"),
-                QStringLiteral("uma recepção não encerrada"),
-                QStringLiteral("o mapa as mostra quando forem encerradas"),
-                QStringLiteral("o mapa a mostra quando for encerrada"), QStringLiteral("Kg"), 1};
+        return openReceptions(1);
     if (map == QStringLiteral("vendas-estaduais"))
-        return {kPedidosNaoFaturadosSql, QStringLiteral("pedidos não faturados"),
-                QStringLiteral("um pedido não faturado"),
-                QStringLiteral("o mapa os mostra quando forem faturados"),
-                QStringLiteral("o mapa o mostra quando for faturado"), QStringLiteral("Kg"), 0};
+        return ordersNotInvoiced(0);
     if (map == QStringLiteral("vendas-internacionais"))
-        return {kPedidosNaoFaturadosSql, QStringLiteral("pedidos não faturados"),
-                QStringLiteral("um pedido não faturado"),
-                QStringLiteral("o mapa os mostra quando forem faturados"),
-                QStringLiteral("o mapa o mostra quando for faturado"), QStringLiteral("Kg"), 1};
+        return ordersNotInvoiced(1);
     if (map == QStringLiteral("producao"))
-        return {kTabelasAbertasSql, QStringLiteral("tabelas PCP não fechadas até o fim do período"),
-                QStringLiteral("uma tabela PCP não fechada até o fim do período"),
-                QStringLiteral("o mapa do período mostra o que produziram quando forem fechadas nele"),
-                QStringLiteral("o mapa do período mostra o que produziu quando for fechada nele")};
+        return openTables();
     return {};
 }
 
@@ -145,7 +178,8 @@ Design designOf(const QString& map, const MapFilters& f)
 UnfinishedDocuments unfinishedDocuments(const QString& mapName, const MapFilters& filters)
 {
     const Design design = designOf(mapName, filters);
-    UnfinishedDocuments unfinished{design.what, design.one, design.pending, design.pendingOne, design.unit, {}};
+    UnfinishedDocuments unfinished{design.what, design.one, design.dated, design.datedOne,
+                                   design.pending, design.pendingOne, design.unit, {}};
     if (!design.sql)
         return unfinished;
     Query query;
@@ -153,6 +187,8 @@ UnfinishedDocuments unfinishedDocuments(const QString& mapName, const MapFilters
     query.param(QStringLiteral("codigo_empresa")).setFloat(filters.codigoEmpresa);
     query.param(QStringLiteral("data_inicial")).setDateTime(filters.dataInicial.startOfDay());
     query.param(QStringLiteral("data_final")).setDateTime(filters.dataFinal.startOfDay());
+    if (query.hasParam(QStringLiteral("id_linha_producao")))
+        query.param(QStringLiteral("id_linha_producao")).setFloat(filters.idLinhaProducao);
     if (query.hasParam(QStringLiteral("tipos")))
         query.param(QStringLiteral("tipos")).setText(receptionTypes(filters));
     if (design.exterior >= 0)

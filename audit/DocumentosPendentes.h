@@ -22,6 +22,8 @@ struct UnfinishedDocument {
 struct UnfinishedDocuments {
     QString what;    // after a count: "recepções não encerradas", ...
     QString one;     // a single one: "uma recepção não encerrada"
+    QString dated;      // before their days: "recebidas em"
+    QString datedOne;
     QString pending;    // what takes them onto the map: "o mapa as mostra quando forem encerradas"
     QString pendingOne; // the same of a single one
     QString unit; // "Kg" or "cab."

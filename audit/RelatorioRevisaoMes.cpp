@@ -57,8 +57,9 @@ QStringList listedDocuments(const ReviewFinding& finding)
     constexpr int kListed = 30;
     if (finding.documents.size() <= kListed)
         return finding.documents;
+    const qsizetype more = finding.documents.size() - kListed;
     return finding.documents.mid(0, kListed)
-           << QStringLiteral("e mais %1 documentos").arg(finding.documents.size() - kListed);
+           << (more == 1 ? QStringLiteral("e mais um documento") : QStringLiteral("e mais %1 documentos").arg(more));
 }
 
 QString reviewVerdict(const RevisaoMes& review)

@@ -76,6 +76,9 @@ constexpr std::size_t kFewestDays = 7;
 // A group of days (Saturdays, say) has a level of its own with this many
 // days with rows.
 constexpr std::size_t kFewestOfAGroup = 3;
+// The weeks before the period that tell the weekdays a map works when the
+// period alone cannot.
+constexpr std::size_t kHistoryDays = 28;
 
 std::size_t weekdayOf(const QDate& first, std::size_t i)
 {
@@ -88,9 +91,15 @@ const QLocale& brazil()
     return locale;
 }
 
-QString dayAndWeekday(const QDate& day)
+// A day as the findings name it: with the year when the period spans two.
+QString shortDate(const QDate& day, bool withYear)
 {
-    return day.toString(QStringLiteral("dd/MM")) + QStringLiteral(" (") + brazil().dayName(day.dayOfWeek()) + u')';
+    return day.toString(withYear ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM"));
+}
+
+QString dayAndWeekday(const QDate& day, bool withYear)
+{
+    return shortDate(day, withYear) + QStringLiteral(" (") + brazil().dayName(day.dayOfWeek()) + u')';
 }
 
 QString number(double value, int decimals)
@@ -108,23 +117,18 @@ std::size_t levelGroup(const QDate& first, std::size_t i)
 }
 
 // The usual level of each day with rows that is not a holiday: the median
-// of its group's days when the group has enough days with rows, else the
-// median of every such day. 0 for the days not judged.
+// of its group's days when the group has enough days with rows. 0 for the
+// days not judged.
 std::vector<double> usualLevels(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
-    std::vector<double> all;
     std::vector<std::vector<double>> byGroup(3);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == 0 || holidays[i])
-            continue;
-        all.push_back(values[i]);
-        byGroup[levelGroup(first, i)].push_back(values[i]);
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] != 0 && !holidays[i])
+            byGroup[levelGroup(first, i)].push_back(values[i]);
     std::vector<double> levels(values.size(), 0);
-    if (all.empty())
-        return levels;
-    const double overall = median(all);
-    std::vector<double> ofGroup(3, overall);
+    // A group of too few days (a Sunday's odd truck) has no level of its
+    // own, and its days are not judged against the others'.
+    std::vector<double> ofGroup(3, 0);
     for (std::size_t group = 0; group < byGroup.size(); ++group)
         if (byGroup[group].size() >= kFewestOfAGroup)
             ofGroup[group] = median(byGroup[group]);
@@ -174,7 +178,12 @@ std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate
 
 std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
-    const std::vector<bool> working = workingWeekdays(values, first, holidays);
+    return missingRuns(values, first, holidays, workingWeekdays(values, first, holidays));
+}
+
+std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays,
+                                const std::vector<bool>& working)
+{
     std::vector<DayRun> runs;
     std::optional<DayRun> open;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -236,14 +245,23 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QD
 
 QString whyNotJudged(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
-    const std::vector<bool> working = workingWeekdays(values, first, holidays);
+    return whyNotJudged(values, holidays, workingWeekdays(values, first, holidays), values.size());
+}
+
+QString whyNotJudged(const std::vector<double>& values, const std::vector<bool>& holidays,
+                     const std::vector<bool>& working, std::size_t daysSeen)
+{
     const std::size_t withRows = daysWithRows(values, holidays);
     const auto days = [](std::size_t n) {
         return n == 1 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(n);
     };
-    if (std::count(working.begin(), working.end(), true) == 0)
+    if (std::count(working.begin(), working.end(), true) == 0) {
+        if (daysSeen < 14)
+            return QStringLiteral("%1 de documentos, poucos para dizer em que dias da semana o mapa se move")
+                .arg(days(daysSeen));
         return withRows == 0 ? QStringLiteral("nenhum dia com movimento no período")
                              : QStringLiteral("movimento em %1, sem dia da semana em que se repita").arg(days(withRows));
+    }
     if (withRows < kFewestDays)
         return QStringLiteral("só %1 com movimento, poucos para um nível usual").arg(days(withRows));
     return QString();
@@ -261,8 +279,9 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
     m_findings.clear();
     m_holidays.clear();
     m_calendar = calendar;
-    if (filters.dataFinal < filters.dataInicial)
+    if (!filters.dataInicial.isValid() || !filters.dataFinal.isValid() || filters.dataFinal < filters.dataInicial)
         return; // a period without days has nothing to review
+    m_withYear = filters.dataInicial.year() != filters.dataFinal.year();
     for (QDate day = filters.dataInicial; day <= filters.dataFinal; day = day.addDays(1))
         m_holidays.push_back(m_calendar.isHoliday(day));
     for (MapStep* step : steps) {
@@ -296,10 +315,13 @@ QStringList RevisaoMes::notJudged() const
     return names;
 }
 
-// `judgesDays`: the series whose missing days and holidays are the map's
+// `judgesDays`: the series whose missing days and days off are the map's
 // (kilograms); the others (a slaughter's heads) are judged on levels only,
 // and a day the map's kilograms already name is not named again.
-void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesDays)
+// `pattern`: the weekdays the map works, `daysSeen` the days they were
+// learnt from.
+void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
+                           std::size_t daysSeen)
 {
     series.flagged.assign(series.values.size(), false);
     const QDate first = series.first;
@@ -308,27 +330,28 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
         // The chart marks what is to be looked at, not what is told.
         series.flagged[i] = series.flagged[i] || !m_findings.back().informative();
     };
+    const int decimals = unit == QStringLiteral("Kg") ? 3 : 0;
     if (judgesDays) {
         for (std::size_t i = 0; i < series.values.size(); ++i)
             if (m_holidays[i] && series.values[i] != 0)
                 add(i, ReviewFinding::Kind::HolidayWorked,
-                    QStringLiteral("%1 no feriado de %2 (%3)")
-                        .arg(series.measure, dayAndWeekday(series.day(i)), m_calendar.holiday(series.day(i))),
+                    QStringLiteral("Movimento em dia sem expediente (%1), %2: %3 %4")
+                        .arg(m_calendar.holiday(series.day(i)), dayAndWeekday(series.day(i), m_withYear),
+                             number(series.values[i], decimals), series.measure),
                     series.values[i], unit);
     }
-    series.notJudged = whyNotJudged(series.values, first, m_holidays);
-    if (!series.notJudged.isEmpty()) {
-        m_series.push_back(std::move(series));
-        return;
-    }
-    if (judgesDays) {
-        for (const DayRun& run : missingRuns(series.values, first, m_holidays)) {
+    series.notJudged = whyNotJudged(series.values, m_holidays, pattern, daysSeen);
+    const bool hasWorkingDays = std::count(pattern.begin(), pattern.end(), true) > 0;
+    if (judgesDays && hasWorkingDays) {
+        const auto zero = [](double value) { return value == 0; };
+        for (const DayRun& run : missingRuns(series.values, first, m_holidays, pattern)) {
             QString text = run.workingDays == 1
-                               ? QStringLiteral("Nenhum documento no dia útil %1").arg(dayAndWeekday(series.day(run.first)))
+                               ? QStringLiteral("Nenhum documento no dia útil %1")
+                                     .arg(dayAndWeekday(series.day(run.first), m_withYear))
                                : QStringLiteral("Nenhum documento em %1 dias úteis seguidos, de %2 a %3")
                                      .arg(run.workingDays)
-                                     .arg(dayAndWeekday(series.day(run.first)), dayAndWeekday(series.day(run.last)));
-            const auto zero = [](double value) { return value == 0; };
+                                     .arg(dayAndWeekday(series.day(run.first), m_withYear),
+                                          dayAndWeekday(series.day(run.last), m_withYear));
             const auto runFirst = series.values.begin() + static_cast<std::ptrdiff_t>(run.first);
             const auto runLast = series.values.begin() + static_cast<std::ptrdiff_t>(run.last);
             if (std::all_of(runLast, series.values.end(), zero))
@@ -336,27 +359,68 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
             else if (std::all_of(series.values.begin(), runFirst, zero))
                 text += QStringLiteral(", desde o início do período");
             for (std::size_t i = run.first; i <= run.last; ++i)
-                series.flagged[i] = series.flagged[i] || (!m_holidays[i] && series.values[i] == 0);
+                series.flagged[i] = series.flagged[i] ||
+                                    (!m_holidays[i] && series.values[i] == 0 && pattern[weekdayOf(first, i)]);
             m_findings.push_back({ReviewFinding::Kind::MissingDays, series.map, series.title, series.day(run.first), text,
                                   static_cast<double>(run.workingDays),
                                   run.workingDays == 1 ? QStringLiteral("dia útil") : QStringLiteral("dias úteis"),
                                   series.measure, {}});
         }
     }
-    const std::vector<double> levels = usualLevels(series.values, first, m_holidays);
-    for (std::size_t i : unusualDays(series.values, first, m_holidays)) {
-        const bool named = std::any_of(m_findings.begin(), m_findings.end(), [&](const ReviewFinding& f) {
-            return f.kind == ReviewFinding::Kind::UnusualLevel && f.map == series.map && f.day == series.day(i);
-        });
-        if (named)
-            continue;
-        const int decimals = unit == QStringLiteral("Kg") ? 3 : 0;
-        add(i, ReviewFinding::Kind::UnusualLevel,
-            QStringLiteral("%1: %2 no dia; o usual é %3").arg(series.measure, number(series.values[i], decimals),
-                                                              number(levels[i], decimals)),
-            series.values[i], unit);
+    if (hasWorkingDays) {
+        const std::vector<double> levels = usualLevels(series.values, first, m_holidays);
+        for (std::size_t i : unusualDays(series.values, first, m_holidays)) {
+            const bool named = std::any_of(m_findings.begin(), m_findings.end(), [&](const ReviewFinding& f) {
+                return f.kind == ReviewFinding::Kind::UnusualLevel && f.map == series.map && f.day == series.day(i);
+            });
+            if (named)
+                continue;
+            add(i, ReviewFinding::Kind::UnusualLevel,
+                QStringLiteral("%1: %2 no dia; o usual é %3").arg(series.measure, number(series.values[i], decimals),
+                                                                  number(levels[i], decimals)),
+                series.values[i], unit);
+        }
     }
     m_series.push_back(std::move(series));
+}
+
+// The weekdays `step` works, from the period's kilograms or, when the
+// period alone cannot tell (shorter than four weeks, or a long stop in it),
+// from the four weeks before it.
+std::pair<std::vector<bool>, std::size_t> RevisaoMes::workPattern(MapStep& step, const MapFilters& filters,
+                                                                  const std::vector<double>& kilograms)
+{
+    std::vector<bool> pattern = workingWeekdays(kilograms, filters.dataInicial, m_holidays);
+    if (kilograms.size() >= kHistoryDays && std::count(pattern.begin(), pattern.end(), true) > 0)
+        return {pattern, kilograms.size()};
+    MapFilters before = filters;
+    before.dataInicial = filters.dataInicial.addDays(-static_cast<qint64>(kHistoryDays));
+    before.dataFinal = filters.dataInicial.addDays(-1);
+    Query rows;
+    step.openCoverage(rows, before);
+    const bool hasAdjustments = rows.hasField(QStringLiteral("AJUSTE"));
+    std::vector<double> days(kHistoryDays, 0);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const qint64 day = before.dataInicial.daysTo(rows.field(QStringLiteral("DATA")).asDateTime().date());
+        const bool adjustment = hasAdjustments && rows.field(QStringLiteral("AJUSTE")).asInteger() != 0;
+        if (day >= 0 && day < static_cast<qint64>(kHistoryDays) && rows.field(QStringLiteral("MOTIVO")).isNull() && !adjustment)
+            days[static_cast<std::size_t>(day)] += 1;
+    }
+    // The weeks before the plant's first documents in the ERP are not its
+    // own; with none before the period, the period alone.
+    const auto firstWithRows = std::find_if(days.begin(), days.end(), [](double v) { return v != 0; });
+    if (firstWithRows == days.end())
+        return {pattern, kilograms.size()};
+    const QDate start = before.dataInicial.addDays(firstWithRows - days.begin());
+    days.erase(days.begin(), firstWithRows);
+    std::vector<bool> holidays;
+    for (QDate day = start; day <= before.dataFinal; day = day.addDays(1))
+        holidays.push_back(m_calendar.isHoliday(day));
+    // The weeks before alone: a stop in the period would dilute them.
+    const std::vector<bool> learnt = workingWeekdays(days, start, holidays);
+    if (std::count(learnt.begin(), learnt.end(), true) == 0)
+        return {pattern, kilograms.size()};
+    return {learnt, days.size()};
 }
 
 void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
@@ -435,10 +499,12 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
                                                                 : QStringLiteral("data em branco"),
                                           number(entry.second, 3));
         }
-        finding.text = QStringLiteral("%1 %2 das fontes do mapa com data fora do período; não entram na conta dos "
-                                      "dias")
-                           .arg(outside.size())
-                           .arg(outside.size() == 1 ? QStringLiteral("documento") : QStringLiteral("documentos"));
+        finding.text = outside.size() == 1
+                           ? QStringLiteral("Um documento das fontes do mapa com data fora do período; não entra na "
+                                            "conta dos dias")
+                           : QStringLiteral("%1 documentos das fontes do mapa com data fora do período; não entram na "
+                                            "conta dos dias")
+                                 .arg(outside.size());
         if (!finding.day.isValid())
             finding.day = first;
         m_findings.push_back(std::move(finding));
@@ -447,10 +513,11 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
                             : step.feedsStockMap() && step.stockSource()->sign < 0 ? QStringLiteral("Kg vendidos")
                             : step.feedsStockMap() && step.stockSource()->origin == u'P' ? QStringLiteral("Kg produzidos")
                                                                                         : QStringLiteral("Kg recebidos");
-    addSeries({step.name(), title, measure, first, kilograms, {}, {}}, QStringLiteral("Kg"), true);
+    const auto [pattern, daysSeen] = workPattern(step, filters, kilograms);
+    addSeries({step.name(), title, measure, first, kilograms, {}, {}}, QStringLiteral("Kg"), true, pattern, daysSeen);
     if (countsHeads)
         addSeries({step.name(), title, QStringLiteral("Cabeças abatidas"), first, heads, {}, {}}, QStringLiteral("cab."),
-                  false);
+                  false, pattern, daysSeen);
 }
 
 void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
@@ -464,7 +531,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
     const int decimals = unfinished.unit == QStringLiteral("Kg") ? 3 : 0;
     for (const UnfinishedDocument& document : unfinished.documents) {
         finding.figure += document.quantidade;
-        const QString day = document.dia.toString(QStringLiteral("dd/MM"));
+        const QString day = shortDate(document.dia, m_withYear);
         if (!days.contains(day))
             days << day;
         finding.documents << QStringLiteral("%1, de %2: %3 %4")
@@ -472,12 +539,12 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
                                       number(document.quantidade, decimals), unfinished.unit);
     }
     const std::size_t count = unfinished.documents.size();
-    finding.text = QStringLiteral("%1 %2 %3; %4")
+    const QString listedDays = days.size() <= 8 ? days.join(QStringLiteral(", "))
+                                                : days.mid(0, 8).join(QStringLiteral(", ")) +
+                                                      QStringLiteral(" e mais %1 dias").arg(days.size() - 8);
+    finding.text = QStringLiteral("%1, %2 %3; %4")
                        .arg(count == 1 ? unfinished.one : QStringLiteral("%1 %2").arg(count).arg(unfinished.what),
-                            days.size() == 1 ? QStringLiteral("do dia") : QStringLiteral("dos dias"),
-                            days.size() <= 8 ? days.join(QStringLiteral(", "))
-                                             : days.mid(0, 8).join(QStringLiteral(", ")) +
-                                                   QStringLiteral(" e mais %1").arg(days.size() - 8),
+                            count == 1 ? unfinished.datedOne : unfinished.dated, listedDays,
                             count == 1 ? unfinished.pendingOne : unfinished.pending);
     m_findings.push_back(std::move(finding));
 }

@@ -86,6 +86,10 @@ struct DayRun {
 // rows neither break a run nor count in it.
 std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first,
                                 const std::vector<bool>& holidays);
+// The same with the weekdays the plant works given (learnt from more days
+// than the period's).
+std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& first,
+                                const std::vector<bool>& holidays, const std::vector<bool>& working);
 
 // Days far from the usual level of their kind of day (Monday to Friday,
 // Saturday, Sunday: a Saturday is compared with the period's Saturdays when
@@ -100,11 +104,17 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QD
 // Why a series is too short or irregular for its gaps and levels to mean
 // anything; empty when it can be judged.
 QString whyNotJudged(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays);
+// The same with the weekdays the plant works given, learnt from `daysSeen`
+// days.
+QString whyNotJudged(const std::vector<double>& values, const std::vector<bool>& holidays,
+                     const std::vector<bool>& working, std::size_t daysSeen);
 
 // The month's review: per chosen map its daily figures, from its coverage
 // account (the documents the map shows, by day) or, for the stock map, from
 // the map itself; and the findings. Days off are the plant's calendar's
-// (national holidays and the company's own days).
+// (national holidays and the company's own days). The weekdays a map works
+// are learnt from the period, or from the four weeks before it when the
+// period alone cannot tell.
 class RevisaoMes {
 public:
     // `steps`: the driver's whole sequence, of the review's own; `chosen`:
@@ -125,9 +135,13 @@ private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);
     void reviewStock(MapStep& stock, const MapFilters& filters);
     void reviewUnfinished(MapStep& step, const MapFilters& filters);
-    void addSeries(DailySeries series, const QString& unit, bool judgesDays);
+    void addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
+                   std::size_t daysSeen);
+    std::pair<std::vector<bool>, std::size_t> workPattern(MapStep& step, const MapFilters& filters,
+                                                          const std::vector<double>& kilograms);
 
     PlantCalendar m_calendar;
+    bool m_withYear = false;
     std::vector<bool> m_holidays;
     std::vector<DailySeries> m_series;
     std::vector<ReviewFinding> m_findings;

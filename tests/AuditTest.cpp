@@ -789,6 +789,51 @@ TEST_F(AuditTest, AMonthsMistakesAreEachNamed)
     EXPECT_LE(others, 3);
 }
 
+// A stop too long for the period to tell the weekdays a map works by
+// itself: the four weeks before it tell them, and the stop is named. On the
+// year's plant, which has weeks before June; in a transaction rolled back.
+TEST(MonthReviewOfAYear, TheWeeksBeforeAPeriodTellTheWeekdaysOfALongStop)
+{
+    test::Connection host = test::connectTestDatabase("dbname=pcp063_year");
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    auto steps = makeMapSteps();
+    std::vector<MapStep*> pointers;
+    for (const auto& step : steps)
+        pointers.push_back(step.get());
+    MapFilters june;
+    june.codigoEmpresa = 1;
+    june.dataInicial = QDate(2026, 6, 1);
+    june.dataFinal = QDate(2026, 6, 30);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* says;
+    } stops[] = {
+        {"2026-06-08", "2026-06-19",
+         "Nenhum documento em 11 dias úteis seguidos, de 08/06 (segunda-feira) a 19/06 (sexta-feira)"},
+        {"2026-06-01", "2026-06-30",
+         "Nenhum documento em 26 dias úteis seguidos, de 01/06 (segunda-feira) a 30/06 (terça-feira), até o fim do "
+         "período: documentos ainda por lançar?"},
+    };
+    for (const auto& stop : stops) {
+        run(host.get(), QStringLiteral("begin"));
+        run(host.get(), QStringLiteral("delete from tavro_ven.item_recepcao_produto where id_recepcao_produto in ("
+                                       "select id_recepcao_produto from tavro_ven.recepcao_produto where codigo_empresa = 1 "
+                                       "and data_recepcao::date between '%1' and '%2')")
+                            .arg(QString::fromLatin1(stop.from), QString::fromLatin1(stop.to)));
+        RevisaoMes review;
+        review.run(pointers, {QStringLiteral("recebimento-interestadual")}, june, PlantCalendar());
+        run(host.get(), QStringLiteral("rollback"));
+        QStringList holes;
+        for (const ReviewFinding& f : review.findings())
+            if (f.kind == ReviewFinding::Kind::MissingDays)
+                holes << f.text;
+        EXPECT_EQ(holes, QStringList{QString::fromUtf8(stop.says)});
+    }
+    db.detachHandle();
+}
+
 // The plant's days off are kept in the module's table: read by the ERP's
 // role, changed by the ERP's owner only.
 TEST_F(AuditTest, TheERPsRoleReadsThePlantsDaysAndCannotChangeThem)

@@ -24,5 +24,6 @@ DO $$
 DECLARE
     erp_owner text := (SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'tavro');
 BEGIN
+    EXECUTE format('GRANT USAGE ON SCHEMA pcp063 TO %I', erp_owner);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON pcp063.dia_planta TO %I', erp_owner);
 END $$;

@@ -94,6 +94,19 @@ void connect(TDataModule_Library& module, const CliOptions& options)
     module.Database1.open();
 }
 
+// The name of `company` as the form shows it; Refusal when the login may
+// not see it.
+QString visibleCompany(int company)
+{
+    Query empresas;
+    empresas.setSqlText(QString::fromUtf8(kEmpresaSql));
+    empresas.open();
+    for (empresas.first(); !empresas.eof(); empresas.next())
+        if (empresas.field(QStringLiteral("codigo_empresa")).asFloat() == company)
+            return empresas.field(QStringLiteral("razao_social")).asString();
+    throw Refusal{QStringLiteral("company %1 is unknown or not one you may see").arg(company)};
+}
+
 // The filters as the form would hold them after the user typed the codes:
 // the company and line from the lists the form offers, the captions from
 // the same look-ups.
@@ -103,17 +116,8 @@ MapFilters resolveFilters(const CliOptions& options)
     f.dataInicial = options.from;
     f.dataFinal = options.to;
 
-    Query empresas;
-    empresas.setSqlText(QString::fromUtf8(kEmpresaSql));
-    empresas.open();
-    for (empresas.first(); !empresas.eof(); empresas.next()) {
-        if (empresas.field(QStringLiteral("codigo_empresa")).asFloat() == options.company) {
-            f.codigoEmpresa = options.company;
-            f.razaoSocial = empresas.field(QStringLiteral("razao_social")).asString();
-        }
-    }
-    if (f.codigoEmpresa == 0)
-        throw Refusal{QStringLiteral("company %1 is unknown or not one you may see").arg(options.company)};
+    f.razaoSocial = visibleCompany(options.company);
+    f.codigoEmpresa = options.company;
 
     Query linhas;
     linhas.setSqlText(QString::fromUtf8(kLinhaSql));
@@ -516,6 +520,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 // The company's own days off: listed, or one added.
 int plantCalendarTask(const CliOptions& options)
 {
+    visibleCompany(options.company);
     if (!options.addPlantDay.isEmpty()) {
         PlantDay day;
         if (options.addPlantDay == kCarnival || options.addPlantDay == kCorpusChristi)
