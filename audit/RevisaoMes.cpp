@@ -64,7 +64,7 @@ QString findingKindName(ReviewFinding::Kind kind)
     case ReviewFinding::Kind::OutsidePeriod:
         return QStringLiteral("Datas fora do período");
     case ReviewFinding::Kind::HolidayWorked:
-        return QStringLiteral("Feriado com movimento");
+        return QStringLiteral("Dia sem expediente com movimento");
     }
     return QString();
 }
@@ -335,7 +335,7 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
         for (std::size_t i = 0; i < series.values.size(); ++i)
             if (m_holidays[i] && series.values[i] != 0)
                 add(i, ReviewFinding::Kind::HolidayWorked,
-                    QStringLiteral("Movimento em dia sem expediente (%1), %2: %3 %4")
+                    QStringLiteral("%1, %2: %3 %4")
                         .arg(m_calendar.holiday(series.day(i)), dayAndWeekday(series.day(i), m_withYear),
                              number(series.values[i], decimals), series.measure),
                     series.values[i], unit);
