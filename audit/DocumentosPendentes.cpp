@@ -109,7 +109,7 @@ Design cattle()
 {
     return {kGadoSemAbateSql,
             QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
-            QStringLiteral("uma ordem de compra com gado recebido e ainda não abatido"),
+            QStringLiteral("Uma ordem de compra com gado recebido e ainda não abatido"),
             QStringLiteral("recebido em"),
             QStringLiteral("recebido em"),
             QStringLiteral("o mapa as mostra quando o gado for abatido"),
@@ -121,7 +121,7 @@ Design openReceptions(int exterior)
 {
     return {kRecepcoesAbertasSql,
             QStringLiteral("recepções não encerradas"),
-            QStringLiteral("uma recepção não encerrada"),
+            QStringLiteral("Uma recepção não encerrada"),
             QStringLiteral("recebidas em"),
             QStringLiteral("recebida em"),
             QStringLiteral("o mapa as mostra quando forem encerradas"),
@@ -134,7 +134,7 @@ Design ordersNotInvoiced(int exterior)
 {
     return {kPedidosNaoFaturadosSql,
             QStringLiteral("pedidos não faturados"),
-            QStringLiteral("um pedido não faturado"),
+            QStringLiteral("Um pedido não faturado"),
             QStringLiteral("com data de"),
             QStringLiteral("com data de"),
             QStringLiteral("o mapa os mostra quando forem faturados"),
@@ -147,7 +147,7 @@ Design openTables()
 {
     return {kTabelasAbertasSql,
             QStringLiteral("tabelas PCP não fechadas até o fim do período"),
-            QStringLiteral("uma tabela PCP não fechada até o fim do período"),
+            QStringLiteral("Uma tabela PCP não fechada até o fim do período"),
             QStringLiteral("programadas em"),
             QStringLiteral("programada em"),
             QStringLiteral("o que produziram entra no mapa do período em que forem fechadas"),
