@@ -71,9 +71,10 @@ QString PlantCalendar::holiday(const QDate& day) const
     for (const PlantDay& own : m_own)
         if (own.day == day)
             return own.description;
-    // A year's holidays are a dozen: computing them for each day asked is
-    // cheaper than keeping them.
-    for (const Holiday& national : nationalHolidays(day.year(), m_choice))
+    auto year = m_years.find(day.year());
+    if (year == m_years.end())
+        year = m_years.emplace(day.year(), nationalHolidays(day.year(), m_choice)).first;
+    for (const Holiday& national : year->second)
         if (national.day == day)
             return national.name;
     return QString();

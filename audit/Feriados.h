@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -53,6 +55,9 @@ public:
 private:
     HolidayChoice m_choice;
     QList<PlantDay> m_own;
+    // The national holidays of each year asked, computed once: a review of
+    // a long period asks for every day.
+    mutable std::map<int, QList<Holiday>> m_years;
 };
 
 } // namespace pcp063

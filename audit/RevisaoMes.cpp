@@ -9,6 +9,7 @@
 
 #include "audit/DiasPlanta.h"
 #include "audit/DocumentosPendentes.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
@@ -267,6 +268,17 @@ QString whyNotJudged(const std::vector<double>& values, const std::vector<bool>&
     return QString();
 }
 
+QString reviewPeriodProblem(const QDate& from, const QDate& to)
+{
+    constexpr qint64 kLongestPeriod = 366;
+    const qint64 days = from.daysTo(to) + 1;
+    if (from.isValid() && to.isValid() && days > kLongestPeriod)
+        return QStringLiteral("Revisão do Mês - O período tem %1 dias; a revisão vai até %2 dias (um ano).")
+            .arg(days)
+            .arg(kLongestPeriod);
+    return QString();
+}
+
 void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters)
 {
     run(steps, chosen, filters, plantCalendar(filters.codigoEmpresa));
@@ -281,9 +293,13 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
     m_calendar = calendar;
     if (!filters.dataInicial.isValid() || !filters.dataFinal.isValid() || filters.dataFinal < filters.dataInicial)
         return; // a period without days has nothing to review
+    if (const QString problem = reviewPeriodProblem(filters.dataInicial, filters.dataFinal); !problem.isEmpty())
+        throw Error(problem);
     m_withYear = filters.dataInicial.year() != filters.dataFinal.year();
-    for (QDate day = filters.dataInicial; day <= filters.dataFinal; day = day.addDays(1))
-        m_holidays.push_back(m_calendar.isHoliday(day));
+    // By count, not by date: the day after the last date there is is none.
+    const qint64 days = filters.dataInicial.daysTo(filters.dataFinal) + 1;
+    for (qint64 i = 0; i < days; ++i)
+        m_holidays.push_back(m_calendar.isHoliday(filters.dataInicial.addDays(i)));
     for (MapStep* step : steps) {
         if (!chosen.contains(step->name()))
             continue;

@@ -109,6 +109,10 @@ QString whyNotJudged(const std::vector<double>& values, const QDate& first, cons
 QString whyNotJudged(const std::vector<double>& values, const std::vector<bool>& holidays,
                      const std::vector<bool>& working, std::size_t daysSeen);
 
+// Why the review takes no period from `from` to `to`: longer than a year,
+// its daily charts and weekday levels say nothing. Empty when it does.
+QString reviewPeriodProblem(const QDate& from, const QDate& to);
+
 // The month's review: per chosen map its daily figures, from its coverage
 // account (the documents the map shows, by day) or, for the stock map, from
 // the map itself; and the findings. Days off are the plant's calendar's

@@ -1395,6 +1395,10 @@ void TF_RMapa_SIGSIF_PCP063::b_graficoClick()
         warning(QStringLiteral("Revisão do Mês - Nenhum dos mapas escolhidos tem gráfico!"));
         return;
     }
+    if (const QString problem = reviewPeriodProblem(filters().dataInicial, filters().dataFinal); !problem.isEmpty()) {
+        warning(problem);
+        return;
+    }
     if (!m_revisao)
         m_revisao = std::make_unique<RelatorioRevisaoMes>();
     {

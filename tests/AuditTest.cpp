@@ -173,6 +173,13 @@ TEST(MonthReview, APlantOfTwoWeekdaysIsJudgedAndOneOfNoneIsNot)
     EXPECT_EQ(whyNotJudged(mondays, kMonday, none), QStringLiteral("só 4 dias com movimento, poucos para um nível usual"));
 }
 
+TEST(MonthReview, APeriodOfAYearAtMost)
+{
+    EXPECT_TRUE(reviewPeriodProblem(QDate(2028, 1, 1), QDate(2028, 12, 31)).isEmpty()); // a leap year
+    EXPECT_EQ(reviewPeriodProblem(QDate(2026, 1, 1), QDate(2027, 1, 2)),
+              QStringLiteral("Revisão do Mês - O período tem 367 dias; a revisão vai até 366 dias (um ano)."));
+}
+
 TEST(PlantCalendar, TheNationalHolidaysTheMovableDaysItKeepsAndItsOwnDays)
 {
     const PlantCalendar calendar({{QDate(2026, 5, 13), QString(), QStringLiteral("Aniversário da cidade")},

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
 
 namespace pcp063::cli {
@@ -266,6 +267,10 @@ CliOptions parseOptions(const QStringList& arguments)
         }
         if (o.auditDays.isEmpty())
             throw UsageError{QStringLiteral("--audit-days needs at least one day")};
+    }
+    if (o.review) {
+        if (const QString problem = reviewPeriodProblem(o.from, o.to); !problem.isEmpty())
+            throw UsageError{QStringLiteral("--review: ") + problem};
     }
     if (int(o.coverage) + int(o.reconcile) + int(o.dayCheck()) + int(o.review) > 1)
         throw UsageError{QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")};
