@@ -441,6 +441,13 @@ TEST_F(MapFormTest, TheDayCheckAndTheReviewOfTheChosenMapsOpenInThePreview)
     EXPECT_EQ(windows, (QStringList{QStringLiteral("F_DiasConferencia"), QStringLiteral("F_Preview"),
                                     QStringLiteral("F_Preview")}));
     EXPECT_TRUE(messageTexts().isEmpty());
+
+    // A review of more than a year is refused before it starts.
+    dialogs.requests.clear();
+    form->cxDataFinal->setDate(QDate(9999, 12, 31));
+    form->b_grafico->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Revisão do Mês - O período tem 2912139 dias; a revisão vai "
+                                                         "até 366 dias (um ano).")});
 }
 
 // The coverage accounts of the chosen maps open in the preview from their
