@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "audit/PrazoEnvio.h"
 #include "audit/RevisaoMes.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 const QString kVerdictCaption = QStringLiteral("pplResultadoRevisao");
+const QString kDueDateCaption = QStringLiteral("pplPrazoEnvio");
 
 const QStringList kColumns = {QStringLiteral("CHAVE"), QStringLiteral("TITULO"), QStringLiteral("GRAFICO"),
                               QStringLiteral("DATA"),  QStringLiteral("TIPO"),   QStringLiteral("DESCRICAO"),
@@ -100,6 +102,7 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
     setCaption(ppRevisaoMes, m_frame.companyCaptionName, filters.razaoSocial);
     setCaption(ppRevisaoMes, m_frame.periodCaptionName, periodCaption(filters));
     setCaption(ppRevisaoMes, kVerdictCaption, reviewVerdict(review));
+    setCaption(ppRevisaoMes, kDueDateCaption, dueDateLine(filters.dataFinal, review.calendar()));
     int key = 0;
     for (const DailySeries& series : review.series()) {
         const QVariantList head{++key, series.title + QStringLiteral(" — ") + series.measure,
@@ -132,6 +135,8 @@ void RelatorioRevisaoMes::buildLayout()
     double top = buildPageFrame(r, m_frame);
     auto& verdict = header.add<Label>(kVerdictCaption, QRectF(0, top, width, 4), QString());
     verdict.font.bold = true;
+    top += 4.5;
+    header.add<Label>(kDueDateCaption, QRectF(0, top, width, 4), QString());
     top += 4.5;
     header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
     header.height = top + 1;

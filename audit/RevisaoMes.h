@@ -134,6 +134,8 @@ public:
     int flaggedCount() const;
     // "Map — measure" of each series that was not judged.
     QStringList notJudged() const;
+    // The calendar the days were judged by.
+    const PlantCalendar& calendar() const { return m_calendar; }
 
 private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);

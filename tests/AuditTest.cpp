@@ -8,6 +8,7 @@
 #include "audit/ConferenciaDias.h"
 #include "audit/DiasPlanta.h"
 #include "audit/Feriados.h"
+#include "audit/PrazoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
@@ -171,6 +172,34 @@ TEST(MonthReview, APlantOfTwoWeekdaysIsJudgedAndOneOfNoneIsNot)
     for (std::size_t day = 0; day < mondays.size(); day += 7)
         mondays[day] = 80;
     EXPECT_EQ(whyNotJudged(mondays, kMonday, none), QStringLiteral("só 4 dias com movimento, poucos para um nível usual"));
+}
+
+// The tenth working day of the month after the period's, for each month of
+// 2026 and 2027: weekends and national holidays are no working days (Good
+// Friday, Tiradentes, Finados and Proclamação, Consciência Negra), Carnival
+// and Corpus Christi only where the plant keeps them.
+TEST(MapsDueDate, TheTenthWorkingDayOfTheNextMonth)
+{
+    const char* const expected[] = {
+        "2026-02-13", "2026-03-13", "2026-04-15", "2026-05-15", "2026-06-12", "2026-07-14",
+        "2026-08-14", "2026-09-15", "2026-10-15", "2026-11-16", "2026-12-14", "2027-01-15",
+        "2027-02-12", "2027-03-12", "2027-04-14", "2027-05-14", "2027-06-14", "2027-07-14",
+        "2027-08-13", "2027-09-15", "2027-10-15", "2027-11-16", "2027-12-14", "2028-01-14",
+    };
+    const PlantCalendar national;
+    for (int i = 0; i < 24; ++i) {
+        const QDate lastDay = QDate(2026 + i / 12, i % 12 + 1, 1).addMonths(1).addDays(-1);
+        EXPECT_EQ(mapsDueDate(lastDay, national).toString(Qt::ISODate), QString::fromLatin1(expected[i]))
+            << lastDay.toString(Qt::ISODate).toStdString();
+        // Any day of the period's last month gives the same day.
+        EXPECT_EQ(mapsDueDate(lastDay.addDays(-9), national), mapsDueDate(lastDay, national));
+    }
+    // A plant that keeps Carnival (8 and 9 February 2027) and a day of its own.
+    const PlantCalendar keepsCarnival({{QDate(), kCarnival, QStringLiteral("Carnaval")},
+                                       {QDate(2027, 2, 10), QString(), QStringLiteral("Cinzas")}});
+    EXPECT_EQ(mapsDueDate(QDate(2027, 1, 31), keepsCarnival), QDate(2027, 2, 17));
+    EXPECT_EQ(dueDateLine(QDate(2026, 11, 30), national),
+              QStringLiteral("Prazo de envio dos mapas: 14/12/2026 (10º dia útil de dezembro)"));
 }
 
 TEST(MonthReview, APeriodOfAYearAtMost)

@@ -267,6 +267,23 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
     EXPECT_TRUE(text.contains(QStringLiteral("Kg abatidos por dia")));
 }
 
+// Run from cron or a root shell (no runtime folder, no display), the tool
+// prints its own lines and nothing else; the review ends with the maps'
+// due date.
+TEST(CliTest, RunAsAMonthlyJobItPrintsOnlyItsOwnLines)
+{
+    auto cron = QProcessEnvironment::systemEnvironment();
+    cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    cron.remove(QStringLiteral("DISPLAY"));
+    cron.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Outcome run = pcp063(november() + QStringList{QStringLiteral("--review")}, cron);
+    EXPECT_EQ(run.exitCode, 10) << run.err.toStdString();
+    for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("pcp063: "))) << line.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("pcp063: Prazo de envio dos mapas: 14/12/2026 (10º dia útil de dezembro)\n")))
+        << run.err.toStdString();
+}
+
 TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
 {
     QStringList arguments = november();

@@ -10,11 +10,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "audit/ConferenciaDias.h"
-#include "audit/RelatorioConferenciaDias.h"
 #include "audit/DiasPlanta.h"
-#include "deploy/AdminSession.h"
+#include "audit/PrazoEnvio.h"
+#include "audit/RelatorioConferenciaDias.h"
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
@@ -23,6 +24,7 @@
 #include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
+#include "deploy/AdminSession.h"
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
 #include "maps/Cobertura.h"
@@ -509,6 +511,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
                            .constData(),
                        stdout);
     progress(reviewVerdict(review));
+    progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
@@ -640,6 +643,14 @@ int main(int argc, char** argv)
     // tool never opens a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Run from cron or a root shell there is no runtime folder, and Qt would
+    // say so on every run: a private one lives as long as the run.
+    std::unique_ptr<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pcp063-runtime-XXXXXX"));
+        if (runtimeFolder->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("pcp063"));
     try {
