@@ -68,6 +68,8 @@ PlantCalendar::PlantCalendar(const QList<PlantDay>& plantDays)
 
 QString PlantCalendar::holiday(const QDate& day) const
 {
+    if (!day.isValid())
+        return QString();
     for (const PlantDay& own : m_own)
         if (own.day == day)
             return own.description;

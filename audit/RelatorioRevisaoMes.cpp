@@ -110,8 +110,9 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
         bool any = false;
         if (!series.notJudged.isEmpty()) {
             any = true;
-            m_rows.append(head + QVariantList{QString(), QStringLiteral("Não avaliado"),
-                                              QStringLiteral("Dias e níveis não avaliados: ") + series.notJudged});
+            QString why = series.notJudged;
+            why[0] = why[0].toUpper();
+            m_rows.append(head + QVariantList{QString(), QStringLiteral("Não avaliado"), why});
         }
         for (const ReviewFinding& finding : review.findings()) {
             if (!belongsTo(finding, series))

@@ -257,14 +257,21 @@ QString whyNotJudged(const std::vector<double>& values, const std::vector<bool>&
         return n == 1 ? QStringLiteral("1 dia") : QStringLiteral("%1 dias").arg(n);
     };
     if (std::count(working.begin(), working.end(), true) == 0) {
+        if (withRows == 0)
+            return QStringLiteral("dias e níveis não avaliados: nenhum dia com movimento no período");
         if (daysSeen < 14)
-            return QStringLiteral("%1 de documentos, poucos para dizer em que dias da semana o mapa se move")
+            return QStringLiteral("dias e níveis não avaliados: período de %1, curto para dizer em que dias da semana "
+                                  "o mapa se move")
                 .arg(days(daysSeen));
-        return withRows == 0 ? QStringLiteral("nenhum dia com movimento no período")
-                             : QStringLiteral("movimento em %1, sem dia da semana em que se repita").arg(days(withRows));
+        return QStringLiteral("dias e níveis não avaliados: movimento em %1, sem dia da semana em que se repita")
+            .arg(days(withRows));
     }
+    // The weekdays are known (from the weeks before, if need be): the days
+    // without documents are judged, the level only with days enough.
+    if (withRows == 0)
+        return QStringLiteral("nível não avaliado: nenhum dia com movimento no período");
     if (withRows < kFewestDays)
-        return QStringLiteral("só %1 com movimento, poucos para um nível usual").arg(days(withRows));
+        return QStringLiteral("nível não avaliado: só %1 com movimento").arg(days(withRows));
     return QString();
 }
 
@@ -557,7 +564,8 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
     const std::size_t count = unfinished.documents.size();
     const QString listedDays = days.size() <= 8 ? days.join(QStringLiteral(", "))
                                                 : days.mid(0, 8).join(QStringLiteral(", ")) +
-                                                      QStringLiteral(" e mais %1 dias").arg(days.size() - 8);
+                                                      (days.size() == 9 ? QStringLiteral(" e mais um dia")
+                                                                        : QStringLiteral(" e mais %1 dias").arg(days.size() - 8));
     finding.text = QStringLiteral("%1, %2 %3; %4")
                        .arg(count == 1 ? unfinished.one : QStringLiteral("%1 %2").arg(count).arg(unfinished.what),
                             count == 1 ? unfinished.datedOne : unfinished.dated, listedDays,

@@ -32,6 +32,10 @@ int run(char** argv)
     f.dataInicial = QDate::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate);
     f.dataFinal = QDate::fromString(QString::fromLocal8Bit(argv[3]), Qt::ISODate);
     const int rounds = std::max(1, atoi(argv[4]));
+    if (const QString problem = reviewPeriodProblem(f.dataInicial, f.dataFinal); !problem.isEmpty()) {
+        std::fprintf(stderr, "bench_audit: %s\n", problem.toUtf8().constData());
+        return 2;
+    }
 
     auto owned = makeMapSteps();
     std::vector<MapStep*> steps;

@@ -171,7 +171,7 @@ TEST(MonthReview, APlantOfTwoWeekdaysIsJudgedAndOneOfNoneIsNot)
     std::vector<double> mondays(28, 0);
     for (std::size_t day = 0; day < mondays.size(); day += 7)
         mondays[day] = 80;
-    EXPECT_EQ(whyNotJudged(mondays, kMonday, none), QStringLiteral("só 4 dias com movimento, poucos para um nível usual"));
+    EXPECT_EQ(whyNotJudged(mondays, kMonday, none), QStringLiteral("nível não avaliado: só 4 dias com movimento"));
 }
 
 // The tenth working day of the month after the period's, for each month of
@@ -841,16 +841,28 @@ TEST(MonthReviewOfAYear, TheWeeksBeforeAPeriodTellTheWeekdaysOfALongStop)
     june.codigoEmpresa = 1;
     june.dataInicial = QDate(2026, 6, 1);
     june.dataFinal = QDate(2026, 6, 30);
+    MapFilters february = june;
+    february.dataInicial = QDate(2026, 2, 9);
+    february.dataFinal = QDate(2026, 2, 22);
     const struct {
+        MapFilters period;
         const char* from;
         const char* to;
         const char* says;
+        const char* notJudged;
     } stops[] = {
-        {"2026-06-08", "2026-06-19",
-         "Nenhum documento em 11 dias úteis seguidos, de 08/06 (segunda-feira) a 19/06 (sexta-feira)"},
-        {"2026-06-01", "2026-06-30",
+        // Two weeks of June: its Saturdays tell the weekdays by themselves.
+        {june, "2026-06-08", "2026-06-19",
+         "Nenhum documento em 11 dias úteis seguidos, de 08/06 (segunda-feira) a 19/06 (sexta-feira)", ""},
+        // The whole month, and a fortnight whole: the weeks before tell.
+        {june, "2026-06-01", "2026-06-30",
          "Nenhum documento em 26 dias úteis seguidos, de 01/06 (segunda-feira) a 30/06 (terça-feira), até o fim do "
-         "período: documentos ainda por lançar?"},
+         "período: documentos ainda por lançar?",
+         "nível não avaliado: nenhum dia com movimento no período"},
+        {february, "2026-02-09", "2026-02-22",
+         "Nenhum documento em 12 dias úteis seguidos, de 09/02 (segunda-feira) a 21/02 (sábado), até o fim do "
+         "período: documentos ainda por lançar?",
+         "nível não avaliado: nenhum dia com movimento no período"},
     };
     for (const auto& stop : stops) {
         run(host.get(), QStringLiteral("begin"));
@@ -859,13 +871,15 @@ TEST(MonthReviewOfAYear, TheWeeksBeforeAPeriodTellTheWeekdaysOfALongStop)
                                        "and data_recepcao::date between '%1' and '%2')")
                             .arg(QString::fromLatin1(stop.from), QString::fromLatin1(stop.to)));
         RevisaoMes review;
-        review.run(pointers, {QStringLiteral("recebimento-interestadual")}, june, PlantCalendar());
+        review.run(pointers, {QStringLiteral("recebimento-interestadual")}, stop.period, PlantCalendar());
         run(host.get(), QStringLiteral("rollback"));
         QStringList holes;
         for (const ReviewFinding& f : review.findings())
             if (f.kind == ReviewFinding::Kind::MissingDays)
                 holes << f.text;
-        EXPECT_EQ(holes, QStringList{QString::fromUtf8(stop.says)});
+        EXPECT_EQ(holes, QStringList{QString::fromUtf8(stop.says)}) << stop.from;
+        ASSERT_EQ(review.series().size(), 1u);
+        EXPECT_EQ(review.series()[0].notJudged, QString::fromUtf8(stop.notJudged)) << stop.from;
     }
     db.detachHandle();
 }

@@ -505,13 +505,13 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     }
     for (const DailySeries& series : review.series())
         if (!series.notJudged.isEmpty())
-            std::fputs(QStringLiteral("nota: %1 (%2): dias e níveis não avaliados: %3\n")
+            std::fputs(QStringLiteral("nota: %1 (%2): %3\n")
                            .arg(series.map, series.measure, series.notJudged)
                            .toUtf8()
                            .constData(),
                        stdout);
     progress(reviewVerdict(review));
-    progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
+    progress(dueDateLine(filters.dataFinal, review.calendar()));
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
