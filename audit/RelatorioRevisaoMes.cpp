@@ -1,7 +1,5 @@
 #include "audit/RelatorioRevisaoMes.h"
 
-#include <QLocale>
-
 #include "audit/PrazoEnvio.h"
 #include "audit/RevisaoMes.h"
 #include "maps/MapColumns.h"
@@ -48,8 +46,7 @@ ChartData chartOf(const DailySeries& series)
 
 QString findingFigure(const ReviewFinding& finding)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(finding.figure, 'f', finding.unit == QStringLiteral("Kg") ? 3 : 0) + u' ' + finding.unit;
+    return quantityText(finding.figure, finding.unit) + u' ' + finding.unit;
 }
 
 QStringList listedDocuments(const ReviewFinding& finding)

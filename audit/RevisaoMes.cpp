@@ -108,6 +108,11 @@ QString number(double value, int decimals)
     return brazil().toString(value, 'f', decimals);
 }
 
+int decimalsOf(const QString& unit)
+{
+    return unit == QStringLiteral("Kg") ? 3 : 0;
+}
+
 // The group of days whose level a day is compared with: Monday to Friday,
 // Saturday, Sunday. A plant's weekdays work alike; its Saturday is a half
 // shift, compared with Saturdays.
@@ -149,6 +154,11 @@ std::size_t daysWithRows(const std::vector<double>& values, const std::vector<bo
 }
 
 } // namespace
+
+QString quantityText(double value, const QString& unit)
+{
+    return number(value, decimalsOf(unit));
+}
 
 std::vector<bool> workingWeekdays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
 {
@@ -303,10 +313,7 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
     if (const QString problem = reviewPeriodProblem(filters.dataInicial, filters.dataFinal); !problem.isEmpty())
         throw Error(problem);
     m_withYear = filters.dataInicial.year() != filters.dataFinal.year();
-    // By count, not by date: the day after the last date there is is none.
-    const qint64 days = filters.dataInicial.daysTo(filters.dataFinal) + 1;
-    for (qint64 i = 0; i < days; ++i)
-        m_holidays.push_back(m_calendar.isHoliday(filters.dataInicial.addDays(i)));
+    m_holidays = daysOff(filters.dataInicial, filters.dataInicial.daysTo(filters.dataFinal) + 1);
     for (MapStep* step : steps) {
         if (!chosen.contains(step->name()))
             continue;
@@ -321,6 +328,16 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
         std::stable_sort(m_findings.begin() + mapStart, m_findings.end(),
                          [](const ReviewFinding& a, const ReviewFinding& b) { return a.day < b.day; });
     }
+}
+
+std::vector<bool> RevisaoMes::daysOff(const QDate& start, qint64 count) const
+{
+    // By count, not by date: the day after the last date there is is none.
+    std::vector<bool> off;
+    off.reserve(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        off.push_back(m_calendar.isHoliday(start.addDays(i)));
+    return off;
 }
 
 int RevisaoMes::flaggedCount() const
@@ -353,7 +370,7 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
         // The chart marks what is to be looked at, not what is told.
         series.flagged[i] = series.flagged[i] || !m_findings.back().informative();
     };
-    const int decimals = unit == QStringLiteral("Kg") ? 3 : 0;
+    const int decimals = decimalsOf(unit);
     if (judgesDays) {
         for (std::size_t i = 0; i < series.values.size(); ++i)
             if (m_holidays[i] && series.values[i] != 0)
@@ -436,9 +453,7 @@ std::pair<std::vector<bool>, std::size_t> RevisaoMes::workPattern(MapStep& step,
         return {pattern, kilograms.size()};
     const QDate start = before.dataInicial.addDays(firstWithRows - days.begin());
     days.erase(days.begin(), firstWithRows);
-    std::vector<bool> holidays;
-    for (QDate day = start; day <= before.dataFinal; day = day.addDays(1))
-        holidays.push_back(m_calendar.isHoliday(day));
+    const std::vector<bool> holidays = daysOff(start, static_cast<qint64>(days.size()));
     // The weeks before alone: a stop in the period would dilute them.
     const std::vector<bool> learnt = workingWeekdays(days, start, holidays);
     if (std::count(learnt.begin(), learnt.end(), true) == 0)
@@ -551,7 +566,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
     ReviewFinding finding{ReviewFinding::Kind::Unfinished, step.name(), step.report().printerDocumentName,
                           unfinished.documents.front().dia, QString(), 0, unfinished.unit, QString(), {}};
     QStringList days;
-    const int decimals = unfinished.unit == QStringLiteral("Kg") ? 3 : 0;
+    const int decimals = decimalsOf(unfinished.unit);
     for (const UnfinishedDocument& document : unfinished.documents) {
         finding.figure += document.quantidade;
         const QString day = shortDate(document.dia, m_withYear);

@@ -57,6 +57,10 @@ struct ReviewFinding {
 
 QString findingKindName(ReviewFinding::Kind kind);
 
+// A quantity as the findings print it: Brazilian separators, three decimals
+// for kilograms ("Kg"), none for heads and days.
+QString quantityText(double value, const QString& unit);
+
 // The statistics below judge a series of daily values from `first`, with
 // `holidays` marking (per day) the plant's calendar days off. A day without
 // any value is 0.
@@ -143,6 +147,8 @@ private:
     void reviewUnfinished(MapStep& step, const MapFilters& filters);
     void addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
                    std::size_t daysSeen);
+    // Per day from `start`, whether the plant's calendar keeps it off.
+    std::vector<bool> daysOff(const QDate& start, qint64 count) const;
     std::pair<std::vector<bool>, std::size_t> workPattern(MapStep& step, const MapFilters& filters,
                                                           const std::vector<double>& kilograms);
 
