@@ -761,8 +761,10 @@ private:
         std::map<QString, std::size_t> rowOfLabels;
         for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, design)) {
             CheckedRow row;
-            if (mapRow)
+            if (mapRow) {
                 row.printed = mapRow->text(columns);
+                row.mapRow = static_cast<int>(mapRow - m_printed[step].data());
+            }
             if (recountRow) {
                 row.recounted = recountRow->text(columns);
                 row.documentCount = recountRow->documents;

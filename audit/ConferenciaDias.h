@@ -52,6 +52,7 @@ struct CheckedRow {
     long long documentCount = 0;
     QStringList rules; // the map's rules among its lines
     Grams figure = 0;  // the weight the map prints (the recount's without a map row)
+    int mapRow = -1;   // its row in the map's query, in the map's order; -1: the map has none
     bool ties() const { return !printed.isEmpty() && !recounted.isEmpty() && differences.empty(); }
 };
 

@@ -60,6 +60,8 @@ QString situation(const CheckedDocument& document)
     return QStringLiteral("Fora do mapa: ") + document.motivo;
 }
 
+} // namespace
+
 QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
 {
     QString detail = document.detalhe;
@@ -68,6 +70,8 @@ QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
     return {document.documento, detail, situation(document), document.grams / 1000.0,
             countsHeads && document.regra.isEmpty() ? QVariant(document.heads) : QVariant()};
 }
+
+namespace {
 
 const QStringList kColumns = {QStringLiteral("GRUPO"),   QStringLiteral("CHAVE_LINHA"), QStringLiteral("LINHA"),     QStringLiteral("RESULTADO"),
                               QStringLiteral("DOCUMENTO"), QStringLiteral("DETALHE"), QStringLiteral("SITUACAO"),
@@ -124,6 +128,11 @@ QString dayCheckDays(const ConferenciaDias& check, qint64 seed)
                     .arg(check.daysWithDocuments().size())
                     .arg(seed);
     return text;
+}
+
+const QStringList& rowDocumentColumns()
+{
+    return kColumns;
 }
 
 RelatorioConferenciaDias::RelatorioConferenciaDias() : m_rows(kColumns)
@@ -212,7 +221,12 @@ void RelatorioConferenciaDias::buildLayout()
     top += 8.5;
     header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
     header.height = top + 1;
+    addRowDocumentBands(r);
+}
 
+void addRowDocumentBands(Report& r)
+{
+    const double width = r.printableRect().width();
     // Per day and map: a grey bar.
     Group& map = r.addGroup(QStringLiteral("ppGroupDiaMapa"), QStringLiteral("GRUPO"));
     auto& bar = map.header.add<Shape>(QStringLiteral("ppShapeDiaMapa"), QRectF(0, 1, width, 5));

@@ -7,6 +7,7 @@
 namespace pcp063 {
 
 class ConferenciaDias;
+struct CheckedDocument;
 struct MapFilters;
 
 // The sampled-day check as one report in the maps' page frame: the days
@@ -34,6 +35,15 @@ private:
     report::TableDataSource m_rows;
     double m_codigoEmpresa = 0;
 };
+
+// The columns of a report of map rows with their documents under each:
+// GRUPO (a grey bar per group), CHAVE_LINHA, LINHA and RESULTADO (a row's
+// heading), DOCUMENTO, DETALHE, SITUACAO, QUANTIDADE and CABECAS (one
+// document). addRowDocumentBands adds the groups and the detail band under
+// a page header; documentRow gives a document's last five values.
+const QStringList& rowDocumentColumns();
+void addRowDocumentBands(report::Report& report);
+QVariantList documentRow(const CheckedDocument& document, bool countsHeads);
 
 // The result line at the top of the report and of the tool's output.
 QString dayCheckVerdict(const ConferenciaDias& check);

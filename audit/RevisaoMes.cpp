@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include "audit/ComparacaoEnvio.h"
 #include "audit/DiasPlanta.h"
 #include "audit/DocumentosPendentes.h"
 #include "db/Errors.h"
@@ -66,6 +67,8 @@ QString findingKindName(ReviewFinding::Kind kind)
         return QStringLiteral("Datas fora do período");
     case ReviewFinding::Kind::HolidayWorked:
         return QStringLiteral("Dia sem expediente com movimento");
+    case ReviewFinding::Kind::ChangedSinceSent:
+        return QStringLiteral("Mapa mudou desde o envio");
     }
     return QString();
 }
@@ -327,6 +330,42 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
         // A map's findings in calendar order.
         std::stable_sort(m_findings.begin() + mapStart, m_findings.end(),
                          [](const ReviewFinding& a, const ReviewFinding& b) { return a.day < b.day; });
+    }
+    reviewSent(steps, chosen, filters);
+}
+
+// A period already sent: each chosen map that no longer prints as its
+// latest record, with its changed rows as its documents.
+void RevisaoMes::reviewSent(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters)
+{
+    ComparacaoEnvio comparison;
+    comparison.run(steps, filters.codigoEmpresa, filters.dataInicial, filters.dataFinal, chosen);
+    for (const MapComparison& map : comparison.results()) {
+        if (!map.changed())
+            continue;
+        const qsizetype rows = static_cast<qsizetype>(map.changes.size());
+        ReviewFinding finding{ReviewFinding::Kind::ChangedSinceSent, map.record.map, map.title, filters.dataFinal, {}, 0, {}, {}, {}};
+        finding.text = QStringLiteral("o mapa registrado como enviado em %1 por %2 mudou (%3): compare com o enviado e "
+                                      "retifique o que não confere com os documentos")
+                           .arg(map.record.recordedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                map.record.login,
+                                rows == 0 ? map.note
+                                          : rows == 1 ? QStringLiteral("1 linha") : QStringLiteral("%1 linhas").arg(rows));
+        finding.figure = static_cast<double>(rows);
+        finding.unit = rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas");
+        for (const RowChange& change : map.changes) {
+            const QString kind = change.kind == RowChange::Kind::Added     ? QStringLiteral("nova")
+                                 : change.kind == RowChange::Kind::Removed ? QStringLiteral("retirada")
+                                                                           : QStringLiteral("alterada");
+            QStringList values;
+            for (const ChangedValue& value : change.values)
+                values << QStringLiteral("%1 %2 → %3").arg(value.column, value.sent, value.now);
+            finding.documents << QStringLiteral("%1: %2%3").arg(kind, change.labels,
+                                                                values.isEmpty() ? QString()
+                                                                                 : QStringLiteral(" (") +
+                                                                                       values.join(QStringLiteral("; ")) + u')');
+        }
+        m_findings.push_back(std::move(finding));
     }
 }
 

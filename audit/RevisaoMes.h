@@ -39,6 +39,7 @@ struct ReviewFinding {
         Unfinished,     // documents of the period the map leaves off, not finished
         OutsidePeriod,  // rows of the map's sources dated outside the period
         HolidayWorked,  // a holiday with movement: told, not flagged
+        ChangedSinceSent, // a map recorded as sent that no longer prints as it was sent
     };
     Kind kind;
     QString map;
@@ -145,6 +146,7 @@ private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);
     void reviewStock(MapStep& stock, const MapFilters& filters);
     void reviewUnfinished(MapStep& step, const MapFilters& filters);
+    void reviewSent(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters);
     void addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
                    std::size_t daysSeen);
     // Per day from `start`, whether the plant's calendar keeps it off.

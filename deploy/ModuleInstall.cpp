@@ -62,6 +62,32 @@ SELECT string_agg(c.relname, ', ' ORDER BY c.relname)
   FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE n.nspname = 'pcp063' AND c.relkind IN ('r', 'v', 'm', 'S', 'f', 'p'))SQL";
 
+// The records of maps sent that a removal kept: a schema pcp063 of the
+// installing login's holding the table pcp063.envio of the same owner and
+// nothing else but the table's own sequence and indexes. A schema of that
+// name that another login made is never taken for it.
+const char* const kKeptSentRecords = R"SQL(
+SELECT n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)
+       AND EXISTS (SELECT 1 FROM pg_class c
+                    WHERE c.relnamespace = n.oid AND c.relname = 'envio' AND c.relkind = 'r'
+                      AND c.relowner = n.nspowner)
+       AND NOT EXISTS (SELECT 1 FROM pg_class c
+                        WHERE c.relnamespace = n.oid
+                          AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo')
+                                   AND c.relowner = n.nspowner))
+       AND NOT EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = n.oid)
+  FROM pg_namespace n
+ WHERE n.nspname = 'pcp063')SQL";
+
+const char* const kSentRecordCount = "SELECT count(*) FROM pcp063.envio";
+const char* const kDropSentRecords = "DROP TABLE pcp063.envio";
+// Kept without the module, the records are the owner's alone: no member
+// adds or reads one until the module is installed again.
+const char* const kCloseSentRecords = R"SQL(
+REVOKE ALL ON pcp063.envio FROM tavro_user;
+REVOKE ALL ON SCHEMA pcp063 FROM tavro_user;
+)SQL";
+
 // Installs and removals one at a time, whoever runs them, for the whole run:
 // the indexes are built outside any transaction. Number 0 of the scratch
 // tables' class is never a session's.
@@ -313,7 +339,8 @@ QStringList moduleRelations()
             QStringLiteral("tavro_fis.inconsistencia_pendente"),
             QStringLiteral("pcp063.inconsistencia_contabilizacao_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_contabilizacao"),
-            QStringLiteral("pcp063.dia_planta")};
+            QStringLiteral("pcp063.dia_planta"),
+            QStringLiteral("pcp063.envio")};
 }
 
 QStringList moduleRoutines()
@@ -339,6 +366,11 @@ InstalledModule installedModule(AdminSession& db)
         return state;
     }
     state.foreignSchema = db.query(kSchemaExists, {QStringLiteral("pcp063")}).value() == u't';
+    if (state.foreignSchema && db.query(kKeptSentRecords).value() == u't') {
+        state.foreignSchema = false;
+        state.keptSentRecords = true;
+        return state;
+    }
     QStringList present, absent;
     for (const QString& name : firstReleaseObjects())
         (db.query(kRelationExists, {name}).value() == u't' ? present : absent) << name;
@@ -426,6 +458,10 @@ void ModuleInstaller::install(bool withIndexes)
                      .arg(latest));
     } else {
         refuseUnfitDatabase(state);
+        if (state.keptSentRecords)
+            m_report(QStringLiteral("found the records of maps sent that a removal kept (%1); they are the module's "
+                                    "again")
+                         .arg(m_db.query(kSentRecordCount).value()));
         m_db.executeScript(kCreateRecords);
         const bool joinedRole = prepareSessionRole();
         if (state.unrecorded) {
@@ -548,10 +584,34 @@ void ModuleInstaller::dropBuiltIndexes()
     }
 }
 
+void ModuleInstaller::keepOrDropSentRecords(bool drop)
+{
+    if (m_db.query(kRelationExists, {QStringLiteral("pcp063.envio")}).value() != u't')
+        return;
+    const QString count = m_db.query(kSentRecordCount).value();
+    if (count == u'0') {
+        m_db.execute(kDropSentRecords);
+        m_report(QStringLiteral("dropped pcp063.envio: no map was recorded as sent"));
+        return;
+    }
+    if (drop) {
+        m_db.execute(kDropSentRecords);
+        m_report(QStringLiteral("dropped the records of maps sent (pcp063.envio, %1 records), as asked").arg(count));
+        return;
+    }
+    m_db.executeScript(kCloseSentRecords);
+    m_report(QStringLiteral("kept the records of maps sent (pcp063.envio, %1 records) and the schema pcp063 that holds "
+                            "them: they are the plant's evidence of what it declared. --drop-sent-records drops them "
+                            "too")
+                 .arg(count));
+}
+
 // The schema goes without CASCADE: what else it holds is not the module's.
 void ModuleInstaller::dropSchema()
 {
     m_db.execute("DROP TABLE IF EXISTS pcp063.indice, pcp063.migracao");
+    if (m_db.query(kRelationExists, {QStringLiteral("pcp063.envio")}).value() == u't')
+        return;
     if (const auto failed = attempt(m_db, "DROP SCHEMA IF EXISTS pcp063"))
         m_report(QStringLiteral("kept the schema pcp063: it holds %1, which are not the module's")
                      .arg(m_db.query(kSchemaContents).value()));
@@ -581,12 +641,22 @@ void ModuleInstaller::dropSessionRole()
     m_report(QStringLiteral("dropped the role %1").arg(sessionRole()));
 }
 
-void ModuleInstaller::uninstall()
+void ModuleInstaller::uninstall(bool dropSentRecords)
 {
     const int latest = m_migrations.back().number;
     InstallLock lock(m_db, m_report);
     const InstalledModule state = installedModule(m_db);
     if (state.version == 0) {
+        if (state.keptSentRecords && dropSentRecords) {
+            Transaction transaction(m_db);
+            keepOrDropSentRecords(true);
+            m_db.execute("DROP SCHEMA pcp063");
+            transaction.commit();
+            return;
+        }
+        if (state.keptSentRecords)
+            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio) an earlier removal kept; "
+                                    "--drop-sent-records drops them"));
         if (state.foreignSchema)
             m_report(QStringLiteral("kept the schema pcp063: it holds no records of the module's"));
         m_report(QStringLiteral("nothing of the module is installed in %1").arg(m_db.databaseName()));
@@ -603,6 +673,7 @@ void ModuleInstaller::uninstall()
     {
         Transaction transaction(m_db);
         m_db.executeScript(m_uninstallScript);
+        keepOrDropSentRecords(dropSentRecords);
         dropSchema();
         transaction.commit();
     }

@@ -50,6 +50,9 @@ struct InstalledModule {
     bool unrecorded = false;    // the first release's objects, from before versions were recorded
     QStringList foreign;        // module names taken by objects that are not the module's
     bool foreignSchema = false; // a schema pcp063 without the module's records
+    // A schema pcp063 that holds only the records of maps sent a removal
+    // kept, the installing login's own: an install takes them back.
+    bool keptSentRecords = false;
 };
 InstalledModule installedModule(AdminSession& db);
 
@@ -75,7 +78,10 @@ public:
     void install(bool withIndexes);
     // Removes what the install put there and is still as it left it: the
     // indexes it built, the objects, its own records, its schema and role.
-    void uninstall();
+    // The records of the maps sent are the plant's evidence: they stay,
+    // closed to the ERP's role, with the schema that holds them, unless
+    // `dropSentRecords`.
+    void uninstall(bool dropSentRecords = false);
 
 private:
     void refuseUnfitDatabase(const InstalledModule& state);
@@ -83,6 +89,7 @@ private:
     void buildIndexes();
     void buildIndex(const RecommendedIndex& index, const QString& definition);
     void dropBuiltIndexes();
+    void keepOrDropSentRecords(bool drop);
     void dropSchema();
     void dropSessionRole();
 

@@ -15,8 +15,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "audit/ComparacaoEnvio.h"
 #include "audit/ConferenciaDias.h"
 #include "audit/DiasConferenciaDialog.h"
+#include "audit/DiasPlanta.h"
+#include "audit/MapasEnviados.h"
+#include "audit/PrazoEnvio.h"
+#include "audit/RelatorioComparacaoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
@@ -192,6 +197,8 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     guardButton(B_ConciliacaoEstoque, [this](QObject*) { B_ConciliacaoEstoqueClick(); });
     guardButton(B_ContaCobertura, [this](QObject*) { B_ContaCoberturaClick(); });
     guardButton(B_ConferenciaDias, [this](QObject*) { B_ConferenciaDiasClick(); });
+    guardButton(B_RegistrarEnvio, [this](QObject*) { B_RegistrarEnvioClick(); });
+    guardButton(B_CompararEnvio, [this](QObject*) { B_CompararEnvioClick(); });
     b_grafico->setToolTip(QStringLiteral("Revisão do Mês: o gráfico diário de cada mapa marcado e o que examinar "
                                          "antes de enviá-lo"));
     b_grafico->show();
@@ -370,6 +377,20 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
         QStringLiteral("Para os mapas marcados, em dias escolhidos ou sorteados: cada linha do mapa com os "
                        "documentos que a formam, e se conferem"));
     B_ConferenciaDias->setGeometry(576, 557, 140, kField + 4);
+    // Beside the toolbar: what goes out of the plant, and whether it still
+    // holds.
+    B_RegistrarEnvio = new QPushButton(QStringLiteral("Registrar Envio..."), this);
+    B_RegistrarEnvio->setObjectName(QStringLiteral("B_RegistrarEnvio"));
+    B_RegistrarEnvio->setToolTip(
+        QStringLiteral("Guarda os mapas marcados do período como enviados ao SIGSIF: cada linha impressa, os filtros, "
+                       "o usuário e a hora"));
+    B_RegistrarEnvio->setGeometry(380, 12, 150, kField + 6);
+    B_CompararEnvio = new QPushButton(QStringLiteral("Comparar com o Enviado..."), this);
+    B_CompararEnvio->setObjectName(QStringLiteral("B_CompararEnvio"));
+    B_CompararEnvio->setToolTip(
+        QStringLiteral("Roda de novo os mapas registrados do período, com os filtros do envio, e lista as linhas "
+                       "novas, retiradas e alteradas"));
+    B_CompararEnvio->setGeometry(536, 12, 180, kField + 6);
 
     // Every option waits for its map to be chosen.
     ckMapaAbateClick();
@@ -1382,6 +1403,91 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
         warning(text);
     m_conferencia->fill(check, chosenFilters, dialog.seed());
     showInPreview(m_conferencia->ppConferenciaDias);
+}
+
+// The chosen maps of the period recorded as sent, each with every printed
+// row, once the user confirms the company, the period and the maps.
+void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
+{
+    if (!hasCompany() || !hasPeriod())
+        return;
+    QStringList ignored;
+    const std::vector<MapStep*> steps = auditSteps(ignored);
+    std::vector<MapStep*> chosen;
+    QStringList titles;
+    for (MapStep* step : steps)
+        if (isSelected(*step)) {
+            chosen.push_back(step);
+            titles << QStringLiteral("  • ") + step->report().printerDocumentName;
+        }
+    if (chosen.empty()) {
+        warning(QStringLiteral("Registrar Envio - Nenhum mapa escolhido!"));
+        return;
+    }
+    const MapFilters chosenFilters = filters();
+    const QString period = QStringLiteral("%1 a %2").arg(chosenFilters.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
+                                                          chosenFilters.dataFinal.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString question =
+        QStringLiteral("Registrar como enviados ao SIGSIF os mapas de %1, período de %2?\n\n%3\n\nO registro guarda "
+                       "cada linha impressa com os filtros de agora e não pode ser alterado; um novo registro fica ao "
+                       "lado deste.")
+            .arg(chosenFilters.razaoSocial, period, titles.join(u'\n'));
+    if (dialogs().message(MessageKind::Confirmation, windowTitle(), question, Yes | No) != Yes)
+        return;
+    const QDate due = mapsDueDate(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
+    QStringList recorded;
+    bool late = false;
+    {
+        const WorkInProgress work(this, QStringLiteral("Registrar Envio"));
+        // Every map runs before any is recorded: a cancel records none.
+        int done = 0;
+        for (MapStep* step : chosen) {
+            work.step(step->report().printerDocumentName, done++, static_cast<int>(chosen.size()));
+            prepareMap(*step, chosenFilters);
+        }
+        for (MapStep* step : chosen) {
+            const SentRecord record = recordSent(*step, chosenFilters, {QString(), due, erpUserName(), QString()});
+            recorded << QStringLiteral("%1: registro %2, %3 linhas").arg(record.title).arg(record.id).arg(record.rowCount);
+            late = late || record.late();
+        }
+    }
+    QString text = QStringLiteral("Envio registrado:\n") + recorded.join(u'\n') + QStringLiteral("\n\n") +
+                   dueDateLine(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
+    if (late)
+        text += QStringLiteral("\nRegistrado após o prazo: o registro diz isso.");
+    titleBox(text);
+}
+
+// The recorded maps of the period, run again with their recorded filters,
+// against their latest records, in the preview.
+void TF_RMapa_SIGSIF_PCP063::B_CompararEnvioClick()
+{
+    if (!hasCompany() || !hasPeriod())
+        return;
+    QStringList ignored;
+    const std::vector<MapStep*> steps = auditSteps(ignored);
+    const MapFilters chosenFilters = filters();
+    ComparacaoEnvio comparison;
+    m_holdAuditWarnings = true;
+    try {
+        const WorkInProgress work(this, QStringLiteral("Comparar com o Enviado"));
+        comparison.progress = [&work](const QString& step, int done, int total) { work.step(step, done, total); };
+        comparison.run(steps, chosenFilters.codigoEmpresa, chosenFilters.dataInicial, chosenFilters.dataFinal);
+    } catch (...) {
+        m_holdAuditWarnings = false;
+        throw;
+    }
+    m_holdAuditWarnings = false;
+    for (const QString& text : m_auditWarnings)
+        warning(text);
+    if (comparison.results().empty()) {
+        warning(QStringLiteral("Comparar com o Enviado - Nenhum mapa do período foi registrado como enviado!"));
+        return;
+    }
+    if (!m_comparacao)
+        m_comparacao = std::make_unique<RelatorioComparacaoEnvio>();
+    m_comparacao->fill(comparison, chosenFilters);
+    showInPreview(m_comparacao->ppComparacaoEnvio);
 }
 
 // The month's review of the chosen maps in the preview.

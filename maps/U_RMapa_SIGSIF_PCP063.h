@@ -24,6 +24,7 @@ class MapStep;
 class ReconciliacaoEstoque;
 class RelatorioCobertura;
 class RelatorioConferenciaDias;
+class RelatorioComparacaoEnvio;
 class RelatorioRevisaoMes;
 class MapaAbate;
 class TNumEdit;
@@ -120,6 +121,10 @@ public:
     QPushButton* B_ContaCobertura;
     // The sampled-day check of the chosen maps, on days picked or drawn.
     QPushButton* B_ConferenciaDias;
+    // The chosen maps of the period recorded as sent, after a confirmation;
+    // and the recorded maps of the period run again against their records.
+    QPushButton* B_RegistrarEnvio;
+    QPushButton* B_CompararEnvio;
     // The coverage report the button last prepared, if any.
     const RelatorioCobertura* coverageReport() const { return m_cobertura.get(); }
 
@@ -154,6 +159,8 @@ public:
     void B_ConciliacaoEstoqueClick();
     void B_ContaCoberturaClick();
     void B_ConferenciaDiasClick();
+    void B_RegistrarEnvioClick();
+    void B_CompararEnvioClick();
     // The month's review of the chosen maps.
     void b_graficoClick();
     // The check's and review's own steps, and the names of the ticked maps
@@ -240,6 +247,7 @@ private:
     bool m_holdAuditWarnings = false; // shown once the check has run
     std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
     std::unique_ptr<RelatorioRevisaoMes> m_revisao;
+    std::unique_ptr<RelatorioComparacaoEnvio> m_comparacao;
     MapaAbate* m_mapaAbate = nullptr;
 };
 

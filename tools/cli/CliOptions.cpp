@@ -112,6 +112,18 @@ CliOptions parseOptions(const QStringList& arguments)
             o.addPlantDay = next().trimmed();
             if (o.addPlantDay.isEmpty())
                 throw UsageError{QStringLiteral("--add-plant-day needs a day (YYYY-MM-DD, carnaval or corpus-christi)")};
+        } else if (option == QStringLiteral("--record-sent")) {
+            flag();
+            o.recordSent = true;
+        } else if (option == QStringLiteral("--list-sent")) {
+            flag();
+            o.listSent = true;
+        } else if (option == QStringLiteral("--compare-sent")) {
+            flag();
+            o.compareSent = true;
+        } else if (option == QStringLiteral("--drop-sent-records")) {
+            flag();
+            o.dropSentRecords = true;
         } else if (option == QStringLiteral("--note")) {
             o.note = next();
         } else if (option == QStringLiteral("--reconcile")) {
@@ -215,6 +227,8 @@ CliOptions parseOptions(const QStringList& arguments)
         return o;
     if (o.withIndexes && o.databaseTask != CliOptions::DatabaseTask::Install)
         throw UsageError{QStringLiteral("--with-indexes goes with --install-database")};
+    if (o.dropSentRecords && o.databaseTask != CliOptions::DatabaseTask::Uninstall)
+        throw UsageError{QStringLiteral("--drop-sent-records goes with --uninstall-database")};
     if (o.databaseTask != CliOptions::DatabaseTask::None) {
         if (!o.maps.isEmpty() || o.company >= 0 || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage ||
             o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
@@ -223,8 +237,31 @@ CliOptions parseOptions(const QStringList& arguments)
     }
     if (o.listPlantDays && !o.addPlantDay.isEmpty())
         throw UsageError{QStringLiteral("--plant-days and --add-plant-day are separate runs")};
-    if (!o.note.isEmpty() && o.addPlantDay.isEmpty())
-        throw UsageError{QStringLiteral("--note goes with --add-plant-day")};
+    if (!o.note.isEmpty() && o.addPlantDay.isEmpty() && !o.recordSent)
+        throw UsageError{QStringLiteral("--note goes with --add-plant-day or --record-sent")};
+    if (int(o.recordSent) + int(o.listSent) + int(o.compareSent) > 1)
+        throw UsageError{QStringLiteral("--record-sent, --list-sent and --compare-sent are separate runs")};
+    if (o.listSent) {
+        if (o.reconcile || o.coverage || o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || o.plantCalendarTask() ||
+            !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
+            throw UsageError{QStringLiteral("--list-sent takes a company, and a period or maps to list: no output")};
+        if (o.company <= 0)
+            throw UsageError{QStringLiteral("--list-sent needs a company (--company N)")};
+        if (o.from.isValid() != o.to.isValid())
+            throw UsageError{QStringLiteral("--list-sent: a period needs both --from and --to")};
+        if (o.from.isValid() && o.from > o.to)
+            throw UsageError{QStringLiteral("--from %1 is after --to %2")
+                                 .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
+        return o;
+    }
+    if (o.recordSent || o.compareSent) {
+        if (o.reconcile || o.coverage || o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || o.plantCalendarTask())
+            throw UsageError{QStringLiteral("--record-sent and --compare-sent are runs of their own")};
+        if (o.compareSent && o.maps.isEmpty())
+            o.maps << QStringLiteral("all");
+    }
+    if (o.recordSent && o.note.size() > 500)
+        throw UsageError{QStringLiteral("--note: at most 500 characters")};
     if (o.plantCalendarTask()) {
         if (!o.maps.isEmpty() || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage || o.review ||
             o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
@@ -275,7 +312,7 @@ CliOptions parseOptions(const QStringList& arguments)
     if (int(o.coverage) + int(o.reconcile) + int(o.dayCheck()) + int(o.review) > 1)
         throw UsageError{QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")};
     if (o.pdf.isEmpty() && o.xlsx.isEmpty() && o.csv.isEmpty() && !o.reconcile && !o.coverage && !o.dayCheck() &&
-        !o.review)
+        !o.review && !o.recordSent && !o.compareSent)
         throw UsageError{QStringLiteral("no output chosen (--pdf, --xlsx or --csv)")};
     if (f.numGrupo != 0 && f.numFamilia == 0)
         throw UsageError{QStringLiteral("--group needs --family")};
@@ -296,11 +333,17 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
               [FILTER ...] [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
        pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
               --review [FILTER ...] [--pdf PATH]
+       pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
+              --record-sent [--note TEXT] [FILTER ...] [--pdf PATH]
+       pcp063 --compare-sent [--map NAME ...] --company N --from YYYY-MM-DD
+              --to YYYY-MM-DD [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
+       pcp063 --list-sent --company N [--from YYYY-MM-DD --to YYYY-MM-DD]
+              [--map NAME ...]
        pcp063 --plant-days --company N
        pcp063 --add-plant-day YYYY-MM-DD|carnaval|corpus-christi --company N
               --note TEXT
        pcp063 --check-database | --install-database [--with-indexes]
-              | --uninstall-database
+              | --uninstall-database [--drop-sent-records]
 
 Produce the SIGSIF maps of a plant under federal inspection (SIF) without a
 window: the same statements, filters and layouts as the map form.
@@ -404,6 +447,24 @@ Month's review (with --map NAME|all):
                             not worked, the national holidays and the
                             company's own days (below)
 
+The maps as sent:
+  --record-sent             record the chosen maps of the period as sent:
+                            per map the filters, every printed row, a
+                            SHA-256 of the rows (and of the PDF, with
+                            --pdf), the login, the time and the due date.
+                            A later record of a map stands beside the
+                            earlier one (a correction); none is ever
+                            changed. --note TEXT goes with it
+  --compare-sent            run each recorded map of the period again with
+                            its recorded filters and list, against its
+                            latest record, the rows added, removed and
+                            changed (each value as sent and today) with the
+                            documents behind them; with --pdf the report,
+                            with --csv a folder, with --xlsx a workbook.
+                            Exit 11 when anything changed
+  --list-sent               list the company's records (period, map, time,
+                            login, digest, note)
+
 The plant's calendar (with --company N):
   --plant-days              list the company's own days off and the movable
                             holidays it keeps
@@ -439,7 +500,12 @@ Deployment on the ERP's database (instead of --map):
   --with-indexes            with --install-database: also build the
                             recommended indexes the database lacks, each
                             concurrently (the ERP's writers are not blocked)
-  --uninstall-database      remove exactly what the install put there
+  --uninstall-database      remove exactly what the install put there,
+                            but for the records of the maps sent: they are
+                            the plant's evidence and stay (closed to the
+                            ERP's role) with the schema pcp063 that holds
+                            them; a later install takes them back
+  --drop-sent-records       with --uninstall-database: drop them too
 
 Other options:
   --db CONNINFO             libpq connection string or "service=NAME";
@@ -467,6 +533,8 @@ Exit status:
   9  --audit-days, --sample-days: a row of a map does not tie with its
      documents (the report and standard output say which)
   10 --review: there are findings to look at before the maps are sent
+  11 --compare-sent: a map changed since it was sent (the report and
+     standard output say which rows)
   12 --check-database: nothing the module needs is missing for tavro_user,
      but the login running it may not set tavro_user (it must be granted
      the role to run the maps; the maps' statements were not planned)

@@ -48,10 +48,16 @@ struct CliOptions {
     QString addPlantDay;
     QString note;
     bool plantCalendarTask() const { return listPlantDays || !addPlantDay.isEmpty(); }
+    // The maps as sent: record the chosen maps of the period as sent (with
+    // `note`), list the records, or run the recorded maps again and compare.
+    bool recordSent = false;
+    bool listSent = false;
+    bool compareSent = false;
     // Instead of maps: a deployment step on the database.
     enum class DatabaseTask { None, Check, Install, Uninstall };
     DatabaseTask databaseTask = DatabaseTask::None;
     bool withIndexes = false; // with Install
+    bool dropSentRecords = false; // with Uninstall
 };
 
 // A command line the tool refuses; what() is the line it prints.

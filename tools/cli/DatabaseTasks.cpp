@@ -76,7 +76,7 @@ int runDatabaseTask(const CliOptions& options, void (*say)(const QString&))
         if (options.databaseTask == CliOptions::DatabaseTask::Install)
             installer.install(options.withIndexes);
         else
-            installer.uninstall();
+            installer.uninstall(options.dropSentRecords);
     } catch (const InstallRefused& e) {
         say(e.message());
         return kInstallRefused;

@@ -12,9 +12,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "audit/ComparacaoEnvio.h"
 #include "audit/ConferenciaDias.h"
 #include "audit/DiasPlanta.h"
+#include "audit/MapasEnviados.h"
 #include "audit/PrazoEnvio.h"
+#include "audit/RelatorioComparacaoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
@@ -224,11 +227,14 @@ void warnOnStandardError(MapStep& step)
     step.warn = [name = step.name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
 }
 
-// PDF and CSV files of one map; its sheet goes to the run's workbook.
-void writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* book)
+// PDF and CSV files of one map; its sheet goes to the run's workbook. The
+// PDF's path, or empty when none was asked for.
+QString writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* book)
 {
+    QString pdf;
     if (!options.pdf.isEmpty()) {
         const QString path = outputPath(options.pdf, folder, step.name(), QStringLiteral("pdf"));
+        pdf = path;
         report::Report& report = step.report();
         report.deviceType = QStringLiteral("PDFFile");
         report.textFileName = path;
@@ -244,6 +250,7 @@ void writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* b
         writeQueryCsv(step.exportDataSet(), path);
         progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
     }
+    return pdf;
 }
 
 // A number as the summary prints it: "." decimals, three places.
@@ -520,6 +527,112 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
 }
 
+// `step`'s open rows recorded as sent, with the digest of its PDF when one
+// was written.
+// True when it was recorded after the maps were due.
+bool recordMapSent(MapStep& step, const MapFilters& filters, const CliOptions& options, const QString& pdf,
+                   const QDate& dueDate)
+{
+    SendingFacts facts;
+    facts.pdfDigest = pdf.isEmpty() ? QString() : fileDigest(pdf);
+    facts.dueDate = dueDate;
+    facts.erpUser = erpUserName();
+    facts.note = options.note;
+    const SentRecord record = recordSent(step, filters, facts);
+    say(QStringLiteral("%1: recorded as sent (record %2, %3 rows, SHA-256 %4)")
+            .arg(step.name())
+            .arg(record.id)
+            .arg(record.rowCount)
+            .arg(record.rowsDigest));
+    return record.late();
+}
+
+// The company's records of maps sent, one line each, oldest first.
+int listSent(const CliOptions& options)
+{
+    visibleCompany(options.company);
+    QStringList maps = options.maps;
+    maps.removeAll(QStringLiteral("all"));
+    int listed = 0;
+    for (const SentRecord& record : sentRecords(options.company, options.from, options.to)) {
+        if (!maps.isEmpty() && !maps.contains(record.map))
+            continue;
+        ++listed;
+        QString line = QStringLiteral("%1..%2  %3  %4  %5  %6 rows  sha256:%7")
+                           .arg(record.from.toString(Qt::ISODate), record.to.toString(Qt::ISODate))
+                           .arg(record.map, -18)
+                           .arg(record.recordedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                record.login)
+                           .arg(record.rowCount)
+                           .arg(record.rowsDigest);
+        if (record.late())
+            line += QStringLiteral("  after the due date %1").arg(record.dueDate.toString(Qt::ISODate));
+        if (!record.note.isEmpty())
+            line += QStringLiteral("  note: ") + record.note;
+        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    }
+    if (listed == 0)
+        progress(QStringLiteral("no map of company %1 is recorded as sent%2")
+                     .arg(options.company)
+                     .arg(options.from.isValid() ? QStringLiteral(" in that period") : QString()));
+    return kOk;
+}
+
+// The recorded maps of the period run again with their filters: what
+// changed on standard output, the report with --pdf, its rows with --csv
+// and --xlsx. kSentChanged when anything changed.
+int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilters& filters,
+                const CliOptions& options)
+{
+    QStringList maps = options.maps;
+    if (maps.contains(QStringLiteral("all")))
+        maps.clear();
+    ComparacaoEnvio comparison;
+    comparison.progress = [](const QString& step, int, int) { progress(step + QStringLiteral(": comparing")); };
+    comparison.run(pointers(steps), filters.codigoEmpresa, filters.dataInicial, filters.dataFinal, maps);
+    for (const MapComparison& map : comparison.results()) {
+        QString out = QStringLiteral("%1: %2\n")
+                          .arg(map.record.map,
+                               !map.changed() ? QStringLiteral("unchanged since record %1").arg(map.record.id)
+                                              : QStringLiteral("%1 rows changed since record %2")
+                                                    .arg(map.changes.size())
+                                                    .arg(map.record.id));
+        if (!map.note.isEmpty())
+            out += QStringLiteral("    nota: ") + map.note + u'\n';
+        for (const RowChange& change : map.changes) {
+            const char* kind = change.kind == RowChange::Kind::Added     ? "added"
+                               : change.kind == RowChange::Kind::Removed ? "removed"
+                                                                         : "changed";
+            QStringList values;
+            for (const ChangedValue& value : change.values)
+                values << QStringLiteral("%1 %2 -> %3").arg(value.column, value.sent, value.now);
+            out += QStringLiteral("    %1 %2%3\n")
+                       .arg(QString::fromLatin1(kind), change.labels,
+                            values.isEmpty() ? QString() : QStringLiteral(": ") + values.join(QStringLiteral("; ")));
+            for (const CheckedDocument& document : change.documents)
+                out += QStringLiteral("        %1 %2 %3\n")
+                           .arg(document.documento, document.dia.toString(Qt::ISODate), document.detalhe);
+        }
+        std::fputs(out.toUtf8().constData(), stdout);
+    }
+    progress(comparisonVerdict(comparison));
+    RelatorioComparacaoEnvio report;
+    report.fill(comparison, filters);
+    if (!options.pdf.isEmpty())
+        writeReportPdf(report.ppComparacaoEnvio, options.pdf, QStringLiteral("comparison"));
+    if (!options.csv.isEmpty())
+        writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("comparacao-envio"), QStringLiteral("csv")));
+    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
+        writeTableSheet(*book, report.rows(), QStringLiteral("comparacao-envio"));
+        book->close();
+    }
+    if (comparison.results().empty())
+        say(QStringLiteral("no map of company %1 is recorded as sent for %2 to %3")
+                .arg(options.company)
+                .arg(filters.dataInicial.toString(Qt::ISODate), filters.dataFinal.toString(Qt::ISODate)));
+    return comparison.changedMaps().isEmpty() ? kOk : kSentChanged;
+}
+
 // The company's own days off: listed, or one added.
 int plantCalendarTask(const CliOptions& options)
 {
@@ -584,11 +697,19 @@ int run(const CliOptions& options)
     }
     if (options.plantCalendarTask())
         return plantCalendarTask(options);
+    if (options.listSent)
+        return listSent(options);
     ProgressWait wait;
     setStatementWait(&wait);
     const MapFilters filters = resolveFilters(options);
     if (options.reconcile) {
         const int code = reconcile(steps, filters, options, wait);
+        setStatementWait(nullptr);
+        return code;
+    }
+    if (options.compareSent) {
+        wait.what = QStringLiteral("comparison");
+        const int code = compareSent(steps, filters, options);
         setStatementWait(nullptr);
         return code;
     }
@@ -609,7 +730,9 @@ int run(const CliOptions& options)
 
     // Several maps share one workbook, a sheet per map in the form's order.
     const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
+    const QDate dueDate = options.recordSent ? mapsDueDate(filters.dataFinal, plantCalendar(filters.codigoEmpresa)) : QDate();
     bool anyEmpty = false;
+    bool late = false;
     for (const auto& step : steps) {
         if (!needed.count(step.get()))
             continue;
@@ -625,10 +748,18 @@ int run(const CliOptions& options)
         if (rows == 0) {
             say(step->emptyMessage());
             anyEmpty = true;
+            if (options.recordSent)
+                late = recordMapSent(*step, filters, options, QString(), dueDate) || late;
             continue;
         }
-        writeMap(*step, options, folder, book.get());
+        const QString pdf = writeMap(*step, options, folder, book.get());
+        if (options.recordSent)
+            late = recordMapSent(*step, filters, options, pdf, dueDate) || late;
     }
+    if (late)
+        say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(dueDate.toString(Qt::ISODate)));
+    else if (options.recordSent)
+        progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
     if (book)
         book->close();
     setStatementWait(nullptr);

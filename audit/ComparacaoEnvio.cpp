@@ -1,0 +1,246 @@
+#include "audit/ComparacaoEnvio.h"
+
+#include <map>
+
+#include <QLocale>
+
+#include "maps/MapStep.h"
+#include "report/Report.h"
+
+namespace pcp063 {
+
+namespace {
+
+// Today's rows on the columns of the record, in the record's order; the
+// columns either side lacks make the note.
+struct AlignedRows {
+    std::vector<SentColumn> columns;
+    std::vector<QStringList> sent;
+    std::vector<QStringList> now;
+    QString note;
+};
+
+AlignedRows align(const MapRows& sent, const MapRows& now)
+{
+    AlignedRows aligned;
+    std::vector<int> sentAt, nowAt;
+    QStringList gone, added;
+    for (std::size_t s = 0; s < sent.columns.size(); ++s) {
+        int found = -1;
+        for (std::size_t n = 0; n < now.columns.size(); ++n)
+            if (now.columns[n].name == sent.columns[s].name)
+                found = static_cast<int>(n);
+        if (found < 0) {
+            gone << sent.columns[s].caption;
+            continue;
+        }
+        aligned.columns.push_back(sent.columns[s]);
+        sentAt.push_back(static_cast<int>(s));
+        nowAt.push_back(found);
+    }
+    for (const SentColumn& column : now.columns) {
+        bool known = false;
+        for (const SentColumn& s : sent.columns)
+            known = known || s.name == column.name;
+        if (!known)
+            added << column.caption;
+    }
+    const auto pick = [](const QStringList& row, const std::vector<int>& at) {
+        QStringList values;
+        for (int i : at)
+            values << row.value(i);
+        return values;
+    };
+    for (const QStringList& row : sent.rows)
+        aligned.sent.push_back(pick(row, sentAt));
+    for (const QStringList& row : now.rows)
+        aligned.now.push_back(pick(row, nowAt));
+    QStringList note;
+    if (!gone.isEmpty())
+        note << QStringLiteral("colunas enviadas que o mapa não tem mais: ") + gone.join(QStringLiteral(", "));
+    if (!added.isEmpty())
+        note << QStringLiteral("colunas novas do mapa, não comparadas: ") + added.join(QStringLiteral(", "));
+    aligned.note = note.join(QStringLiteral("; "));
+    return aligned;
+}
+
+QString key(const QStringList& row, const std::vector<SentColumn>& columns, bool withDates)
+{
+    QStringList parts;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].kind == SentColumn::Kind::Text || (withDates && columns[c].kind == SentColumn::Kind::Date))
+            parts << row.value(static_cast<int>(c));
+    return parts.join(QChar(0x1f));
+}
+
+QString labelsOf(const QStringList& row, const std::vector<SentColumn>& columns)
+{
+    QStringList parts;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const QString value = row.value(static_cast<int>(c));
+        if (columns[c].kind != SentColumn::Kind::Number && !value.trimmed().isEmpty())
+            parts << columns[c].caption + QStringLiteral(": ") + sentValueText(columns[c], value).trimmed();
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace
+
+QString sentValueText(const SentColumn& column, const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (column.kind == SentColumn::Kind::Number) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return value;
+        const qsizetype point = value.indexOf(u'.');
+        return brazil.toString(number, 'f', point < 0 ? 0 : static_cast<int>(value.size() - point - 1));
+    }
+    if (column.kind == SentColumn::Kind::Date) {
+        const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
+        if (!day.isValid())
+            return value;
+        const QString time = value.mid(11);
+        return day.toString(QStringLiteral("dd/MM/yyyy")) +
+               (time.isEmpty() || time.startsWith(QStringLiteral("00:00:00")) ? QString() : u' ' + time);
+    }
+    return value;
+}
+
+std::vector<RowChange> compareRows(const MapRows& sentRows, const MapRows& nowRows)
+{
+    const AlignedRows rows = align(sentRows, nowRows);
+    std::vector<bool> sentPaired(rows.sent.size(), false), nowPaired(rows.now.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> changed;
+
+    // Each pass pairs, in the map's order, the first row left of either side
+    // with the same key.
+    const auto pass = [&](const std::function<QString(const QStringList&)>& keyOf, bool changes) {
+        std::map<QString, std::vector<std::size_t>> waiting;
+        for (std::size_t s = 0; s < rows.sent.size(); ++s)
+            if (!sentPaired[s])
+                waiting[keyOf(rows.sent[s])].push_back(s);
+        std::map<QString, std::size_t> taken;
+        for (std::size_t n = 0; n < rows.now.size(); ++n) {
+            if (nowPaired[n])
+                continue;
+            const auto found = waiting.find(keyOf(rows.now[n]));
+            if (found == waiting.end())
+                continue;
+            std::size_t& next = taken[found->first];
+            if (next >= found->second.size())
+                continue;
+            const std::size_t s = found->second[next++];
+            sentPaired[s] = nowPaired[n] = true;
+            if (changes)
+                changed.emplace_back(s, n);
+        }
+    };
+    pass([](const QStringList& row) { return row.join(QChar(0x1f)); }, false);
+    pass([&](const QStringList& row) { return key(row, rows.columns, true); }, true);
+    pass([&](const QStringList& row) { return key(row, rows.columns, false); }, true);
+
+    std::vector<RowChange> changes;
+    for (const auto& [s, n] : changed) {
+        RowChange change;
+        change.kind = RowChange::Kind::Changed;
+        change.sent = rows.sent[s];
+        change.now = rows.now[n];
+        change.labels = labelsOf(change.now, rows.columns);
+        for (std::size_t c = 0; c < rows.columns.size(); ++c)
+            if (change.sent.value(static_cast<int>(c)) != change.now.value(static_cast<int>(c)))
+                change.values.push_back({rows.columns[c].caption,
+                                         sentValueText(rows.columns[c], change.sent.value(static_cast<int>(c))),
+                                         sentValueText(rows.columns[c], change.now.value(static_cast<int>(c)))});
+        changes.push_back(std::move(change));
+    }
+    for (std::size_t s = 0; s < rows.sent.size(); ++s)
+        if (!sentPaired[s])
+            changes.push_back({RowChange::Kind::Removed, labelsOf(rows.sent[s], rows.columns), {}, rows.sent[s], {}, {}});
+    for (std::size_t n = 0; n < rows.now.size(); ++n)
+        if (!nowPaired[n])
+            changes.push_back({RowChange::Kind::Added, labelsOf(rows.now[n], rows.columns), {}, {}, rows.now[n], {}});
+    return changes;
+}
+
+void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, const QDate& from, const QDate& to,
+                          const QStringList& maps)
+{
+    m_results.clear();
+    std::vector<SentRecord> records = latestSentRecords(company, from, to);
+    if (!maps.isEmpty())
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const SentRecord& r) { return !maps.contains(r.map); }),
+                      records.end());
+    int done = 0;
+    const int total = static_cast<int>(records.size());
+    for (SentRecord& record : records) {
+        MapComparison comparison;
+        comparison.title = record.title;
+        MapStep* step = nullptr;
+        for (MapStep* candidate : steps)
+            if (candidate->name() == record.map)
+                step = candidate;
+        if (progress)
+            progress(record.title, done++, total);
+        if (!step) {
+            comparison.note = QStringLiteral("mapa desconhecido desta versão do módulo; não comparado");
+            comparison.record = std::move(record);
+            m_results.push_back(std::move(comparison));
+            continue;
+        }
+        const MapFilters& filters = record.filters;
+        prepareMap(*step, filters);
+        MapRows now = capturedRows(step->exportDataSet());
+        comparison.changes = compareRows(record.rows, now);
+        if (!comparison.changes.empty() && checksDays(*step)) {
+            // The day check over every day of the period names the
+            // documents behind each row of today's map; it runs the map
+            // again, so today's rows are read again from its run.
+            ConferenciaDias check;
+            DayChoice everyDay;
+            for (QDate day = from; day <= to; day = day.addDays(1))
+                everyDay.days << day;
+            check.run(steps, {record.map}, filters, everyDay);
+            now = capturedRows(step->exportDataSet());
+            comparison.changes = compareRows(record.rows, now);
+            std::map<int, const CheckedRow*> byMapRow;
+            for (const CheckedMap& map : check.results())
+                for (const CheckedRow& row : map.rows)
+                    if (row.mapRow >= 0)
+                        byMapRow[row.mapRow] = &row;
+            for (RowChange& change : comparison.changes) {
+                if (change.now.isEmpty())
+                    continue;
+                for (std::size_t r = 0; r < now.rows.size(); ++r)
+                    if (now.rows[r] == change.now && byMapRow.count(static_cast<int>(r))) {
+                        change.documents = byMapRow[static_cast<int>(r)]->documents;
+                        break;
+                    }
+            }
+        }
+        comparison.rowsNow = static_cast<int>(now.rows.size());
+        if (comparison.note.isEmpty()) {
+            MapRows sentColumnsOnly{record.rows.columns, {}};
+            MapRows nowColumnsOnly{now.columns, {}};
+            comparison.note = align(sentColumnsOnly, nowColumnsOnly).note;
+        }
+        record.rows.rows.clear();
+        comparison.record = std::move(record);
+        m_results.push_back(std::move(comparison));
+    }
+}
+
+QStringList ComparacaoEnvio::changedMaps() const
+{
+    QStringList changed;
+    for (const MapComparison& comparison : m_results)
+        if (comparison.changed())
+            changed << comparison.record.map;
+    return changed;
+}
+
+} // namespace pcp063
