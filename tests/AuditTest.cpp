@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audit/ComparacaoEnvio.h"
 #include "audit/ConferenciaDias.h"
+#include "audit/MapasEnviados.h"
 #include "audit/DiasPlanta.h"
 #include "audit/Feriados.h"
 #include "audit/PrazoEnvio.h"
@@ -910,6 +912,120 @@ TEST_F(AuditTest, TheERPsRoleReadsThePlantsDaysAndCannotChangeThem)
         PQclear(result);
         run(host.get(), QStringLiteral("rollback to savepoint s"));
     }
+}
+
+
+// Rows as sent against rows of today: each kind of change found once, with
+// the values that changed; equal rows, in any order, are no change.
+TEST(SentRowsTest, EachChangeOfARowIsNamedOnce)
+{
+    using K = RowChange::Kind;
+    const std::vector<SentColumn> columns = {{QStringLiteral("DATA"), QStringLiteral("Data"), SentColumn::Kind::Date},
+                                             {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), SentColumn::Kind::Text},
+                                             {QStringLiteral("PESO"), QStringLiteral("Peso"), SentColumn::Kind::Number}};
+    const QStringList a{QStringLiteral("2026-11-03"), QStringLiteral("CARNE"), QStringLiteral("1234.500")};
+    const QStringList b{QStringLiteral("2026-11-04"), QStringLiteral("MIÚDOS"), QStringLiteral("10.000")};
+    const QStringList aHeavier{QStringLiteral("2026-11-03"), QStringLiteral("CARNE"), QStringLiteral("1240.000")};
+    const QStringList aLater{QStringLiteral("2026-11-05"), QStringLiteral("CARNE"), QStringLiteral("1234.500")};
+    const QStringList c{QStringLiteral("2026-11-06"), QStringLiteral("BANHA"), QStringLiteral("5.000")};
+    struct Case {
+        const char* what;
+        std::vector<QStringList> sent, now;
+        std::vector<K> kinds;
+        QString changedValues; // "column sent now" of the first change
+    };
+    const std::vector<Case> cases = {
+        {"same rows in another order", {a, b}, {b, a}, {}, {}},
+        {"a figure changed", {a, b}, {aHeavier, b}, {K::Changed}, QStringLiteral("Peso 1.234,500 1.240,000")},
+        {"a date changed", {a, b}, {aLater, b}, {K::Changed}, QStringLiteral("Data 03/11/2026 05/11/2026")},
+        {"a row removed", {a, b}, {b}, {K::Removed}, {}},
+        {"a row added", {a}, {a, c}, {K::Added}, {}},
+        {"one of two equal rows gone", {a, a}, {a}, {K::Removed}, {}},
+        {"nothing sent, all new", {}, {a, b}, {K::Added, K::Added}, {}},
+    };
+    for (const Case& test : cases) {
+        const std::vector<RowChange> changes = compareRows({columns, test.sent}, {columns, test.now});
+        std::vector<K> kinds;
+        for (const RowChange& change : changes)
+            kinds.push_back(change.kind);
+        EXPECT_EQ(kinds, test.kinds) << test.what;
+        if (!test.changedValues.isEmpty() && !changes.empty() && !changes[0].values.empty()) {
+            const ChangedValue& v = changes[0].values[0];
+            EXPECT_EQ(v.column + u' ' + v.sent + u' ' + v.now, test.changedValues) << test.what;
+            EXPECT_EQ(changes[0].values.size(), 1u) << test.what;
+        }
+    }
+    // A column the map no longer prints is told, and the rest compared.
+    const std::vector<SentColumn> fewer(columns.begin(), columns.begin() + 2);
+    const std::vector<RowChange> changes =
+        compareRows({columns, {a}}, {fewer, {{QStringLiteral("2026-11-03"), QStringLiteral("CARNE")}}});
+    EXPECT_TRUE(changes.empty());
+}
+
+// The filters a record keeps run the maps again as they were: every filter
+// comes back, and a record of an older release lacking some keeps the
+// form's defaults for them.
+TEST(SentRowsTest, TheRecordedFiltersComeBackAsTheyWere)
+{
+    MapFilters filters;
+    filters.razaoSocial = QStringLiteral("01 - Frigorífico");
+    filters.numCategoria = 3;
+    filters.chkAbertos = true;
+    filters.chkEncerrados = false;
+    filters.destino = QStringLiteral("RS");
+    filters.linhasProducao = {QStringLiteral("4"), QString(), QStringLiteral("7")};
+    filters.tipoProducao = QStringLiteral("Manual");
+    filters.numCategoriaProd = 5;
+    filters.sifEmBranco = true;
+    const MapFilters back = filtersFromJson(filtersToJson(filters));
+    EXPECT_EQ(back.razaoSocial, filters.razaoSocial);
+    EXPECT_EQ(back.numCategoria, 3);
+    EXPECT_TRUE(back.chkAbertos);
+    EXPECT_FALSE(back.chkEncerrados);
+    EXPECT_EQ(back.destino, QStringLiteral("RS"));
+    EXPECT_EQ(back.linhasProducao, filters.linhasProducao);
+    EXPECT_EQ(back.tipoProducao, QStringLiteral("Manual"));
+    EXPECT_EQ(back.numCategoriaProd, 5);
+    EXPECT_TRUE(back.sifEmBranco);
+    QJsonObject older = filtersToJson(filters);
+    older.remove(QStringLiteral("chkEncerrados"));
+    EXPECT_TRUE(filtersFromJson(older).chkEncerrados);
+}
+
+// A period already recorded as sent: the review names the map that no
+// longer prints as it was sent, and only that one.
+TEST_F(AuditTest, TheReviewNamesAMapThatChangedSinceItWasSent)
+{
+    const MapFilters filters = novemberOf(1);
+    for (const char* name : {"abate", "vendas-estaduais"})
+        for (MapStep* step : pointers)
+            if (step->name() == QString::fromLatin1(name)) {
+                prepareMap(*step, filters);
+                recordSent(*step, filters, {});
+            }
+    RevisaoMes clean;
+    clean.run(pointers, {QStringLiteral("abate"), QStringLiteral("vendas-estaduais")}, filters, PlantCalendar());
+    using K = ReviewFinding::Kind;
+    EXPECT_TRUE(std::none_of(clean.findings().begin(), clean.findings().end(),
+                             [](const ReviewFinding& f) { return f.kind == K::ChangedSinceSent; }));
+    run(host.get(), QStringLiteral("update tavro_pec.carcaca_pesagem set peso1 = peso1 + 10 where id_carcaca_pesagem = "
+                                   "(select min(c.id_carcaca_pesagem) from tavro_pec.carcaca_pesagem c "
+                                   "join tavro_pec.lote_abate l using (id_lote_abate) "
+                                   "join tavro_pec.ordem_compra_gado o using (id_ordem_compra_gado) "
+                                   "where o.codigo_empresa = 1 and l.data_abate::date = '2026-11-03')"));
+    RevisaoMes after;
+    after.run(pointers, {QStringLiteral("abate"), QStringLiteral("vendas-estaduais")}, filters, PlantCalendar());
+    std::vector<ReviewFinding> changed;
+    for (const ReviewFinding& f : after.findings())
+        if (f.kind == K::ChangedSinceSent)
+            changed.push_back(f);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].map, QStringLiteral("abate"));
+    EXPECT_TRUE(changed[0].text.contains(QStringLiteral("mudou (1 linha)"))) << changed[0].text.toStdString();
+    ASSERT_EQ(changed[0].documents.size(), 1);
+    EXPECT_TRUE(changed[0].documents[0].startsWith(QStringLiteral("alterada: DATA: 03/11/2026")))
+        << changed[0].documents[0].toStdString();
+    EXPECT_TRUE(changed[0].documents[0].contains(QStringLiteral("PESO_TOTAL"))) << changed[0].documents[0].toStdString();
 }
 
 } // namespace

@@ -1,0 +1,299 @@
+// The maps as sent: recorded, compared with the documents as they are
+// later, listed; the records' rights; and the records through an upgrade, a
+// removal that keeps them and one that drops them. Each test works on its
+// own copy of pcp063_bare with the module installed, as the plant's users.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "audit/Feriados.h"
+#include "audit/PrazoEnvio.h"
+#include "deploy/AdminSession.h"
+#include "deploy/ModuleInstall.h"
+#include "tests/support/DatabaseCopy.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace pcp063;
+using namespace pcp063::test;
+
+namespace {
+
+using Outcome = ToolOutcome;
+
+const QStringList kPeriod = {QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--from"),
+                             QStringLiteral("2026-11-01"), QStringLiteral("--to"), QStringLiteral("2026-11-30")};
+const QStringList kAllMaps = QStringList{QStringLiteral("--map"), QStringLiteral("all")} + kPeriod;
+const QStringList kCompare = QStringList{QStringLiteral("--compare-sent"), QStringLiteral("-q")} + kPeriod;
+const QStringList kRecord = kAllMaps + QStringList{QStringLiteral("--record-sent"), QStringLiteral("-q")};
+
+// A login of the ERP's role who sees `companies` and works on every line.
+void addUser(const DatabaseCopy& db, const QString& user, const QString& companies)
+{
+    Connection admin = connectTestDatabase("dbname=postgres");
+    run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                    "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
+                         .arg(user));
+    run(db.connect().get(),
+        QStringLiteral("INSERT INTO tavro.usuario_empresa SELECT '%1', codigo_empresa FROM tavro_fis.empresa "
+                       "WHERE codigo_empresa IN (%2);"
+                       "INSERT INTO tavro_pcp.usuario_linha_producao (id_linha_producao, usuario) "
+                       "SELECT id_linha_producao, '%1' FROM tavro_pcp.usuario_linha_producao WHERE usuario = 'postgres'")
+            .arg(user, companies));
+}
+
+void dropUsers(const QStringList& users)
+{
+    Connection admin = connectTestDatabase("dbname=postgres");
+    for (const QString& user : users)
+        run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(user));
+}
+
+// The bare ERP database with the module installed and two of its users:
+// ana sees company 1, beto company 2 only.
+class SentCopy : public DatabaseCopy {
+public:
+    explicit SentCopy(const QString& name) : DatabaseCopy(QStringLiteral("pcp063_sent_") + name, QStringLiteral("pcp063_bare"))
+    {
+        const Outcome install = pcp063({QStringLiteral("--install-database")});
+        EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
+        addUser(*this, kAna, QStringLiteral("1"));
+        addUser(*this, kBeto, QStringLiteral("2"));
+    }
+    ~SentCopy() { dropUsers({kAna, kBeto}); }
+    inline static const QString kAna = QStringLiteral("pcp063_envio_ana");
+    inline static const QString kBeto = QStringLiteral("pcp063_envio_beto");
+};
+
+// The digest of a record's stored rows worked out by the database, from
+// the rule the records are kept by: each value and U+001F, each row closed
+// by U+001E.
+const char* const kDigestsThatDoNotHold = R"(
+SELECT count(*) FROM pcp063.envio e
+ WHERE e.resumo_linhas <> encode(sha256(convert_to(COALESCE(
+           (SELECT string_agg((SELECT COALESCE(string_agg(v.valor || chr(31), '' ORDER BY v.n), '')
+                                 FROM jsonb_array_elements_text(l.linha) WITH ORDINALITY AS v(valor, n)) || chr(30),
+                              '' ORDER BY l.n)
+              FROM jsonb_array_elements(e.linhas) WITH ORDINALITY AS l(linha, n)), ''), 'UTF8')), 'hex'))";
+
+// The three late corrections of a month: a carcass weighed again, an
+// invoiced domestic order cancelled, an open reception closed in December.
+const char* const kLateCorrections = R"(
+UPDATE tavro_pec.carcaca_pesagem SET peso1 = peso1 + 10
+ WHERE id_carcaca_pesagem = (SELECT min(c.id_carcaca_pesagem) FROM tavro_pec.carcaca_pesagem c
+                               JOIN tavro_pec.lote_abate l USING (id_lote_abate)
+                               JOIN tavro_pec.ordem_compra_gado o USING (id_ordem_compra_gado)
+                              WHERE o.codigo_empresa = 1 AND l.data_abate::date = '2026-11-03');
+UPDATE tavro_ven.pedido SET situacao = 'C'
+ WHERE id_pedido = (SELECT min(p.id_pedido) FROM tavro_ven.pedido p
+                     WHERE p.codigo_empresa = 1 AND p.situacao = 'F' AND p.data_faturamento::date = '2026-11-05');
+UPDATE tavro_ven.recepcao_produto SET data_encerramento = '2026-12-10'
+ WHERE id_recepcao_produto = (SELECT min(r.id_recepcao_produto) FROM tavro_ven.recepcao_produto r
+                               WHERE r.codigo_empresa = 1 AND r.data_encerramento IS NULL
+                                 AND r.data_recepcao >= '2026-11-01' AND r.data_recepcao < '2026-12-01');
+)";
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+// Recorded, compared clean, the documents corrected late and compared
+// again (each changed row and value named, with its documents), recorded
+// again as a correction, and then clean.
+TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded)
+{
+    SentCopy db(QStringLiteral("cycle"));
+    QTemporaryDir files;
+    const QString pdf = files.filePath(QStringLiteral("mapas"));
+    const Outcome record = db.pcp063(kRecord + QStringList{QStringLiteral("--note"), QStringLiteral("enviado por e-mail"),
+                                                            QStringLiteral("--pdf"), pdf},
+                                     SentCopy::kAna);
+    ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
+    EXPECT_EQ(record.err.count(QStringLiteral("recorded as sent (record ")), 8) << record.err.toStdString();
+    const QDate due = mapsDueDate(QDate(2026, 11, 30), PlantCalendar());
+    EXPECT_EQ(record.err.contains(QStringLiteral("recorded after the maps were due (%1)").arg(due.toString(Qt::ISODate))),
+              QDate::currentDate() > due)
+        << record.err.toStdString();
+
+    Connection owner = db.connect();
+    EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT count(DISTINCT login) || ' ' || min(login) || ' ' || "
+                                                 "count(*) || ' ' || count(resumo_pdf) || ' ' || min(observacao) "
+                                                 "FROM pcp063.envio")),
+              QStringLiteral("1 pcp063_envio_ana 8 8 enviado por e-mail"));
+    EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("0"));
+    // The PDF's digest is the file's.
+    QProcess sha;
+    sha.start(QStringLiteral("sha256sum"), {QDir(pdf).filePath(QStringLiteral("abate.pdf"))});
+    sha.waitForFinished();
+    EXPECT_EQ(QString::fromLatin1(sha.readAllStandardOutput()).section(u' ', 0, 0),
+              scalar(owner.get(), QStringLiteral("SELECT resumo_pdf FROM pcp063.envio WHERE mapa = 'abate'")));
+    // A row tampered with by the table's owner no longer holds its digest.
+    run(owner.get(), QStringLiteral("BEGIN; UPDATE pcp063.envio SET linhas = jsonb_set(linhas, '{0,0}', '\"x\"') "
+                                    "WHERE mapa = 'abate'"));
+    EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("1"));
+    run(owner.get(), QStringLiteral("ROLLBACK"));
+
+    const Outcome clean = db.pcp063(kCompare, SentCopy::kAna);
+    EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString() << clean.err.toStdString();
+    EXPECT_EQ(clean.out.count(QStringLiteral("unchanged since record")), 8) << clean.out.toStdString();
+
+    run(owner.get(), QString::fromLatin1(kLateCorrections));
+    const QString report = files.filePath(QStringLiteral("comparacao.pdf"));
+    const Outcome changed = db.pcp063(kCompare + QStringList{QStringLiteral("--pdf"), report}, SentCopy::kAna);
+    EXPECT_EQ(changed.exitCode, 11) << changed.err.toStdString();
+    const QString& out = changed.out;
+    // The carcass: its lot's row, the weight as sent and now, its lot.
+    const QRegularExpression weight(QStringLiteral(
+        "abate: 1 rows changed since record \\d+\\n    changed DATA: 03/11/2026 [^\\n]*: PESO_TOTAL ([0-9.,]+) -> ([0-9.,]+)\\n"
+        "        Lote \\d+"));
+    const QRegularExpressionMatch m = weight.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    const auto number = [](QString text) { return text.remove(u'.').replace(u',', u'.').toDouble(); };
+    EXPECT_NEAR(number(m.captured(2)) - number(m.captured(1)), 10.0, 1e-6);
+    // The cancelled export: its rows of the 5th gone; the reception closed
+    // late: its rows added, each with the reception behind it.
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral(
+        "vendas-internacionais: \\d+ rows changed[^\\n]*\\n(    [^\\n]*\\n(        [^\\n]*\\n)*)*    removed DATA_FATURAMENTO: 05/11/2026"))))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral(
+        "recebimento-interestadual: \\d+ rows changed[^\\n]*\\n    added [^\\n]*\\n        Recepção \\d+"))))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("producao: unchanged since record"))) << out.toStdString();
+    const QString printed = pdfText(report);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Comparação com os Mapas Enviados"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("ALTERADA: PESO_TOTAL"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("LINHA RETIRADA"))) << printed.toStdString();
+
+    // The corrected maps recorded beside the first records: clean again.
+    ASSERT_EQ(db.pcp063(kRecord, SentCopy::kAna).exitCode, 0);
+    const Outcome corrected = db.pcp063(kCompare, SentCopy::kAna);
+    EXPECT_EQ(corrected.exitCode, 0) << corrected.out.toStdString();
+    const Outcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),
+                                    QStringLiteral("--map"), QStringLiteral("abate")},
+                                   SentCopy::kAna);
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out.count(QStringLiteral("2026-11-01..2026-11-30  abate")), 2) << list.out.toStdString();
+    EXPECT_EQ(list.out.count(QStringLiteral("note: enviado por e-mail")), 1) << list.out.toStdString();
+}
+
+// Members of the ERP's role add records of their own companies only, under
+// their own login and time, read those only, and never change or delete one.
+TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
+{
+    SentCopy db(QStringLiteral("rights"));
+    ASSERT_EQ(db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kPeriod +
+                            QStringList{QStringLiteral("--record-sent"), QStringLiteral("-q")},
+                        SentCopy::kAna)
+                  .exitCode,
+              0);
+    const Outcome stranger = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")},
+                                       SentCopy::kBeto);
+    EXPECT_EQ(stranger.exitCode, 4) << stranger.err.toStdString();
+    const Outcome strangerRecord = db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kPeriod +
+                                                 QStringList{QStringLiteral("--record-sent")},
+                                             SentCopy::kBeto);
+    EXPECT_EQ(strangerRecord.exitCode, 4) << strangerRecord.err.toStdString();
+
+    Connection beto = db.connect(SentCopy::kBeto);
+    EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("0"));
+    Connection ana = db.connect(SentCopy::kAna);
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
+    const QString values = QStringLiteral(
+        "(codigo_empresa, data_inicial, data_final, mapa, titulo, filtros, colunas, linhas, quantidade_linhas, "
+        "resumo_linhas, versao_modulo%1) VALUES (%2, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', 0, "
+        "repeat('0', 64), '0'%3)");
+    for (const QString& forbidden :
+         {QStringLiteral("UPDATE pcp063.envio SET linhas = '[]', quantidade_linhas = 0"),
+          QStringLiteral("DELETE FROM pcp063.envio"), QStringLiteral("TRUNCATE pcp063.envio"),
+          QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QString(), QStringLiteral("2"), QString()),
+          QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QStringLiteral(", login"), QStringLiteral("1"),
+                                                                    QStringLiteral(", 'postgres'")),
+          QStringLiteral("INSERT INTO pcp063.envio ") +
+              values.arg(QStringLiteral(", registrado_em"), QStringLiteral("1"), QStringLiteral(", '2026-12-01'"))})
+        EXPECT_THROW(run(ana.get(), forbidden), std::runtime_error) << forbidden.toStdString();
+    // What the rules let through: a record of its own company, now, as itself.
+    EXPECT_NO_THROW(run(ana.get(), QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QString(), QStringLiteral("1"), QString())));
+    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE login = '%1'").arg(SentCopy::kAna)),
+              QStringLiteral("2"));
+}
+
+// The records through the module's life: added by an upgrade from the
+// previous release, kept by a removal (closed to the ERP's role), taken back
+// by the next install, and dropped only when the removal is told to.
+TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
+{
+    DatabaseCopy bare(QStringLiteral("pcp063_sent_bare"), QStringLiteral("pcp063_bare"));
+    const QString before = scalar(bare.connect().get(),
+                                  QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'pcp063'"));
+    SentCopy db(QStringLiteral("life"));
+    // The previous release's objects: the migrations but the last.
+    {
+        DatabaseCopy previous(QStringLiteral("pcp063_sent_previous"), QStringLiteral("pcp063_bare"));
+        deploy::AdminSession admin(QStringLiteral("dbname=pcp063_sent_previous"));
+        std::vector<deploy::Migration> migrations = deploy::readMigrations(sourceDir() + QStringLiteral("/deploy/migrations"));
+        ASSERT_EQ(migrations.back().name, QStringLiteral("0005-maps-as-sent.sql"));
+        migrations.pop_back();
+        deploy::ModuleInstaller(admin, migrations, {}, QStringLiteral("0.3.0"), [](const QString&) {}).install(false);
+        const Outcome upgrade = previous.pcp063({QStringLiteral("--install-database")});
+        EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+        EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0005-maps-as-sent.sql"))) << upgrade.err.toStdString();
+        EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0004")));
+        EXPECT_EQ(scalar(previous.connect().get(), QStringLiteral("SELECT has_table_privilege('tavro_user', "
+                                                                  "'pcp063.envio', 'INSERT')")),
+                  QStringLiteral("t"));
+    }
+    ASSERT_EQ(db.pcp063(kRecord, SentCopy::kAna).exitCode, 0);
+
+    const Outcome kept = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_TRUE(kept.err.contains(QStringLiteral("kept the records of maps sent (pcp063.envio, 8 records)")))
+        << kept.err.toStdString();
+    Connection owner = db.connect();
+    EXPECT_EQ(column(owner.get(), QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = "
+                                                 "'pcp063'::regnamespace AND c.relkind = 'r'")),
+              QStringList{QStringLiteral("envio")});
+    EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_table_privilege('tavro_user', 'pcp063.envio', 'SELECT')")),
+              QStringLiteral("f"));
+    EXPECT_THROW(run(db.connect(SentCopy::kAna).get(), QStringLiteral("SELECT * FROM pcp063.envio")), std::runtime_error);
+
+    const Outcome again = db.pcp063({QStringLiteral("--install-database")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("found the records of maps sent that a removal kept (8)")))
+        << again.err.toStdString();
+    EXPECT_EQ(db.pcp063(kCompare, SentCopy::kAna).exitCode, 0);
+
+    const Outcome dropped = db.pcp063({QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records")});
+    EXPECT_EQ(dropped.exitCode, 0) << dropped.err.toStdString();
+    EXPECT_TRUE(dropped.err.contains(QStringLiteral("dropped the records of maps sent (pcp063.envio, 8 records)")))
+        << dropped.err.toStdString();
+    EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'pcp063'")), before);
+}
+
+// A schema pcp063 holding a table envio that is not the installing
+// login's: the install refuses it rather than adopt it.
+TEST(SentMaps, AnotherLoginsSchemaIsNotTakenForKeptRecords)
+{
+    DatabaseCopy db(QStringLiteral("pcp063_sent_foreign"), QStringLiteral("pcp063_bare"));
+    Connection admin = connectTestDatabase("dbname=postgres");
+    run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                    "'pcp063_envio_intruso') THEN CREATE ROLE pcp063_envio_intruso; END IF; END $$"));
+    run(db.connect().get(), QStringLiteral("CREATE SCHEMA pcp063 AUTHORIZATION pcp063_envio_intruso; "
+                                           "CREATE TABLE pcp063.envio (id_envio bigint); "
+                                           "ALTER TABLE pcp063.envio OWNER TO pcp063_envio_intruso"));
+    const Outcome install = db.pcp063({QStringLiteral("--install-database")});
+    EXPECT_EQ(install.exitCode, 8) << install.err.toStdString();
+    EXPECT_TRUE(install.err.contains(QStringLiteral("a schema pcp063 exists without the module's records")))
+        << install.err.toStdString();
+    run(db.connect().get(), QStringLiteral("DROP SCHEMA pcp063 CASCADE"));
+    run(admin.get(), QStringLiteral("DROP ROLE pcp063_envio_intruso"));
+}
