@@ -393,6 +393,20 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
                      QStringLiteral("1")},
          env, 2, QStringLiteral("--add-plant-day needs --note TEXT: what the day is")},
+        {november() + QStringList{QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--note"), QStringLiteral("x")},
+         env, 2, QStringLiteral("--note goes with --add-plant-day or --record-sent")},
+        {november() + QStringList{QStringLiteral("--record-sent"), QStringLiteral("--compare-sent")}, env, 2,
+         QStringLiteral("--record-sent, --list-sent and --compare-sent are separate runs")},
+        {november() + QStringList{QStringLiteral("--compare-sent"), QStringLiteral("--review")}, env, 2,
+         QStringLiteral("--record-sent and --compare-sent are runs of their own")},
+        {QStringList{QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--from"), QStringLiteral("2026-11-01")},
+         env, 2, QStringLiteral("--list-sent: a period needs both --from and --to")},
+        {QStringList{QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records"),
+                     QStringLiteral("--with-indexes")},
+         env, 2, QStringLiteral("--with-indexes goes with --install-database")},
+        {QStringList{QStringLiteral("--install-database"), QStringLiteral("--drop-sent-records")}, env, 2,
+         QStringLiteral("--drop-sent-records goes with --uninstall-database")},
     };
     for (const Case& c : cases) {
         const Outcome run = pcp063(c.arguments, c.environment);

@@ -331,3 +331,56 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
 }
 
 } // namespace
+
+// Recording the maps as sent asks first, naming the company, the period and
+// the maps; "Não" records nothing, "Sim" records each and says so. The
+// comparison then opens in the preview. In a transaction rolled back.
+TEST_F(RealDialogsTest, RecordingTheMapsAsSentAsksFirstAndTheComparisonOpensInThePreview)
+{
+    PGconn* host = module->host();
+    test::run(host, QStringLiteral("begin"));
+    const auto records = [host] { return test::scalar(host, QStringLiteral("SELECT count(*) FROM pcp063.envio")); };
+    const QString before = records();
+    form->ckMapaAbate->setChecked(true);
+    chooseNovember();
+    QString question, told;
+    const auto answer = [&question](QMessageBox::StandardButton button) {
+        return [&question, button](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
+        };
+    };
+    {
+        ModalDriver driver;
+        driver.then(answer(QMessageBox::No));
+        form->B_RegistrarEnvio->click();
+        EXPECT_FALSE(driver.hung());
+    }
+    EXPECT_TRUE(question.contains(QStringLiteral("01 - Frigorífico Boa Vista Ltda, período de 01/11/2026 a 30/11/2026")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("• Mapa de Abate"))) << question.toStdString();
+    EXPECT_EQ(records(), before);
+    {
+        ModalDriver driver;
+        driver.then(answer(QMessageBox::Yes)).then([&told](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w))
+                told = box->text();
+            escapeLater(w);
+        });
+        form->B_RegistrarEnvio->click();
+        EXPECT_FALSE(driver.hung());
+    }
+    EXPECT_EQ(records().toInt(), before.toInt() + 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Envio registrado:\nMapa de Abate: registro "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Prazo de envio dos mapas: 14/12/2026"))) << told.toStdString();
+    {
+        ModalDriver driver;
+        driver.then([](QWidget& w) { closeLater(w); });
+        form->B_CompararEnvio->click();
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_Preview")});
+    }
+    test::run(host, QStringLiteral("rollback"));
+}
