@@ -98,6 +98,17 @@ demo)
   [ "$month_end" = "$to" ] || month_end=$(date -d "$(date -d yesterday +%Y-%m-01) -1 day" +%F)
   month_start=$(date -d "$month_end" +%Y-%m-01)
   if [[ ! "$month_start" < "$from" ]]; then
+    echo "== company 1's maps of $month_start to $month_end recorded as sent (PDFs in $build/demo-maps/enviado-1)"
+    PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company 1 --from "$month_start" --to "$month_end" \
+      --record-sent --note "demo: enviado ao SIGSIF" --pdf "$build/demo-maps/enviado-1" -q
+    echo "== a late correction: the month's first carcass weighed again, 12.5 kg heavier"
+    psql -X -q -v ON_ERROR_STOP=1 -d pcp063_demo -c "UPDATE tavro_pec.carcaca_pesagem SET peso1 = peso1 + 12.5
+      WHERE id_carcaca_pesagem = (SELECT min(c.id_carcaca_pesagem) FROM tavro_pec.carcaca_pesagem c
+        JOIN tavro_pec.lote_abate l USING (id_lote_abate) JOIN tavro_pec.ordem_compra_gado o USING (id_ordem_compra_gado)
+       WHERE o.codigo_empresa = 1 AND l.data_abate >= '$month_start' AND l.data_abate < DATE '$month_end' + 1)"
+    echo "== what changed since the maps were sent, in $build/demo-maps/comparacao-1.pdf (exit 11: a map changed)"
+    PGDATABASE=pcp063_demo "$build/tools/pcp063" --compare-sent --company 1 --from "$month_start" --to "$month_end" \
+      --pdf "$build/demo-maps/comparacao-1.pdf" -q || [ $? -eq 11 ]
     echo "== the month's review of company 1, $month_start to $month_end, in $build/demo-maps/revisao-1.pdf"
     PGDATABASE=pcp063_demo "$build/tools/pcp063" --map all --company 1 --from "$month_start" --to "$month_end" \
       --review --pdf "$build/demo-maps/revisao-1.pdf" || [ $? -eq 10 ]

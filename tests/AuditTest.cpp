@@ -1021,7 +1021,8 @@ TEST_F(AuditTest, TheReviewNamesAMapThatChangedSinceItWasSent)
             changed.push_back(f);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].map, QStringLiteral("abate"));
-    EXPECT_TRUE(changed[0].text.contains(QStringLiteral("mudou (1 linha)"))) << changed[0].text.toStdString();
+    EXPECT_TRUE(changed[0].text.contains(QStringLiteral("mudou; compare com o enviado"))) << changed[0].text.toStdString();
+    EXPECT_EQ(changed[0].figure, 1);
     ASSERT_EQ(changed[0].documents.size(), 1);
     EXPECT_TRUE(changed[0].documents[0].startsWith(QStringLiteral("alterada: DATA: 03/11/2026")))
         << changed[0].documents[0].toStdString();

@@ -324,8 +324,11 @@ private:
             QList<QAbstractButton*> buttons = usable<QAbstractButton>(window);
             buttons.removeIf([&](QAbstractButton* b) {
                 // Leaving the form is rare: a user spends the session in it.
-                return b->objectName() == QStringLiteral("B_Sair") &&
-                       window.objectName() == QStringLiteral("F_RMapa_SIGSIF_PCP063") && !mayCloseTheForm();
+                // A record of maps sent stays in the database for good, and
+                // the test database is every test's: the monkey sends none.
+                return (b->objectName() == QStringLiteral("B_Sair") &&
+                        window.objectName() == QStringLiteral("F_RMapa_SIGSIF_PCP063") && !mayCloseTheForm()) ||
+                       b->objectName() == QStringLiteral("B_RegistrarEnvio");
             });
             if (buttons.isEmpty())
                 break;
