@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "db/U_TAVRO.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
 
@@ -149,6 +150,7 @@ std::vector<RowChange> compareRows(const MapRows& sentRows, const MapRows& nowRo
         change.kind = RowChange::Kind::Changed;
         change.sent = rows.sent[s];
         change.now = rows.now[n];
+        change.nowRow = static_cast<int>(n);
         change.labels = labelsOf(change.now, rows.columns);
         for (std::size_t c = 0; c < rows.columns.size(); ++c)
             if (change.sent.value(static_cast<int>(c)) != change.now.value(static_cast<int>(c)))
@@ -159,10 +161,11 @@ std::vector<RowChange> compareRows(const MapRows& sentRows, const MapRows& nowRo
     }
     for (std::size_t s = 0; s < rows.sent.size(); ++s)
         if (!sentPaired[s])
-            changes.push_back({RowChange::Kind::Removed, labelsOf(rows.sent[s], rows.columns), {}, rows.sent[s], {}, {}});
+            changes.push_back({RowChange::Kind::Removed, labelsOf(rows.sent[s], rows.columns), {}, rows.sent[s], {}, -1, {}});
     for (std::size_t n = 0; n < rows.now.size(); ++n)
         if (!nowPaired[n])
-            changes.push_back({RowChange::Kind::Added, labelsOf(rows.now[n], rows.columns), {}, {}, rows.now[n], {}});
+            changes.push_back({RowChange::Kind::Added, labelsOf(rows.now[n], rows.columns), {}, {}, rows.now[n],
+                               static_cast<int>(n), {}});
     return changes;
 }
 
@@ -175,6 +178,7 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [&](const SentRecord& r) { return !maps.contains(r.map); }),
                       records.end());
+    const QString login = UsuarioBanco();
     int done = 0;
     const int total = static_cast<int>(records.size());
     for (SentRecord& record : records) {
@@ -188,6 +192,7 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
             progress(record.title, done++, total);
         if (!step) {
             comparison.note = QStringLiteral("mapa desconhecido desta versão do módulo; não comparado");
+            comparison.compared = false;
             comparison.record = std::move(record);
             m_results.push_back(std::move(comparison));
             continue;
@@ -212,22 +217,19 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
                 for (const CheckedRow& row : map.rows)
                     if (row.mapRow >= 0)
                         byMapRow[row.mapRow] = &row;
-            for (RowChange& change : comparison.changes) {
-                if (change.now.isEmpty())
-                    continue;
-                for (std::size_t r = 0; r < now.rows.size(); ++r)
-                    if (now.rows[r] == change.now && byMapRow.count(static_cast<int>(r))) {
-                        change.documents = byMapRow[static_cast<int>(r)]->documents;
-                        break;
-                    }
-            }
+            for (RowChange& change : comparison.changes)
+                if (const auto found = byMapRow.find(change.nowRow); found != byMapRow.end())
+                    change.documents = found->second->documents;
         }
         comparison.rowsNow = static_cast<int>(now.rows.size());
-        if (comparison.note.isEmpty()) {
-            MapRows sentColumnsOnly{record.rows.columns, {}};
-            MapRows nowColumnsOnly{now.columns, {}};
-            comparison.note = align(sentColumnsOnly, nowColumnsOnly).note;
-        }
+        QStringList notes;
+        if (const QString columns = align({record.rows.columns, {}}, {now.columns, {}}).note; !columns.isEmpty())
+            notes << columns;
+        if (record.login != login)
+            notes << QStringLiteral("registrado por %1 e comparado por %2: um mapa mostra as linhas de produção de "
+                                    "quem o roda")
+                         .arg(record.login, login);
+        comparison.note = notes.join(QStringLiteral("; "));
         record.rows.rows.clear();
         comparison.record = std::move(record);
         m_results.push_back(std::move(comparison));

@@ -29,6 +29,7 @@ struct RowChange {
     std::vector<ChangedValue> values; // of a changed row
     QStringList sent;                 // the row as sent; empty when added
     QStringList now;                  // the row as printed today; empty when removed
+    int nowRow = -1;                  // its place among today's rows; -1 when removed
     // The documents behind today's row, where the day check can name them.
     std::vector<CheckedDocument> documents;
 };
@@ -39,10 +40,13 @@ struct MapComparison {
     QString title;
     std::vector<RowChange> changes;
     int rowsNow = 0;
-    // What keeps the comparison from being row by row: the map is unknown to
-    // this release, or its columns changed. Empty when it is.
+    // What the reader should know of the comparison itself: the map is
+    // unknown to this release (not run), its columns changed (the others
+    // were compared), another login runs it now (a map shows the lines its
+    // user works on). Empty when there is nothing to say.
     QString note;
-    bool changed() const { return !changes.empty() || !note.isEmpty(); }
+    bool compared = true; // false: the map was not run again
+    bool changed() const { return !changes.empty(); }
 };
 
 // Pairs the rows as sent with today's: equal rows first, then rows of the

@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "audit/DiasPlanta.h"
+#include "audit/PrazoEnvio.h"
 #include "db/Database.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
@@ -146,8 +149,9 @@ QDate dateOf(const Field& field)
     return field.isNull() ? QDate() : field.asDateTime().date();
 }
 
-// A record's own fields, from a row of kListSql or kLatestSql.
-SentRecord recordOf(const Query& query)
+// A record's own fields, from a row of kListSql or kLatestSql. Its due
+// date is the plant's calendar's, not what the record says.
+SentRecord recordOf(const Query& query, const PlantCalendar& calendar)
 {
     SentRecord record;
     record.id = query.field(QStringLiteral("id_envio")).asString().toLongLong();
@@ -164,7 +168,7 @@ SentRecord recordOf(const Query& query)
     record.rowCount = query.field(QStringLiteral("quantidade_linhas")).asInteger();
     record.rowsDigest = query.field(QStringLiteral("resumo_linhas")).asString();
     record.pdfDigest = query.field(QStringLiteral("resumo_pdf")).asString();
-    record.dueDate = dateOf(query.field(QStringLiteral("prazo")));
+    record.dueDate = mapsDueDate(record.to, calendar);
     record.login = query.field(QStringLiteral("login")).asString();
     record.erpUser = query.field(QStringLiteral("usuario_erp")).asString();
     record.moduleVersion = query.field(QStringLiteral("versao_modulo")).asString();
@@ -217,10 +221,16 @@ MapRows capturedRows(Query& query)
         }
         captured.columns.push_back({names[c], captions.value(c, names[c]), kind});
     }
+    // Dates in one form whatever the session's date style, so that a map
+    // recorded in one session compares with the same map in another.
     for (query.first(); !query.eof(); query.next()) {
         QStringList values;
-        for (int c = 0; c < names.size(); ++c)
-            values << query.field(c).asString();
+        for (int c = 0; c < names.size(); ++c) {
+            const Field field = query.field(c);
+            values << (captured.columns[static_cast<std::size_t>(c)].kind == SentColumn::Kind::Date && !field.isNull()
+                           ? field.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           : field.asString());
+        }
         captured.rows.push_back(std::move(values));
     }
     return captured;
@@ -333,6 +343,62 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     return record;
 }
 
+namespace {
+
+// The records of one run, all or none: in a transaction of their own on an
+// idle session; inside the host's transaction, as part of it.
+class RecordsTogether {
+public:
+    RecordsTogether()
+    {
+        Database* db = Database::find(QStringLiteral("Data_Base"));
+        if (!db)
+            throw DatabaseError(QStringLiteral("Unknown database: Data_Base"));
+        m_connection = db->connection();
+        if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+            m_own = command("BEGIN");
+    }
+    ~RecordsTogether()
+    {
+        if (m_own)
+            command("ROLLBACK");
+    }
+    RecordsTogether(const RecordsTogether&) = delete;
+    RecordsTogether& operator=(const RecordsTogether&) = delete;
+    void commit()
+    {
+        if (!m_own)
+            return;
+        m_own = false;
+        if (!command("COMMIT"))
+            throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
+    }
+
+private:
+    bool command(const char* sql)
+    {
+        PGresult* result = PQexec(m_connection, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return ok;
+    }
+    PGconn* m_connection = nullptr;
+    bool m_own = false;
+};
+
+} // namespace
+
+std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
+                                       const std::vector<SendingFacts>& facts)
+{
+    RecordsTogether together;
+    std::vector<SentRecord> records;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        records.push_back(recordSent(*steps[i], filters, facts[i]));
+    together.commit();
+    return records;
+}
+
 std::vector<SentRecord> sentRecords(double company, const QDate& from, const QDate& to, const QString& map)
 {
     Query query;
@@ -344,9 +410,10 @@ std::vector<SentRecord> sentRecords(double company, const QDate& from, const QDa
     query.param(QStringLiteral("fim")).setText(to.isValid() ? to.toString(Qt::ISODate) : QStringLiteral("infinity"));
     query.param(QStringLiteral("mapa")).setText(map);
     query.open();
+    const PlantCalendar calendar = plantCalendar(company);
     std::vector<SentRecord> records;
     for (query.first(); !query.eof(); query.next())
-        records.push_back(recordOf(query));
+        records.push_back(recordOf(query, calendar));
     return records;
 }
 
@@ -358,9 +425,10 @@ std::vector<SentRecord> latestSentRecords(double company, const QDate& from, con
     query.param(QStringLiteral("inicio")).setText(from.toString(Qt::ISODate));
     query.param(QStringLiteral("fim")).setText(to.toString(Qt::ISODate));
     query.open();
+    const PlantCalendar calendar = plantCalendar(company);
     std::vector<SentRecord> records;
     for (query.first(); !query.eof(); query.next()) {
-        SentRecord record = recordOf(query);
+        SentRecord record = recordOf(query, calendar);
         record.rows = rowsOf(query);
         records.push_back(std::move(record));
     }

@@ -60,12 +60,12 @@ struct SentRecord {
     int rowCount = 0;
     QString rowsDigest;
     QString pdfDigest; // empty: no PDF was written
-    QDate dueDate;
+    QDate dueDate; // by the plant's calendar as it is now
     QString login;
     QString erpUser;
     QString moduleVersion;
     QString note;
-    QDateTime recordedAt;
+    QDateTime recordedAt; // in the session's time zone
     // Recorded after the day the maps were due.
     bool late() const { return dueDate.isValid() && recordedAt.date() > dueDate; }
 };
@@ -82,6 +82,10 @@ struct SendingFacts {
 // stored (its id, login and time the database's). Throws DatabaseError
 // when the login may not see the company.
 SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts);
+// The open rows of each of `steps` recorded as sent, all or none (`facts`
+// one per step).
+std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
+                                       const std::vector<SendingFacts>& facts);
 
 // The records of the company's maps whose period lies in [from, to] (every
 // period when both are invalid), of `map` only when given, oldest first.

@@ -105,8 +105,9 @@ void RelatorioComparacaoEnvio::fill(const ComparacaoEnvio& comparison, const Map
         m_rows.append({group, ++rowNumber, recordLine(map.record),
                        QStringLiteral("Registro %1 (SHA-256 das linhas %2)").arg(map.record.id).arg(map.record.rowsDigest)});
         if (!map.note.isEmpty())
-            m_rows.append({group, ++rowNumber, map.note, QStringLiteral("NÃO COMPARADO POR INTEIRO")});
-        if (map.changes.empty() && map.note.isEmpty())
+            m_rows.append({group, ++rowNumber, map.note,
+                           map.compared ? QStringLiteral("Nota") : QStringLiteral("NÃO COMPARADO")});
+        if (map.changes.empty() && map.compared)
             m_rows.append({group, ++rowNumber,
                            QStringLiteral("%1 %2 hoje, iguais às enviadas.")
                                .arg(map.rowsNow)

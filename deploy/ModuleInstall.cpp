@@ -62,30 +62,58 @@ SELECT string_agg(c.relname, ', ' ORDER BY c.relname)
   FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE n.nspname = 'pcp063' AND c.relkind IN ('r', 'v', 'm', 'S', 'f', 'p'))SQL";
 
-// The records of maps sent that a removal kept: a schema pcp063 of the
-// installing login's holding the table pcp063.envio of the same owner and
-// nothing else but the table's own sequence and indexes. A schema of that
-// name that another login made is never taken for it.
+// The records of maps sent that a removal kept: a schema pcp063 holding
+// the table pcp063.envio of the schema's owner and nothing else but the
+// table's own sequence and indexes. Whether the schema is the installing
+// login's, and whose it is: a schema of that name that another login made
+// is never taken for it.
 const char* const kKeptSentRecords = R"SQL(
-SELECT n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = current_user)
-       AND EXISTS (SELECT 1 FROM pg_class c
-                    WHERE c.relnamespace = n.oid AND c.relname = 'envio' AND c.relkind = 'r'
-                      AND c.relowner = n.nspowner)
-       AND NOT EXISTS (SELECT 1 FROM pg_class c
-                        WHERE c.relnamespace = n.oid
-                          AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo')
-                                   AND c.relowner = n.nspowner))
-       AND NOT EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = n.oid)
+SELECT n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = current_user), pg_get_userbyid(n.nspowner)
   FROM pg_namespace n
- WHERE n.nspname = 'pcp063')SQL";
+ WHERE n.nspname = 'pcp063'
+   AND EXISTS (SELECT 1 FROM pg_class c
+                WHERE c.relnamespace = n.oid AND c.relname = 'envio' AND c.relkind = 'r'
+                  AND c.relowner = n.nspowner)
+   AND NOT EXISTS (SELECT 1 FROM pg_class c
+                    WHERE c.relnamespace = n.oid
+                      AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo')
+                               AND c.relowner = n.nspowner))
+   AND NOT EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = n.oid))SQL";
 
 const char* const kSentRecordCount = "SELECT count(*) FROM pcp063.envio";
 const char* const kDropSentRecords = "DROP TABLE pcp063.envio";
-// Kept without the module, the records are the owner's alone: no member
-// adds or reads one until the module is installed again.
+const char* const kDropSentDigest = "DROP FUNCTION IF EXISTS pcp063.resumo_das_linhas(jsonb)";
+// Kept without the module, the records are the owner's alone: no rule of
+// the module's, no right of anyone else's on them or their schema, nothing
+// that holds on to an object of the ERP's. The next install makes the
+// rules again.
 const char* const kCloseSentRecords = R"SQL(
-REVOKE ALL ON pcp063.envio FROM tavro_user;
-REVOKE ALL ON SCHEMA pcp063 FROM tavro_user;
+ALTER TABLE pcp063.envio DROP CONSTRAINT IF EXISTS envio_resumo_confere;
+DROP POLICY IF EXISTS envio_leitura ON pcp063.envio;
+DROP POLICY IF EXISTS envio_inclusao ON pcp063.envio;
+DO $$
+DECLARE
+    grantee text;
+BEGIN
+    FOR grantee IN
+        SELECT DISTINCT CAST(CAST(a.grantee AS regrole) AS text)
+          FROM pg_namespace n, aclexplode(n.nspacl) a
+         WHERE n.nspname = 'pcp063' AND a.grantee NOT IN (0, n.nspowner)
+    LOOP
+        EXECUTE format('REVOKE ALL ON SCHEMA pcp063 FROM %s', grantee);
+    END LOOP;
+    FOR grantee IN
+        SELECT DISTINCT CAST(CAST(a.grantee AS regrole) AS text)
+          FROM pg_class c, aclexplode(c.relacl) a
+         WHERE c.oid = CAST('pcp063.envio' AS regclass) AND a.grantee NOT IN (0, c.relowner)
+        UNION
+        SELECT DISTINCT CAST(CAST(a.grantee AS regrole) AS text)
+          FROM pg_attribute t JOIN pg_class c ON c.oid = t.attrelid, aclexplode(t.attacl) a
+         WHERE c.oid = CAST('pcp063.envio' AS regclass) AND a.grantee NOT IN (0, c.relowner)
+    LOOP
+        EXECUTE format('REVOKE ALL ON pcp063.envio FROM %s', grantee);
+    END LOOP;
+END $$;
 )SQL";
 
 // Installs and removals one at a time, whoever runs them, for the whole run:
@@ -346,7 +374,8 @@ QStringList moduleRelations()
 QStringList moduleRoutines()
 {
     return {QStringLiteral("pcp063.abre_sessao()"), QStringLiteral("pcp063.sessao_verificada()"),
-            QStringLiteral("pcp063.sessao_atual()"), QStringLiteral("pcp063.limpa_sessoes_encerradas()")};
+            QStringLiteral("pcp063.sessao_atual()"), QStringLiteral("pcp063.limpa_sessoes_encerradas()"),
+            QStringLiteral("pcp063.resumo_das_linhas(jsonb)")};
 }
 
 QString sessionRole()
@@ -366,10 +395,15 @@ InstalledModule installedModule(AdminSession& db)
         return state;
     }
     state.foreignSchema = db.query(kSchemaExists, {QStringLiteral("pcp063")}).value() == u't';
-    if (state.foreignSchema && db.query(kKeptSentRecords).value() == u't') {
-        state.foreignSchema = false;
-        state.keptSentRecords = true;
-        return state;
+    if (state.foreignSchema) {
+        const Rows kept = db.query(kKeptSentRecords);
+        if (kept.count() > 0 && kept.flag(0, 0)) {
+            state.foreignSchema = false;
+            state.keptSentRecords = true;
+            return state;
+        }
+        if (kept.count() > 0)
+            state.sentRecordsOwner = kept.text(0, 1);
     }
     QStringList present, absent;
     for (const QString& name : firstReleaseObjects())
@@ -401,7 +435,11 @@ void ModuleInstaller::refuseUnfitDatabase(const InstalledModule& state)
             reasons << QStringLiteral("the ERP's schema %1 is missing").arg(QString::fromLatin1(schema));
     if (m_db.query(kRoleExists, {erpContract().role}).value() != u't')
         reasons << QStringLiteral("the ERP's role %1 is missing").arg(erpContract().role);
-    if (state.foreignSchema)
+    if (state.foreignSchema && !state.sentRecordsOwner.isEmpty())
+        reasons << QStringLiteral("the schema pcp063 holds a table envio as a removal keeps the records of maps sent, "
+                                  "but it belongs to %1, not to you: if %1 removed the module, install it as %1")
+                       .arg(state.sentRecordsOwner);
+    else if (state.foreignSchema)
         reasons << QStringLiteral("a schema pcp063 exists without the module's records (pcp063.migracao): it is "
                                   "not the module's");
     if (!state.foreign.isEmpty())
@@ -586,24 +624,23 @@ void ModuleInstaller::dropBuiltIndexes()
 
 void ModuleInstaller::keepOrDropSentRecords(bool drop)
 {
-    if (m_db.query(kRelationExists, {QStringLiteral("pcp063.envio")}).value() != u't')
-        return;
-    const QString count = m_db.query(kSentRecordCount).value();
-    if (count == u'0') {
-        m_db.execute(kDropSentRecords);
-        m_report(QStringLiteral("dropped pcp063.envio: no map was recorded as sent"));
-        return;
+    if (m_db.query(kRelationExists, {QStringLiteral("pcp063.envio")}).value() == u't') {
+        const QString count = m_db.query(kSentRecordCount).value();
+        if (count == u'0') {
+            m_db.execute(kDropSentRecords);
+            m_report(QStringLiteral("dropped pcp063.envio: no map was recorded as sent"));
+        } else if (drop) {
+            m_db.execute(kDropSentRecords);
+            m_report(QStringLiteral("dropped the records of maps sent (pcp063.envio, %1 records), as asked").arg(count));
+        } else {
+            m_db.executeScript(kCloseSentRecords);
+            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio, %1 records) and the schema pcp063 "
+                                    "that holds them: they are the plant's evidence of what it declared. "
+                                    "--drop-sent-records drops them too")
+                         .arg(count));
+        }
     }
-    if (drop) {
-        m_db.execute(kDropSentRecords);
-        m_report(QStringLiteral("dropped the records of maps sent (pcp063.envio, %1 records), as asked").arg(count));
-        return;
-    }
-    m_db.executeScript(kCloseSentRecords);
-    m_report(QStringLiteral("kept the records of maps sent (pcp063.envio, %1 records) and the schema pcp063 that holds "
-                            "them: they are the plant's evidence of what it declared. --drop-sent-records drops them "
-                            "too")
-                 .arg(count));
+    m_db.execute(kDropSentDigest);
 }
 
 // The schema goes without CASCADE: what else it holds is not the module's.
@@ -647,17 +684,26 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
     InstallLock lock(m_db, m_report);
     const InstalledModule state = installedModule(m_db);
     if (state.version == 0) {
+        if (!state.sentRecordsOwner.isEmpty() && dropSentRecords)
+            throw InstallRefused(QStringLiteral("%1: the records of maps sent a removal kept belong to %2: drop them "
+                                                "as %2; nothing was changed")
+                                     .arg(m_db.databaseName(), state.sentRecordsOwner));
         if (state.keptSentRecords && dropSentRecords) {
-            Transaction transaction(m_db);
-            keepOrDropSentRecords(true);
-            m_db.execute("DROP SCHEMA pcp063");
-            transaction.commit();
+            {
+                Transaction transaction(m_db);
+                keepOrDropSentRecords(true);
+                m_db.execute("DROP SCHEMA pcp063");
+                transaction.commit();
+            }
+            dropSessionRole();
             return;
         }
-        if (state.keptSentRecords)
-            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio) an earlier removal kept; "
-                                    "--drop-sent-records drops them"));
-        if (state.foreignSchema)
+        if (state.keptSentRecords || !state.sentRecordsOwner.isEmpty())
+            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio) that an earlier removal kept%1; "
+                                    "--drop-sent-records drops them")
+                         .arg(state.sentRecordsOwner.isEmpty() ? QString()
+                                                               : QStringLiteral(", owned by ") + state.sentRecordsOwner));
+        else if (state.foreignSchema)
             m_report(QStringLiteral("kept the schema pcp063: it holds no records of the module's"));
         m_report(QStringLiteral("nothing of the module is installed in %1").arg(m_db.databaseName()));
         return;

@@ -53,6 +53,9 @@ struct InstalledModule {
     // A schema pcp063 that holds only the records of maps sent a removal
     // kept, the installing login's own: an install takes them back.
     bool keptSentRecords = false;
+    // The owner of kept records when it is another login than the
+    // installing one (then foreignSchema too).
+    QString sentRecordsOwner;
 };
 InstalledModule installedModule(AdminSession& db);
 

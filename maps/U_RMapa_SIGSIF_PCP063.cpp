@@ -1406,7 +1406,9 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
 }
 
 // The chosen maps of the period recorded as sent, each with every printed
-// row, once the user confirms the company, the period and the maps.
+// row. The maps run first (their warnings shown once they have), then the
+// user confirms the company, the period and the maps, then all are
+// recorded or none.
 void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
 {
     if (!hasCompany() || !hasPeriod())
@@ -1418,38 +1420,46 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
     for (MapStep* step : steps)
         if (isSelected(*step)) {
             chosen.push_back(step);
-            titles << QStringLiteral("  • ") + step->report().printerDocumentName;
+            titles << QStringLiteral("  • %1 (%2 linhas)").arg(step->report().printerDocumentName);
         }
     if (chosen.empty()) {
         warning(QStringLiteral("Registrar Envio - Nenhum mapa escolhido!"));
         return;
     }
     const MapFilters chosenFilters = filters();
-    const QString period = QStringLiteral("%1 a %2").arg(chosenFilters.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
-                                                          chosenFilters.dataFinal.toString(QStringLiteral("dd/MM/yyyy")));
-    const QString question =
-        QStringLiteral("Registrar como enviados ao SIGSIF os mapas de %1, período de %2?\n\n%3\n\nO registro guarda "
-                       "cada linha impressa com os filtros de agora e não pode ser alterado; um novo registro fica ao "
-                       "lado deste.")
-            .arg(chosenFilters.razaoSocial, period, titles.join(u'\n'));
-    if (dialogs().message(MessageKind::Confirmation, windowTitle(), question, Yes | No) != Yes)
-        return;
-    const QDate due = mapsDueDate(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
-    QStringList recorded;
-    bool late = false;
-    {
+    m_holdAuditWarnings = true;
+    try {
         const WorkInProgress work(this, QStringLiteral("Registrar Envio"));
-        // Every map runs before any is recorded: a cancel records none.
         int done = 0;
         for (MapStep* step : chosen) {
             work.step(step->report().printerDocumentName, done++, static_cast<int>(chosen.size()));
             prepareMap(*step, chosenFilters);
         }
-        for (MapStep* step : chosen) {
-            const SentRecord record = recordSent(*step, chosenFilters, {QString(), due, erpUserName(), QString()});
-            recorded << QStringLiteral("%1: registro %2, %3 linhas").arg(record.title).arg(record.id).arg(record.rowCount);
-            late = late || record.late();
-        }
+    } catch (...) {
+        m_holdAuditWarnings = false;
+        throw;
+    }
+    m_holdAuditWarnings = false;
+    for (const QString& text : m_auditWarnings)
+        warning(text);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        titles[static_cast<qsizetype>(i)] = titles[static_cast<qsizetype>(i)].arg(chosen[i]->exportDataSet().recordCount());
+    const QString period = QStringLiteral("%1 a %2").arg(chosenFilters.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
+                                                          chosenFilters.dataFinal.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString question =
+        QStringLiteral("Registrar como enviados ao SIGSIF os mapas de %1, período de %2?\n\n%3\n\nO registro guarda "
+                       "cada linha destes mapas, com os filtros de agora, e não pode ser alterado; um novo registro "
+                       "fica ao lado deste.")
+            .arg(chosenFilters.razaoSocial, period, titles.join(u'\n'));
+    if (dialogs().message(MessageKind::Confirmation, windowTitle(), question, Yes | No) != Yes)
+        return;
+    const QDate due = mapsDueDate(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
+    const std::vector<SendingFacts> facts(chosen.size(), SendingFacts{QString(), due, erpUserName(), QString()});
+    QStringList recorded;
+    bool late = false;
+    for (const SentRecord& record : recordSentMaps(chosen, chosenFilters, facts)) {
+        recorded << QStringLiteral("%1: registro %2, %3 linhas").arg(record.title).arg(record.id).arg(record.rowCount);
+        late = late || record.late();
     }
     QString text = QStringLiteral("Envio registrado:\n") + recorded.join(u'\n') + QStringLiteral("\n\n") +
                    dueDateLine(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));

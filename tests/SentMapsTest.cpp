@@ -137,9 +137,12 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     sha.waitForFinished();
     EXPECT_EQ(QString::fromLatin1(sha.readAllStandardOutput()).section(u' ', 0, 0),
               scalar(owner.get(), QStringLiteral("SELECT resumo_pdf FROM pcp063.envio WHERE mapa = 'abate'")));
-    // A row tampered with by the table's owner no longer holds its digest.
-    run(owner.get(), QStringLiteral("BEGIN; UPDATE pcp063.envio SET linhas = jsonb_set(linhas, '{0,0}', '\"x\"') "
-                                    "WHERE mapa = 'abate'"));
+    // A row changed without its digest is refused, even to the table's
+    // owner; with the table's rule out of the way, the recount sees it.
+    const QString tamper = QStringLiteral("UPDATE pcp063.envio SET linhas = jsonb_set(linhas, '{0,0}', '\"x\"') "
+                                          "WHERE mapa = 'abate'");
+    EXPECT_THROW(run(owner.get(), tamper), std::runtime_error);
+    run(owner.get(), QStringLiteral("BEGIN; ALTER TABLE pcp063.envio DROP CONSTRAINT envio_resumo_confere; ") + tamper);
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("1"));
     run(owner.get(), QStringLiteral("ROLLBACK"));
 
@@ -208,21 +211,36 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
     EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("0"));
     Connection ana = db.connect(SentCopy::kAna);
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
+    // An empty record: no rows, and the digest of no rows.
+    const QString noRows = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const QString values = QStringLiteral(
         "(codigo_empresa, data_inicial, data_final, mapa, titulo, filtros, colunas, linhas, quantidade_linhas, "
-        "resumo_linhas, versao_modulo%1) VALUES (%2, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', 0, "
-        "repeat('0', 64), '0'%3)");
+        "resumo_linhas, versao_modulo%1) %4 VALUES (%2, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', 0, "
+        "'%5', '0'%3)");
+    const auto insert = [&](const QString& column, const QString& company, const QString& value,
+                            const QString& overriding = {}, const QString& digest = {}) {
+        return QStringLiteral("INSERT INTO pcp063.envio ") +
+               values.arg(column, company, value, overriding, digest.isEmpty() ? noRows : digest);
+    };
     for (const QString& forbidden :
          {QStringLiteral("UPDATE pcp063.envio SET linhas = '[]', quantidade_linhas = 0"),
           QStringLiteral("DELETE FROM pcp063.envio"), QStringLiteral("TRUNCATE pcp063.envio"),
-          QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QString(), QStringLiteral("2"), QString()),
-          QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QStringLiteral(", login"), QStringLiteral("1"),
-                                                                    QStringLiteral(", 'postgres'")),
-          QStringLiteral("INSERT INTO pcp063.envio ") +
-              values.arg(QStringLiteral(", registrado_em"), QStringLiteral("1"), QStringLiteral(", '2026-12-01'"))})
+          insert(QString(), QStringLiteral("2"), QString()),
+          insert(QStringLiteral(", login"), QStringLiteral("1"), QStringLiteral(", 'postgres'")),
+          insert(QStringLiteral(", registrado_em"), QStringLiteral("1"), QStringLiteral(", '2026-12-01'")),
+          insert(QStringLiteral(", id_envio"), QStringLiteral("1"), QStringLiteral(", 999999"),
+                 QStringLiteral("OVERRIDING SYSTEM VALUE")),
+          insert(QString(), QStringLiteral("1"), QString(), QString(), QString(64, u'0'))})
         EXPECT_THROW(run(ana.get(), forbidden), std::runtime_error) << forbidden.toStdString();
-    // What the rules let through: a record of its own company, now, as itself.
-    EXPECT_NO_THROW(run(ana.get(), QStringLiteral("INSERT INTO pcp063.envio ") + values.arg(QString(), QStringLiteral("1"), QString())));
+    // What the rules let through: a record of its own company, now, as
+    // itself, whose digest is its rows'. Held open, the transaction does
+    // not date the record: the clock does.
+    run(ana.get(), QStringLiteral("BEGIN; SELECT pg_sleep(1.1)"));
+    EXPECT_NO_THROW(run(ana.get(), insert(QString(), QStringLiteral("1"), QString())));
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT bool_or(registrado_em > now() + interval '1 second') "
+                                               "FROM pcp063.envio")),
+              QStringLiteral("t"));
+    run(ana.get(), QStringLiteral("COMMIT"));
     EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE login = '%1'").arg(SentCopy::kAna)),
               QStringLiteral("2"));
 }
@@ -248,8 +266,8 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
         EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
         EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0005-maps-as-sent.sql"))) << upgrade.err.toStdString();
         EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0004")));
-        EXPECT_EQ(scalar(previous.connect().get(), QStringLiteral("SELECT has_table_privilege('tavro_user', "
-                                                                  "'pcp063.envio', 'INSERT')")),
+        EXPECT_EQ(scalar(previous.connect().get(), QStringLiteral("SELECT has_column_privilege('tavro_user', "
+                                                                  "'pcp063.envio', 'linhas', 'INSERT')")),
                   QStringLiteral("t"));
     }
     ASSERT_EQ(db.pcp063(kRecord, SentCopy::kAna).exitCode, 0);
@@ -265,6 +283,11 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_table_privilege('tavro_user', 'pcp063.envio', 'SELECT')")),
               QStringLiteral("f"));
     EXPECT_THROW(run(db.connect(SentCopy::kAna).get(), QStringLiteral("SELECT * FROM pcp063.envio")), std::runtime_error);
+    // Nothing of the module's holds on to the ERP or to its role.
+    EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_schema_privilege('pcp063_sessao', 'pcp063', 'USAGE')")),
+              QStringLiteral("f"));
+    EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT count(*) FROM pg_policy WHERE polrelid = 'pcp063.envio'::regclass")),
+              QStringLiteral("0"));
 
     const Outcome again = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
@@ -292,8 +315,10 @@ TEST(SentMaps, AnotherLoginsSchemaIsNotTakenForKeptRecords)
                                            "ALTER TABLE pcp063.envio OWNER TO pcp063_envio_intruso"));
     const Outcome install = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(install.exitCode, 8) << install.err.toStdString();
-    EXPECT_TRUE(install.err.contains(QStringLiteral("a schema pcp063 exists without the module's records")))
-        << install.err.toStdString();
+    EXPECT_TRUE(install.err.contains(QStringLiteral("belongs to pcp063_envio_intruso, not to you"))) << install.err.toStdString();
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records")});
+    EXPECT_EQ(removal.exitCode, 8) << removal.err.toStdString();
+    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT to_regclass('pcp063.envio') IS NOT NULL")), QStringLiteral("t"));
     run(db.connect().get(), QStringLiteral("DROP SCHEMA pcp063 CASCADE"));
     run(admin.get(), QStringLiteral("DROP ROLE pcp063_envio_intruso"));
 }

@@ -522,7 +522,8 @@ Exit status:
   3  the database could not be reached
   4  a company, line, category, SIF group or production filter that is
      unknown or not yours
-  5  a map had no rows (its message is on standard error; the others were written)
+  5  a map had no rows (its message is on standard error; the others were
+     written); --compare-sent: no map of the period is recorded as sent
   6  --coverage: something other than the user's filters or the map's own
      rules kept kilograms off a map
   7  --check-database: an object the module needs is missing, of the wrong

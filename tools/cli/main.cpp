@@ -527,24 +527,31 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
 }
 
-// `step`'s open rows recorded as sent, with the digest of its PDF when one
-// was written.
-// True when it was recorded after the maps were due.
-bool recordMapSent(MapStep& step, const MapFilters& filters, const CliOptions& options, const QString& pdf,
-                   const QDate& dueDate)
+// The maps written in this run recorded as sent, all or none, each with
+// the digest of its PDF when one was written.
+void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
+                    const CliOptions& options)
 {
-    SendingFacts facts;
-    facts.pdfDigest = pdf.isEmpty() ? QString() : fileDigest(pdf);
-    facts.dueDate = dueDate;
-    facts.erpUser = erpUserName();
-    facts.note = options.note;
-    const SentRecord record = recordSent(step, filters, facts);
-    say(QStringLiteral("%1: recorded as sent (record %2, %3 rows, SHA-256 %4)")
-            .arg(step.name())
-            .arg(record.id)
-            .arg(record.rowCount)
-            .arg(record.rowsDigest));
-    return record.late();
+    const QDate due = mapsDueDate(filters.dataFinal, plantCalendar(filters.codigoEmpresa));
+    std::vector<MapStep*> steps;
+    std::vector<SendingFacts> facts;
+    for (const auto& [step, pdf] : written) {
+        steps.push_back(step);
+        facts.push_back({pdf.isEmpty() ? QString() : fileDigest(pdf), due, erpUserName(), options.note});
+    }
+    bool late = false;
+    for (const SentRecord& record : recordSentMaps(steps, filters, facts)) {
+        say(QStringLiteral("%1: recorded as sent (record %2, %3 rows, SHA-256 %4)")
+                .arg(record.map)
+                .arg(record.id)
+                .arg(record.rowCount)
+                .arg(record.rowsDigest));
+        late = late || record.late();
+    }
+    if (late)
+        say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(due.toString(Qt::ISODate)));
+    else
+        progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
 }
 
 // The company's records of maps sent, one line each, oldest first.
@@ -593,10 +600,11 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     for (const MapComparison& map : comparison.results()) {
         QString out = QStringLiteral("%1: %2\n")
                           .arg(map.record.map,
-                               !map.changed() ? QStringLiteral("unchanged since record %1").arg(map.record.id)
-                                              : QStringLiteral("%1 rows changed since record %2")
-                                                    .arg(map.changes.size())
-                                                    .arg(map.record.id));
+                               !map.compared   ? QStringLiteral("not compared with record %1").arg(map.record.id)
+                               : map.changed() ? QStringLiteral("%1 rows changed since record %2")
+                                                     .arg(map.changes.size())
+                                                     .arg(map.record.id)
+                                               : QStringLiteral("unchanged since record %1").arg(map.record.id));
         if (!map.note.isEmpty())
             out += QStringLiteral("    nota: ") + map.note + u'\n';
         for (const RowChange& change : map.changes) {
@@ -626,10 +634,12 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
         writeTableSheet(*book, report.rows(), QStringLiteral("comparacao-envio"));
         book->close();
     }
-    if (comparison.results().empty())
+    if (comparison.results().empty()) {
         say(QStringLiteral("no map of company %1 is recorded as sent for %2 to %3")
                 .arg(options.company)
                 .arg(filters.dataInicial.toString(Qt::ISODate), filters.dataFinal.toString(Qt::ISODate)));
+        return kEmptyMap;
+    }
     return comparison.changedMaps().isEmpty() ? kOk : kSentChanged;
 }
 
@@ -671,7 +681,7 @@ int run(const CliOptions& options)
         known << step->name();
     const bool all = options.maps.contains(QStringLiteral("all"));
     for (const QString& name : options.maps)
-        if (name != QStringLiteral("all") && !known.contains(name))
+        if (!options.listSent && name != QStringLiteral("all") && !known.contains(name))
             throw UsageError{QStringLiteral("unknown map '%1' (one of %2, all)").arg(name, known.join(QStringLiteral(", ")))};
     auto requested = [&](const MapStep& step) { return all || options.maps.contains(step.name()); };
     // A map that another requested map reads (the stock map's sources) is
@@ -730,9 +740,9 @@ int run(const CliOptions& options)
 
     // Several maps share one workbook, a sheet per map in the form's order.
     const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
-    const QDate dueDate = options.recordSent ? mapsDueDate(filters.dataFinal, plantCalendar(filters.codigoEmpresa)) : QDate();
     bool anyEmpty = false;
-    bool late = false;
+    std::vector<std::pair<MapStep*, QString>> written; // each map and its PDF
+
     for (const auto& step : steps) {
         if (!needed.count(step.get()))
             continue;
@@ -748,20 +758,15 @@ int run(const CliOptions& options)
         if (rows == 0) {
             say(step->emptyMessage());
             anyEmpty = true;
-            if (options.recordSent)
-                late = recordMapSent(*step, filters, options, QString(), dueDate) || late;
+            written.emplace_back(step.get(), QString());
             continue;
         }
-        const QString pdf = writeMap(*step, options, folder, book.get());
-        if (options.recordSent)
-            late = recordMapSent(*step, filters, options, pdf, dueDate) || late;
+        written.emplace_back(step.get(), writeMap(*step, options, folder, book.get()));
     }
-    if (late)
-        say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(dueDate.toString(Qt::ISODate)));
-    else if (options.recordSent)
-        progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
     if (book)
         book->close();
+    if (options.recordSent)
+        recordMapsSent(written, filters, options);
     setStatementWait(nullptr);
     return anyEmpty ? kEmptyMap : kOk;
 }
