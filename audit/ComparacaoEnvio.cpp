@@ -178,7 +178,8 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [&](const SentRecord& r) { return !maps.contains(r.map); }),
                       records.end());
-    const QString login = UsuarioBanco();
+    // The login that runs the maps now, asked only when there is a record.
+    const QString login = records.empty() ? QString() : UsuarioBanco();
     int done = 0;
     const int total = static_cast<int>(records.size());
     for (SentRecord& record : records) {

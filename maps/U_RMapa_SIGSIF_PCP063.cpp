@@ -105,6 +105,18 @@ QToolButton* addSearchButton(QWidget* parent, const QString& name, int x, int y)
     return button;
 }
 
+// A button that opens a report or a task of its own, with what it does in
+// its tool tip.
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, const QString& toolTip,
+                       const QRect& rect)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setGeometry(rect);
+    return button;
+}
+
 QCheckBox* addCheck(QWidget* parent, const QString& name, const QString& text, int x, int y, bool checked,
                     int width = 170)
 {
@@ -359,38 +371,33 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
 
     ckMapaEstoque = addCheck(b, QStringLiteral("ckMapaEstoque"), QStringLiteral("Imprimir Mapa de Estoque"), 14, 560,
                              false, 200);
-    B_ConciliacaoEstoque = new QPushButton(QStringLiteral("Conciliação do Estoque..."), b);
-    B_ConciliacaoEstoque->setObjectName(QStringLiteral("B_ConciliacaoEstoque"));
-    B_ConciliacaoEstoque->setToolTip(
+    B_ConciliacaoEstoque = addButton(
+        b, QStringLiteral("B_ConciliacaoEstoque"), QStringLiteral("Conciliação do Estoque..."),
         QStringLiteral("Produção, recebimentos e vendas por categoria e grupo SIF, e o que o Mapa de Estoque "
-                       "zerou onde as vendas passaram do produzido e recebido"));
-    B_ConciliacaoEstoque->setGeometry(230, 557, 190, kField + 4);
-    B_ContaCobertura = new QPushButton(QStringLiteral("Conta de Cobertura..."), b);
-    B_ContaCobertura->setObjectName(QStringLiteral("B_ContaCobertura"));
-    B_ContaCobertura->setToolTip(
+                       "zerou onde as vendas passaram do produzido e recebido"),
+        QRect(230, 557, 190, kField + 4));
+    B_ContaCobertura = addButton(
+        b, QStringLiteral("B_ContaCobertura"), QStringLiteral("Conta de Cobertura..."),
         QStringLiteral("Para os mapas marcados: o peso de origem do período, o que o mapa mostra e o motivo de "
-                       "cada quilo fora dele"));
-    B_ContaCobertura->setGeometry(430, 557, 140, kField + 4);
-    B_ConferenciaDias = new QPushButton(QStringLiteral("Conferência de Dias..."), b);
-    B_ConferenciaDias->setObjectName(QStringLiteral("B_ConferenciaDias"));
-    B_ConferenciaDias->setToolTip(
+                       "cada quilo fora dele"),
+        QRect(430, 557, 140, kField + 4));
+    B_ConferenciaDias = addButton(
+        b, QStringLiteral("B_ConferenciaDias"), QStringLiteral("Conferência de Dias..."),
         QStringLiteral("Para os mapas marcados, em dias escolhidos ou sorteados: cada linha do mapa com os "
-                       "documentos que a formam, e se conferem"));
-    B_ConferenciaDias->setGeometry(576, 557, 140, kField + 4);
+                       "documentos que a formam, e se conferem"),
+        QRect(576, 557, 140, kField + 4));
     // Beside the toolbar: what goes out of the plant, and whether it still
     // holds.
-    B_RegistrarEnvio = new QPushButton(QStringLiteral("Registrar Envio..."), this);
-    B_RegistrarEnvio->setObjectName(QStringLiteral("B_RegistrarEnvio"));
-    B_RegistrarEnvio->setToolTip(
+    B_RegistrarEnvio = addButton(
+        this, QStringLiteral("B_RegistrarEnvio"), QStringLiteral("Registrar Envio..."),
         QStringLiteral("Guarda os mapas marcados do período como enviados ao SIGSIF: cada linha impressa, os filtros, "
-                       "o usuário e a hora"));
-    B_RegistrarEnvio->setGeometry(380, 12, 150, kField + 6);
-    B_CompararEnvio = new QPushButton(QStringLiteral("Comparar com o Enviado..."), this);
-    B_CompararEnvio->setObjectName(QStringLiteral("B_CompararEnvio"));
-    B_CompararEnvio->setToolTip(
+                       "o usuário e a hora"),
+        QRect(380, 12, 150, kField + 6));
+    B_CompararEnvio = addButton(
+        this, QStringLiteral("B_CompararEnvio"), QStringLiteral("Comparar com o Enviado..."),
         QStringLiteral("Roda de novo os mapas registrados do período, com os filtros do envio, e lista as linhas "
-                       "novas, retiradas e alteradas"));
-    B_CompararEnvio->setGeometry(536, 12, 180, kField + 6);
+                       "novas, retiradas e alteradas"),
+        QRect(536, 12, 180, kField + 6));
 
     // Every option waits for its map to be chosen.
     ckMapaAbateClick();
@@ -1453,7 +1460,8 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
             .arg(chosenFilters.razaoSocial, period, titles.join(u'\n'));
     if (dialogs().message(MessageKind::Confirmation, windowTitle(), question, Yes | No) != Yes)
         return;
-    const QDate due = mapsDueDate(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
+    const PlantCalendar calendar = plantCalendar(chosenFilters.codigoEmpresa);
+    const QDate due = mapsDueDate(chosenFilters.dataFinal, calendar);
     const std::vector<SendingFacts> facts(chosen.size(), SendingFacts{QString(), due, erpUserName(), QString()});
     QStringList recorded;
     bool late = false;
@@ -1462,7 +1470,7 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
         late = late || record.late();
     }
     QString text = QStringLiteral("Envio registrado:\n") + recorded.join(u'\n') + QStringLiteral("\n\n") +
-                   dueDateLine(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
+                   dueDateLine(chosenFilters.dataFinal, calendar);
     if (late)
         text += QStringLiteral("\nRegistrado após o prazo: o registro diz isso.");
     titleBox(text);

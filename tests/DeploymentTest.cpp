@@ -179,9 +179,7 @@ TEST(Deployment, OrdinaryUsersRunEveryMapAndSeeOnlyTheirOwnScratchRows)
     Connection admin = connectTestDatabase("dbname=postgres");
     const QStringList users = {QStringLiteral("pcp063_ana"), QStringLiteral("pcp063_bruno")};
     for (const QString& user : users) {
-        run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                                        "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
-                             .arg(user));
+        createErpLogin(user);
         run(db.connect().get(),
             QStringLiteral("INSERT INTO tavro.usuario_empresa SELECT '%1', codigo_empresa FROM tavro.usuario_empresa "
                            "WHERE usuario = 'postgres';"

@@ -34,10 +34,7 @@ const QStringList kRecord = kAllMaps + QStringList{QStringLiteral("--record-sent
 // A login of the ERP's role who sees `companies` and works on every line.
 void addUser(const DatabaseCopy& db, const QString& user, const QString& companies)
 {
-    Connection admin = connectTestDatabase("dbname=postgres");
-    run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                                    "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
-                         .arg(user));
+    createErpLogin(user);
     run(db.connect().get(),
         QStringLiteral("INSERT INTO tavro.usuario_empresa SELECT '%1', codigo_empresa FROM tavro_fis.empresa "
                        "WHERE codigo_empresa IN (%2);"

@@ -20,6 +20,16 @@ struct ToolOutcome {
     QString err;
 };
 
+// A login of the ERP's role `tavro_user`, made on the server unless it is
+// there already. Roles belong to the whole server: the caller drops it.
+inline void createErpLogin(const QString& user)
+{
+    Connection admin = connectTestDatabase("dbname=postgres");
+    run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                    "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
+                         .arg(user));
+}
+
 // A copy of `templateName` named `name`, dropped again when this goes.
 class DatabaseCopy {
 public:

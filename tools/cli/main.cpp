@@ -532,7 +532,8 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
                     const CliOptions& options)
 {
-    const QDate due = mapsDueDate(filters.dataFinal, plantCalendar(filters.codigoEmpresa));
+    const PlantCalendar calendar = plantCalendar(filters.codigoEmpresa);
+    const QDate due = mapsDueDate(filters.dataFinal, calendar);
     std::vector<MapStep*> steps;
     std::vector<SendingFacts> facts;
     for (const auto& [step, pdf] : written) {
@@ -551,7 +552,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     if (late)
         say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(due.toString(Qt::ISODate)));
     else
-        progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
+        progress(dueDateLine(filters.dataFinal, calendar));
 }
 
 // The company's records of maps sent, one line each, oldest first.
