@@ -51,19 +51,22 @@ void dropUsers(const QStringList& users)
 }
 
 // The bare ERP database with the module installed and two of its users:
-// ana sees company 1, beto company 2 only.
+// ana sees company 1, beto company 2 only. Roles belong to the whole
+// server and the tests run side by side, so each copy has logins of its own.
 class SentCopy : public DatabaseCopy {
 public:
-    explicit SentCopy(const QString& name) : DatabaseCopy(QStringLiteral("pcp063_sent_") + name, QStringLiteral("pcp063_bare"))
+    explicit SentCopy(const QString& name)
+        : DatabaseCopy(QStringLiteral("pcp063_sent_") + name, QStringLiteral("pcp063_bare")),
+          ana(QStringLiteral("pcp063_envio_ana_") + name), beto(QStringLiteral("pcp063_envio_beto_") + name)
     {
         const Outcome install = pcp063({QStringLiteral("--install-database")});
         EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
-        addUser(*this, kAna, QStringLiteral("1"));
-        addUser(*this, kBeto, QStringLiteral("2"));
+        addUser(*this, ana, QStringLiteral("1"));
+        addUser(*this, beto, QStringLiteral("2"));
     }
-    ~SentCopy() { dropUsers({kAna, kBeto}); }
-    inline static const QString kAna = QStringLiteral("pcp063_envio_ana");
-    inline static const QString kBeto = QStringLiteral("pcp063_envio_beto");
+    ~SentCopy() { dropUsers({ana, beto}); }
+    const QString ana;
+    const QString beto;
 };
 
 // The digest of a record's stored rows worked out by the database, from
@@ -114,7 +117,7 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     const QString pdf = files.filePath(QStringLiteral("mapas"));
     const Outcome record = db.pcp063(kRecord + QStringList{QStringLiteral("--note"), QStringLiteral("enviado por e-mail"),
                                                             QStringLiteral("--pdf"), pdf},
-                                     SentCopy::kAna);
+                                     db.ana);
     ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
     EXPECT_EQ(record.err.count(QStringLiteral("recorded as sent (record ")), 8) << record.err.toStdString();
     const QDate due = mapsDueDate(QDate(2026, 11, 30), PlantCalendar());
@@ -126,7 +129,7 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT count(DISTINCT login) || ' ' || min(login) || ' ' || "
                                                  "count(*) || ' ' || count(resumo_pdf) || ' ' || min(observacao) "
                                                  "FROM pcp063.envio")),
-              QStringLiteral("1 pcp063_envio_ana 8 8 enviado por e-mail"));
+              QStringLiteral("1 %1 8 8 enviado por e-mail").arg(db.ana));
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("0"));
     // The PDF's digest is the file's.
     QProcess sha;
@@ -143,13 +146,13 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("1"));
     run(owner.get(), QStringLiteral("ROLLBACK"));
 
-    const Outcome clean = db.pcp063(kCompare, SentCopy::kAna);
+    const Outcome clean = db.pcp063(kCompare, db.ana);
     EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString() << clean.err.toStdString();
     EXPECT_EQ(clean.out.count(QStringLiteral("unchanged since record")), 8) << clean.out.toStdString();
 
     run(owner.get(), QString::fromLatin1(kLateCorrections));
     const QString report = files.filePath(QStringLiteral("comparacao.pdf"));
-    const Outcome changed = db.pcp063(kCompare + QStringList{QStringLiteral("--pdf"), report}, SentCopy::kAna);
+    const Outcome changed = db.pcp063(kCompare + QStringList{QStringLiteral("--pdf"), report}, db.ana);
     EXPECT_EQ(changed.exitCode, 11) << changed.err.toStdString();
     const QString& out = changed.out;
     // The carcass: its lot's row, the weight as sent and now, its lot.
@@ -175,12 +178,12 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_TRUE(printed.contains(QStringLiteral("LINHA RETIRADA"))) << printed.toStdString();
 
     // The corrected maps recorded beside the first records: clean again.
-    ASSERT_EQ(db.pcp063(kRecord, SentCopy::kAna).exitCode, 0);
-    const Outcome corrected = db.pcp063(kCompare, SentCopy::kAna);
+    ASSERT_EQ(db.pcp063(kRecord, db.ana).exitCode, 0);
+    const Outcome corrected = db.pcp063(kCompare, db.ana);
     EXPECT_EQ(corrected.exitCode, 0) << corrected.out.toStdString();
     const Outcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),
                                     QStringLiteral("--map"), QStringLiteral("abate")},
-                                   SentCopy::kAna);
+                                   db.ana);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out.count(QStringLiteral("2026-11-01..2026-11-30  abate")), 2) << list.out.toStdString();
     EXPECT_EQ(list.out.count(QStringLiteral("note: enviado por e-mail")), 1) << list.out.toStdString();
@@ -193,20 +196,20 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
     SentCopy db(QStringLiteral("rights"));
     ASSERT_EQ(db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kPeriod +
                             QStringList{QStringLiteral("--record-sent"), QStringLiteral("-q")},
-                        SentCopy::kAna)
+                        db.ana)
                   .exitCode,
               0);
     const Outcome stranger = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")},
-                                       SentCopy::kBeto);
+                                       db.beto);
     EXPECT_EQ(stranger.exitCode, 4) << stranger.err.toStdString();
     const Outcome strangerRecord = db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kPeriod +
                                                  QStringList{QStringLiteral("--record-sent")},
-                                             SentCopy::kBeto);
+                                             db.beto);
     EXPECT_EQ(strangerRecord.exitCode, 4) << strangerRecord.err.toStdString();
 
-    Connection beto = db.connect(SentCopy::kBeto);
+    Connection beto = db.connect(db.beto);
     EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("0"));
-    Connection ana = db.connect(SentCopy::kAna);
+    Connection ana = db.connect(db.ana);
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
     // An empty record: no rows, and the digest of no rows.
     const QString noRows = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -238,7 +241,7 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
                                                "FROM pcp063.envio")),
               QStringLiteral("t"));
     run(ana.get(), QStringLiteral("COMMIT"));
-    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE login = '%1'").arg(SentCopy::kAna)),
+    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE login = '%1'").arg(db.ana)),
               QStringLiteral("2"));
 }
 
@@ -267,7 +270,7 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
                                                                   "'pcp063.envio', 'linhas', 'INSERT')")),
                   QStringLiteral("t"));
     }
-    ASSERT_EQ(db.pcp063(kRecord, SentCopy::kAna).exitCode, 0);
+    ASSERT_EQ(db.pcp063(kRecord, db.ana).exitCode, 0);
 
     const Outcome kept = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
@@ -279,7 +282,7 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
               QStringList{QStringLiteral("envio")});
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_table_privilege('tavro_user', 'pcp063.envio', 'SELECT')")),
               QStringLiteral("f"));
-    EXPECT_THROW(run(db.connect(SentCopy::kAna).get(), QStringLiteral("SELECT * FROM pcp063.envio")), std::runtime_error);
+    EXPECT_THROW(run(db.connect(db.ana).get(), QStringLiteral("SELECT * FROM pcp063.envio")), std::runtime_error);
     // Nothing of the module's holds on to the ERP or to its role.
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_schema_privilege('pcp063_sessao', 'pcp063', 'USAGE')")),
               QStringLiteral("f"));
@@ -290,7 +293,7 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains(QStringLiteral("found the records of maps sent that a removal kept (8)")))
         << again.err.toStdString();
-    EXPECT_EQ(db.pcp063(kCompare, SentCopy::kAna).exitCode, 0);
+    EXPECT_EQ(db.pcp063(kCompare, db.ana).exitCode, 0);
 
     const Outcome dropped = db.pcp063({QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records")});
     EXPECT_EQ(dropped.exitCode, 0) << dropped.err.toStdString();
