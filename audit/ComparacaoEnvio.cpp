@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "db/U_TAVRO.h"
+#include "driver/MapRun.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
 

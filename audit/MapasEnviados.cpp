@@ -236,13 +236,6 @@ MapRows capturedRows(Query& query)
     return captured;
 }
 
-void prepareMap(MapStep& step, const MapFilters& filters)
-{
-    for (MapStep* input : step.inputs())
-        input->prepare(filters);
-    step.prepare(filters);
-}
-
 QString rowsDigest(const std::vector<QStringList>& rows)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);

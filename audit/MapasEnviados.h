@@ -34,9 +34,6 @@ struct MapRows {
 // The rows of a map's open export query.
 MapRows capturedRows(Query& rows);
 
-// Runs `step` with `filters`, after the maps whose rows it reads.
-void prepareMap(MapStep& step, const MapFilters& filters);
-
 // The SHA-256 of the rows, in hex: each value in UTF-8 followed by U+001F,
 // each row closed by U+001E, in the map's order.
 QString rowsDigest(const std::vector<QStringList>& rows);

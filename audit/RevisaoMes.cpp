@@ -12,6 +12,7 @@
 #include "audit/DocumentosPendentes.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "driver/MapRun.h"
 #include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
@@ -627,9 +628,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
 
 void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
 {
-    for (MapStep* source : stock.inputs())
-        source->prepare(filters);
-    stock.prepare(filters);
+    prepareMap(stock, filters);
     const QDate first = filters.dataInicial;
     const std::size_t days = static_cast<std::size_t>(first.daysTo(filters.dataFinal) + 1);
     const QString title = stock.report().printerDocumentName;

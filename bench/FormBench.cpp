@@ -17,7 +17,7 @@
 #include "bench/Timing.h"
 #include "host/Library.h"
 #include "host/TDataModule_Library.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
 

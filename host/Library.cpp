@@ -11,7 +11,7 @@
 #include "host/DialogService.h"
 #include "host/ExceptionGuard.h"
 #include "host/TDataModule_Library.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"

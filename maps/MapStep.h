@@ -16,8 +16,9 @@ class Report;
 }
 
 // One map of the driver's fixed sequence: its statement, its parameters and
-// captions, and its report. The driver and the command-line tool run every
-// map through this interface, so a map is one unit of its own.
+// captions, and its report. The driver (`MapRun`, which the form and the
+// command-line tool share) and the checks run every map through this
+// interface, so a map is one unit of its own.
 class MapStep {
 public:
     virtual ~MapStep() = default;

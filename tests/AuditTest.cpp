@@ -16,6 +16,7 @@
 #include "audit/SorteioDias.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "driver/MapRun.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"

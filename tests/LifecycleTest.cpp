@@ -18,7 +18,7 @@
 #include "host/ExceptionGuard.h"
 #include "host/Library.h"
 #include "host/TDataModule_Library.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"

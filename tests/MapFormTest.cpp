@@ -29,7 +29,7 @@
 #include "maps/MapSteps.h"
 #include "maps/MapaAbate.h"
 #include "maps/RelatorioCobertura.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
 #include "tests/support/ScriptedDialogService.h"

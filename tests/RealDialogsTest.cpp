@@ -27,7 +27,7 @@
 #include "forms/U_Erro.h"
 #include "host/Library.h"
 #include "maps/MapStep.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"

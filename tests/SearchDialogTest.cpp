@@ -20,7 +20,7 @@
 #include "controls/NumEdit.h"
 #include "host/Library.h"
 #include "host/TDataModule_Library.h"
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"

@@ -6,8 +6,6 @@
 #include <set>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +26,10 @@
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
 #include "deploy/AdminSession.h"
+#include "driver/CsvWriter.h"
+#include "driver/MapOutputs.h"
+#include "driver/MapRun.h"
+#include "driver/OutputFiles.h"
 #include "forms/Spreadsheet.h"
 #include "host/TDataModule_Library.h"
 #include "maps/Cobertura.h"
@@ -38,7 +40,6 @@
 #include "maps/ReconciliacaoEstoque.h"
 #include "report/Report.h"
 #include "tools/cli/CliOptions.h"
-#include "tools/cli/CsvWriter.h"
 #include "tools/cli/DatabaseTasks.h"
 #include "tools/cli/ExitCodes.h"
 
@@ -197,60 +198,17 @@ MapFilters resolveFilters(const CliOptions& options)
     return f;
 }
 
-// `file`, once the folder it goes into exists.
-QString inExistingFolder(const QString& file)
-{
-    const QString parent = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(parent))
-        throw Error(QStringLiteral("cannot create folder %1").arg(parent));
-    return file;
-}
-
-// Where one map's file goes: PATH itself for a single map, else a file
-// named after the map in the folder PATH.
-QString outputPath(const QString& path, bool folder, const QString& map, const QString& suffix)
-{
-    return inExistingFolder(folder ? QDir(path).filePath(map + u'.' + suffix) : path);
-}
-
-// The run's workbook at `path`, or none when no workbook was asked for.
-std::unique_ptr<XlsxBook> openWorkbook(const QString& path)
-{
-    if (path.isEmpty())
-        return nullptr;
-    return std::make_unique<XlsxBook>(inExistingFolder(path), true);
-}
-
 // A map's own warnings go to standard error, under its name.
 void warnOnStandardError(MapStep& step)
 {
     step.warn = [name = step.name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
 }
 
-// PDF and CSV files of one map; its sheet goes to the run's workbook. The
-// PDF's path, or empty when none was asked for.
-QString writeMap(MapStep& step, const CliOptions& options, bool folder, XlsxBook* book)
+// `pages` written to the PDF file `path`, and said.
+void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
 {
-    QString pdf;
-    if (!options.pdf.isEmpty()) {
-        const QString path = outputPath(options.pdf, folder, step.name(), QStringLiteral("pdf"));
-        pdf = path;
-        report::Report& report = step.report();
-        report.deviceType = QStringLiteral("PDFFile");
-        report.textFileName = path;
-        report.print();
-        progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(path));
-    }
-    if (book) {
-        writeQuerySheet(*book, step.exportDataSet(), step.name());
-        progress(QStringLiteral("%1: sheet written to %2").arg(step.name(), options.xlsx));
-    }
-    if (!options.csv.isEmpty()) {
-        const QString path = outputPath(options.csv, folder, step.name(), QStringLiteral("csv"));
-        writeQueryCsv(step.exportDataSet(), path);
-        progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
-    }
-    return pdf;
+    printToPdf(pages, outputPath(path, false, QString(), QStringLiteral("pdf")));
+    progress(QStringLiteral("%1: %2 pages written to %3").arg(what).arg(pages.pageCount()).arg(pages.textFileName));
 }
 
 // A number as the summary prints it: "." decimals, three places.
@@ -308,14 +266,8 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     out += total + u'\n';
     std::fputs(out.toUtf8().constData(), stdout);
 
-    if (!options.pdf.isEmpty()) {
-        const QString path = outputPath(options.pdf, false, QString(), QStringLiteral("pdf"));
-        report::Report& report = reconciliacao.ppConciliacaoEstoque;
-        report.deviceType = QStringLiteral("PDFFile");
-        report.textFileName = path;
-        report.print();
-        progress(QStringLiteral("reconciliation: %1 pages written to %2").arg(report.pageCount()).arg(path));
-    }
+    if (!options.pdf.isEmpty())
+        writeReportPdf(reconciliacao.ppConciliacaoEstoque, options.pdf, QStringLiteral("reconciliation"));
     if (!options.csv.isEmpty()) {
         writeQueryCsv(pairs, outputPath(options.csv, true, QStringLiteral("reconciliacao"), QStringLiteral("csv")));
         writeQueryCsv(reconciliacao.Q_Cortes,
@@ -389,23 +341,9 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
     }
     if (book)
         book->close();
-    if (report && !report->accounts().empty()) {
-        const QString path = outputPath(options.pdf, false, QString(), QStringLiteral("pdf"));
-        report::Report& pages = report->ppCoberturaMapas;
-        pages.deviceType = QStringLiteral("PDFFile");
-        pages.textFileName = path;
-        pages.print();
-        progress(QStringLiteral("coverage: %1 pages written to %2").arg(pages.pageCount()).arg(path));
-    }
+    if (report && !report->accounts().empty())
+        writeReportPdf(report->ppCoberturaMapas, options.pdf, QStringLiteral("coverage"));
     return fault ? kLeftOut : kOk;
-}
-
-void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
-{
-    pages.deviceType = QStringLiteral("PDFFile");
-    pages.textFileName = outputPath(path, false, QString(), QStringLiteral("pdf"));
-    pages.print();
-    progress(QStringLiteral("%1: %2 pages written to %3").arg(what).arg(pages.pageCount()).arg(pages.textFileName));
 }
 
 QStringList chosenNames(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen)
@@ -685,16 +623,6 @@ int run(const CliOptions& options)
         if (!options.listSent && name != QStringLiteral("all") && !known.contains(name))
             throw UsageError{QStringLiteral("unknown map '%1' (one of %2, all)").arg(name, known.join(QStringLiteral(", ")))};
     auto requested = [&](const MapStep& step) { return all || options.maps.contains(step.name()); };
-    // A map that another requested map reads (the stock map's sources) is
-    // prepared too, written only when requested itself.
-    std::set<const MapStep*> needed;
-    for (const auto& step : steps) {
-        if (!requested(*step))
-            continue;
-        needed.insert(step.get());
-        for (const MapStep* input : step->inputs())
-            needed.insert(input);
-    }
     QStringList distinct = options.maps;
     distinct.removeDuplicates();
     const bool folder = all || distinct.size() > 1;
@@ -740,36 +668,29 @@ int run(const CliOptions& options)
     }
 
     // Several maps share one workbook, a sheet per map in the form's order.
-    const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
-    bool anyEmpty = false;
-    std::vector<std::pair<MapStep*, QString>> written; // each map and its PDF
-
+    // A map that a requested map reads (the stock map's sources) runs too,
+    // and is written only when requested itself.
+    std::vector<MapStep*> chosen;
     for (const auto& step : steps) {
-        if (!needed.count(step.get()))
-            continue;
         warnOnStandardError(*step);
-        wait.what = step->name();
-        QElapsedTimer timer;
-        timer.start();
-        step->prepare(filters);
-        const int rows = step->query().recordCount();
-        progress(QStringLiteral("%1: %2 rows in %3 s").arg(step->name()).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-        if (!requested(*step))
-            continue;
-        if (rows == 0) {
-            say(step->emptyMessage());
-            anyEmpty = true;
-            written.emplace_back(step.get(), QString());
-            continue;
-        }
-        written.emplace_back(step.get(), writeMap(*step, options, folder, book.get()));
+        if (requested(*step))
+            chosen.push_back(step.get());
     }
-    if (book)
-        book->close();
+    FilesOutput files({options.pdf, options.csv, options.xlsx, folder}, say, progress);
+    MapRun mapRun(steps);
+    mapRun.preparing = [&wait](MapStep& step) { wait.what = step.name(); };
+    mapRun.prepared = [](MapStep& step, qint64 milliseconds) {
+        progress(QStringLiteral("%1: %2 rows in %3 s")
+                     .arg(step.name())
+                     .arg(step.query().recordCount())
+                     .arg(milliseconds / 1000.0, 0, 'f', 1));
+    };
+    mapRun.run(chosen, filters, &files);
+    files.close();
     if (options.recordSent)
-        recordMapsSent(written, filters, options);
+        recordMapsSent(files.written(), filters, options);
     setStatementWait(nullptr);
-    return anyEmpty ? kEmptyMap : kOk;
+    return files.anyEmpty() ? kEmptyMap : kOk;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "maps/U_RMapa_SIGSIF_PCP063.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
+
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,8 +31,8 @@
 #include "db/Errors.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
-#include "forms/U_Export_Excel.h"
-#include "forms/U_Preview.h"
+#include "driver/MapOutputs.h"
+#include "driver/MapRun.h"
 #include "host/DialogService.h"
 #include "host/ExceptionGuard.h"
 #include "host/Library.h"
@@ -1139,7 +1141,7 @@ void TF_RMapa_SIGSIF_PCP063::b_grupoSifNaoClick()
                                                   "  FROM TAVRO_PEC.INSPECAO_FEDERAL ORDER BY CODIGO_INSPECAO"));
 }
 
-// ---------------------------------------------------------------- the driver
+// ---------------------------------------------------------------- the maps and reports the buttons produce
 
 MapFilters TF_RMapa_SIGSIF_PCP063::filters() const
 {
@@ -1275,27 +1277,21 @@ void TF_RMapa_SIGSIF_PCP063::B_VisualizaClick(QObject* Sender)
     TF_Print_Form5::B_VisualizaClick(Sender);
     if (!validate())
         throw Abort();
-    const Output mode = Sender == B_Imprime ? Output::Print : Sender == B_Exportar ? Output::Export : Output::View;
-    const MapFilters current = filters();
+    using Mode = ScreenOutput::Mode;
+    const Mode mode = Sender == B_Imprime ? Mode::Print : Sender == B_Exportar ? Mode::Export : Mode::View;
+    // With the stock map ticked, the maps it reads run for it and are not
+    // shown on their own.
     const bool stockMap = ckMapaEstoque->isChecked();
-    for (const auto& step : m_steps) {
-        if (!isSelected(*step))
-            continue;
-        {
-            const WaitCursor wait;
-            step->prepare(current);
-        }
-        if (step->feedsStockMap() && stockMap)
-            continue;
-        if (step->query().recordCount() == 0) {
-            warning(step->emptyMessage());
-            if (step->emptyEndsRun())
-                throw Abort();
-            continue;
-        }
-        produce(*step, mode);
-        return;
-    }
+    std::vector<MapStep*> chosen;
+    for (const auto& step : m_steps)
+        if (isSelected(*step) && !(step->feedsStockMap() && stockMap))
+            chosen.push_back(step.get());
+    MapRun run(m_steps);
+    std::optional<WaitCursor> busy;
+    run.preparing = [&busy](MapStep&) { busy.emplace(); };
+    run.prepared = [&busy](MapStep&, qint64) { busy.reset(); };
+    ScreenOutput output(this, mode, [this](const QString& text) { warning(text); });
+    run.run(chosen, filters(), &output);
 }
 
 // The stock reconciliation in the preview, from the stock map's sources
@@ -1318,7 +1314,7 @@ void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
         warning(m_reconciliacao->emptyMessage());
         return;
     }
-    showInPreview(m_reconciliacao->ppConciliacaoEstoque);
+    showInPreview(this, m_reconciliacao->ppConciliacaoEstoque);
 }
 
 // The coverage accounts of the chosen maps in the preview, with the form's
@@ -1342,7 +1338,7 @@ void TF_RMapa_SIGSIF_PCP063::B_ContaCoberturaClick()
         warning(m_cobertura->emptyMessage());
         return;
     }
-    showInPreview(m_cobertura->ppCoberturaMapas);
+    showInPreview(this, m_cobertura->ppCoberturaMapas);
 }
 
 std::vector<MapStep*> TF_RMapa_SIGSIF_PCP063::auditSteps(QStringList& chosen)
@@ -1409,7 +1405,7 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
     for (const QString& text : m_auditWarnings)
         warning(text);
     m_conferencia->fill(check, chosenFilters, dialog.seed());
-    showInPreview(m_conferencia->ppConferenciaDias);
+    showInPreview(this, m_conferencia->ppConferenciaDias);
 }
 
 // The chosen maps of the period recorded as sent, each with every printed
@@ -1437,11 +1433,11 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
     m_holdAuditWarnings = true;
     try {
         const WorkInProgress work(this, QStringLiteral("Registrar Envio"));
-        int done = 0;
-        for (MapStep* step : chosen) {
-            work.step(step->report().printerDocumentName, done++, static_cast<int>(chosen.size()));
-            prepareMap(*step, chosenFilters);
-        }
+        MapRun run(steps);
+        run.starting = [&work](MapStep& step, int done, int total) {
+            work.step(step.report().printerDocumentName, done, total);
+        };
+        run.run(chosen, chosenFilters);
     } catch (...) {
         m_holdAuditWarnings = false;
         throw;
@@ -1505,7 +1501,7 @@ void TF_RMapa_SIGSIF_PCP063::B_CompararEnvioClick()
     if (!m_comparacao)
         m_comparacao = std::make_unique<RelatorioComparacaoEnvio>();
     m_comparacao->fill(comparison, chosenFilters);
-    showInPreview(m_comparacao->ppComparacaoEnvio);
+    showInPreview(this, m_comparacao->ppComparacaoEnvio);
 }
 
 // The month's review of the chosen maps in the preview.
@@ -1531,50 +1527,7 @@ void TF_RMapa_SIGSIF_PCP063::b_graficoClick()
         review.run(steps, chosen, filters());
         m_revisao->fill(review, filters());
     }
-    showInPreview(m_revisao->ppRevisaoMes);
-}
-
-void TF_RMapa_SIGSIF_PCP063::showInPreview(report::Report& report)
-{
-    report.deviceType = QStringLiteral("Screen");
-    auto preview = std::make_unique<TF_Preview>(this);
-    F_Preview = preview.get();
-    try {
-        preview->Execute(report);
-    } catch (...) {
-        F_Preview = nullptr;
-        throw;
-    }
-    F_Preview = nullptr;
-}
-
-void TF_RMapa_SIGSIF_PCP063::produce(MapStep& step, Output mode)
-{
-    report::Report& report = step.report();
-    switch (mode) {
-    case Output::Print:
-        report.allowPrintToFile = true;
-        report.deviceType = QStringLiteral("Printer");
-        report.print();
-        return;
-    case Output::Export: {
-        auto dialog = std::make_unique<TF_Export_Excel>();
-        F_Export_Excel = dialog.get();
-        dialog->DataSet1 = &step.exportDataSet();
-        try {
-            if (dialog->DataSet1->recordCount() > 0)
-                dialogs().execModal(*dialog);
-        } catch (...) {
-            F_Export_Excel = nullptr;
-            throw;
-        }
-        F_Export_Excel = nullptr;
-        return;
-    }
-    case Output::View:
-        showInPreview(report);
-        return;
-    }
+    showInPreview(this, m_revisao->ppRevisaoMes);
 }
 
 } // namespace pcp063

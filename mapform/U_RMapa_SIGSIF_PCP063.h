@@ -192,8 +192,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Output { View, Print, Export };
-
     void buildControls();
     void setTabOrder();
     void connectHandlers();
@@ -210,9 +208,6 @@ private:
     bool hasCompany();
     // False, after telling the user, when the period ends before it starts.
     bool hasPeriod();
-    // Shows `report` in the preview window, modal.
-    void showInPreview(report::Report& report);
-    void produce(MapStep& step, Output mode);
     bool isSelected(const MapStep& step) const;
 
     // Message boxes of the form carry its caption.

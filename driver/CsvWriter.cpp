@@ -1,4 +1,4 @@
-#include "tools/cli/CsvWriter.h"
+#include "driver/CsvWriter.h"
 
 #include "db/Errors.h"
 #include "db/Query.h"

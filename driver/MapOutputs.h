@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+class QWidget;
+
+namespace pcp063 {
+
+class MapStep;
+class XlsxBook;
+namespace report {
+class Report;
+}
+
+// Where a run's chosen maps go once prepared.
+class MapOutput {
+public:
+    virtual ~MapOutput() = default;
+    // A chosen map with rows; false ends the run.
+    virtual bool produce(MapStep& step) = 0;
+    // A chosen map without rows; false ends the run.
+    virtual bool empty(MapStep& step) = 0;
+};
+
+// `report` in the preview window, modal over `owner`.
+void showInPreview(QWidget* owner, report::Report& report);
+
+// The form's buttons: the first chosen map with rows goes into the
+// preview, to the printer or into the export dialog, and ends the run. Each
+// empty map before it is told; one that ends a run when empty (the stock
+// map) ends it there, silently (Abort).
+class ScreenOutput : public MapOutput {
+public:
+    enum class Mode { View, Print, Export };
+    ScreenOutput(QWidget* owner, Mode mode, std::function<void(const QString&)> tell);
+
+    bool produce(MapStep& step) override;
+    bool empty(MapStep& step) override;
+
+private:
+    QWidget* m_owner;
+    Mode m_mode;
+    std::function<void(const QString&)> m_tell;
+};
+
+// The files a run writes: with `folder`, each path is a folder holding a
+// file per map (<map>.pdf, <map>.csv); otherwise the path of the one map's
+// file. Every map's sheet goes to one workbook. Empty paths: no such file.
+struct MapFiles {
+    QString pdf;
+    QString csv;
+    QString xlsx;
+    bool folder = false;
+};
+
+// The command-line tool: every chosen map with rows into its files, each
+// empty one told and the run going on.
+class FilesOutput : public MapOutput {
+public:
+    // `say` tells the empty maps, `progress` the files written.
+    FilesOutput(MapFiles files, std::function<void(const QString&)> say, std::function<void(const QString&)> progress);
+    ~FilesOutput() override;
+
+    bool produce(MapStep& step) override;
+    bool empty(MapStep& step) override;
+    // Ends the workbook; the other files are whole once written.
+    void close();
+
+    // Each chosen map the run reached, with its PDF (empty when none).
+    const std::vector<std::pair<MapStep*, QString>>& written() const { return m_written; }
+    bool anyEmpty() const { return m_anyEmpty; }
+
+private:
+    MapFiles m_files;
+    std::function<void(const QString&)> m_say;
+    std::function<void(const QString&)> m_progress;
+    std::unique_ptr<XlsxBook> m_book;
+    std::vector<std::pair<MapStep*, QString>> m_written;
+    bool m_anyEmpty = false;
+};
+
+} // namespace pcp063
