@@ -1,6 +1,7 @@
 #include "driver/MapRun.h"
 
 #include <algorithm>
+#include <set>
 
 #include <QElapsedTimer>
 
@@ -35,36 +36,57 @@ std::vector<MapStep*> MapRun::inListOrder(const std::vector<MapStep*>& maps) con
     return ordered;
 }
 
-void MapRun::prepare(MapStep& step, const MapFilters& filters, std::set<const MapStep*>& done)
+void MapRun::addWithInputs(MapStep& step, std::vector<MapStep*>& needs) const
 {
-    if (done.count(&step))
+    if (std::find(needs.begin(), needs.end(), &step) != needs.end())
         return;
-    for (MapStep* input : inListOrder(step.inputs()))
-        prepare(*input, filters, done);
-    if (preparing)
-        preparing(step);
-    QElapsedTimer timer;
-    timer.start();
-    step.prepare(filters);
-    done.insert(&step);
-    if (prepared)
-        prepared(step, timer.elapsed());
+    for (MapStep* input : step.inputs())
+        addWithInputs(*input, needs);
+    needs.push_back(&step);
 }
 
 void MapRun::run(const std::vector<MapStep*>& chosen, const MapFilters& filters, MapOutput* output)
 {
     const std::vector<MapStep*> maps = inListOrder(chosen);
-    std::set<const MapStep*> done;
+    // What each chosen map needs (itself and the maps it reads), and every
+    // map the run prepares, each at its own place in the list: a map's
+    // inputs come before it there, and a map off the list after its inputs.
+    std::vector<std::vector<MapStep*>> needs(maps.size());
+    std::vector<MapStep*> all;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        addWithInputs(*maps[i], needs[i]);
+        for (MapStep* step : needs[i])
+            addWithInputs(*step, all);
+    }
+    std::vector<MapStep*> ordered;
+    for (MapStep* step : inListOrder(all))
+        addWithInputs(*step, ordered);
+    all = std::move(ordered);
+
     const int total = static_cast<int>(maps.size());
-    for (int i = 0; i < total; ++i) {
-        MapStep& step = *maps[static_cast<std::size_t>(i)];
-        if (starting)
-            starting(step, i, total);
-        prepare(step, filters, done);
-        if (!output)
+    int ready = 0;
+    const MapStep* serving = nullptr;
+    for (MapStep* step : all) {
+        // The first chosen map this preparation serves.
+        std::size_t served = 0;
+        while (std::find(needs[served].begin(), needs[served].end(), step) == needs[served].end())
+            ++served;
+        if (maps[served] != serving) {
+            serving = maps[served];
+            if (starting)
+                starting(*maps[served], ready, total);
+        }
+        if (preparing)
+            preparing(*step);
+        QElapsedTimer timer;
+        timer.start();
+        step->prepare(filters);
+        if (prepared)
+            prepared(*step, timer.elapsed());
+        if (std::find(maps.begin(), maps.end(), step) == maps.end())
             continue;
-        const bool goOn = step.query().recordCount() == 0 ? output->empty(step) : output->produce(step);
-        if (!goOn)
+        ++ready;
+        if (output && !(step->query().recordCount() == 0 ? output->empty(*step) : output->produce(*step)))
             return;
     }
 }

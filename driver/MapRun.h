@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include <QtGlobal>
@@ -14,19 +13,20 @@ class MapStep;
 struct MapFilters;
 
 // A run of the chosen maps, the one sequence the form and the command-line
-// tool share: each chosen map in the list's order is prepared with the
-// filters, after the maps it reads (the stock map after its sources, each
-// prepared once), and handed to the output, which ends the run when it
-// says so.
+// tool share: every chosen map and every map it reads (the stock map's
+// sources) is prepared once with the filters, in the list's order, so the
+// stock map comes after its sources; each chosen map, once prepared, goes
+// to the output, which ends the run when it says so.
 class MapRun {
 public:
     // `steps`: every map in the list's order (not owned).
     explicit MapRun(std::vector<MapStep*> steps);
     explicit MapRun(const std::vector<std::unique_ptr<MapStep>>& steps);
 
-    // Before each chosen map and the maps it reads are prepared: its place
-    // among the chosen ones. Throwing Abort cancels the run.
-    std::function<void(MapStep& chosen, int done, int total)> starting;
+    // Before the run goes on to prepare for another chosen map: that map,
+    // how many chosen maps are prepared already, and their number. Throwing
+    // Abort cancels the run.
+    std::function<void(MapStep& chosen, int ready, int total)> starting;
     // Around each map's own preparation, chosen or read by a chosen one.
     std::function<void(MapStep& step)> preparing;
     std::function<void(MapStep& step, qint64 milliseconds)> prepared;
@@ -37,7 +37,8 @@ public:
     void run(const std::vector<MapStep*>& chosen, const MapFilters& filters, MapOutput* output = nullptr);
 
 private:
-    void prepare(MapStep& step, const MapFilters& filters, std::set<const MapStep*>& done);
+    // Adds `step` to `needs` after the maps it reads, each once.
+    void addWithInputs(MapStep& step, std::vector<MapStep*>& needs) const;
     // `maps` in the list's order; maps not in the list last.
     std::vector<MapStep*> inListOrder(const std::vector<MapStep*>& maps) const;
 

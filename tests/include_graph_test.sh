@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Which room of the module may include which: the rooms stand on one
 # another, and no include runs back up. The maps stand below the driver,
-# the driver below the checks, the checks below the map form, and only the
-# tools stand on the tools. Each rule then proves it can fail: an include
-# it forbids is planted in a copy of the tree, and the check must name it.
+# the driver below the checks, the checks below the map form, and no room
+# of the module includes the tools, which stand on all of them. Each rule
+# then proves it can fail: each include it forbids is planted in a copy of
+# the tree, and the check must name the unit it was planted in.
 #   include_graph_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -24,16 +25,21 @@ rules=(
   "host: maps driver audit tools"
 )
 
-# Prints every include of a tree that breaks a rule; false when there is one.
+# Prints every include of a tree that breaks a rule (quoted or angled,
+# indented or not, by a path from the root or climbing with "../"); false
+# when there is one. A search that fails is a failure of the test.
 check() {
-  local tree=$1 found=0 rule room forbidden
+  local tree=$1 found=0 rule room forbidden status
   for rule in "${rules[@]}"; do
     room=${rule%%:*}
     forbidden=$(echo ${rule#*:} | tr ' ' '|')
-    if grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($forbidden)/" \
-         "$tree/$room"; then
-      found=1
-    fi
+    status=0
+    grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](\.\./)*($forbidden)/" "$tree/$room" || status=$?
+    case $status in
+      0) found=1 ;;
+      1) ;;
+      *) echo "FAIL: cannot search $tree/$room" >&2; exit 2 ;;
+    esac
   done
   return $found
 }
@@ -49,17 +55,29 @@ for rule in "${rules[@]}"; do
   room=${rule%%:*}
   cp -r "$source/$room" "$copy/"
 done
+# Each forbidden room planted in each way an include may be written, into
+# a source and a header of the room in turn; the check must name the unit.
+ways=('#include "%s/Planted.h"' '  #  include <%s/Planted.h>' '#include "../%s/Planted.h"')
 for rule in "${rules[@]}"; do
   room=${rule%%:*}
-  unit=$(find "$copy/$room" -name '*.cpp' | sort | head -n 1)
+  units=($(find "$copy/$room" -name '*.cpp' | sort | head -n 1) $(find "$copy/$room" -name '*.h' | sort | head -n 1))
+  n=0
   for up in ${rule#*:}; do
-    cp "$unit" "$unit.kept"
-    echo "#include \"$up/Planted.h\"" >>"$unit"
-    if check "$copy" >/dev/null; then
-      echo "FAIL: an include of $up/ planted in $room/ went unnoticed" >&2
-      exit 1
-    fi
-    mv "$unit.kept" "$unit"
+    for way in "${ways[@]}"; do
+      unit=${units[$((n % ${#units[@]}))]}
+      n=$((n + 1))
+      cp "$unit" "$unit.kept"
+      printf "\n$way\n" "$up" >>"$unit"
+      if named=$(check "$copy"); then
+        echo "FAIL: an include of $up/ planted in $unit went unnoticed" >&2
+        exit 1
+      fi
+      if ! grep -qF "$unit:" <<<"$named"; then
+        echo "FAIL: the include of $up/ planted in $unit was not the one named: $named" >&2
+        exit 1
+      fi
+      mv "$unit.kept" "$unit"
+    done
   done
 done
 echo "every room includes only the rooms below it"
