@@ -174,7 +174,9 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
                           const QStringList& maps)
 {
     m_results.clear();
-    std::vector<SentRecord> records = latestSentRecords(company, from, to);
+    m_problems.clear();
+    std::vector<SentRecord> records = latestSentRecords(company, from, to, m_chain);
+    m_problems = m_chain.breaks;
     if (!maps.isEmpty())
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [&](const SentRecord& r) { return !maps.contains(r.map); }),
@@ -192,8 +194,16 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
                 step = candidate;
         if (progress)
             progress(record.title, done++, total);
-        if (!step) {
-            comparison.note = QStringLiteral("mapa desconhecido desta versão do módulo; não comparado");
+        // A record that cannot be what was sent is no comparison's base: it
+        // is a fault of the records, told as such.
+        QString fault;
+        if (!step)
+            fault = QStringLiteral("names no map of the module (%1)").arg(QStringLiteral("\"%1\"").arg(record.map));
+        else if (!readSentRows(record))
+            fault = QStringLiteral("holds rows that are not the ones its digest was made of");
+        if (!fault.isEmpty()) {
+            m_problems << QStringLiteral("record number %1 %2; not compared").arg(record.number).arg(fault);
+            comparison.note = QStringLiteral("registro %1 inválido; não comparado").arg(record.number);
             comparison.compared = false;
             comparison.record = std::move(record);
             m_results.push_back(std::move(comparison));

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "audit/ConferenciaDias.h"
+#include "audit/CadeiaEnvios.h"
 #include "audit/MapasEnviados.h"
 
 namespace pcp063 {
@@ -71,9 +72,16 @@ public:
     const std::vector<MapComparison>& results() const { return m_results; }
     // The maps that changed since they were sent.
     QStringList changedMaps() const;
+    // What makes the records themselves untrustworthy: the breaks of the
+    // company's chain, a record of a map the module does not know, rows
+    // that are not their digest's. Empty when the records hold.
+    const QStringList& problems() const { return m_problems; }
+    const SentChain& chain() const { return m_chain; }
 
 private:
     std::vector<MapComparison> m_results;
+    QStringList m_problems;
+    SentChain m_chain;
 };
 
 // "1.234,500" for a number, "03/11/2026" for a date, the text itself else.

@@ -7,8 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "audit/DiasPlanta.h"
-#include "audit/PrazoEnvio.h"
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -19,43 +17,24 @@ namespace pcp063 {
 
 namespace {
 
-// The login and the time are the database's: the table's rules refuse any
-// other, and a company the login may not see.
+// The number, login, ERP user, time, version and due date are the
+// database's: the function fills them, and refuses a company the login may
+// not see, a map not the module's, a record over the limits and rows whose
+// digest is not the one given.
 const char* const kRecordSql = R"SQL(
-INSERT INTO pcp063.envio (codigo_empresa, data_inicial, data_final, mapa, titulo, filtros, colunas, linhas,
-                          quantidade_linhas, resumo_linhas, resumo_pdf, prazo, usuario_erp, versao_modulo,
-                          observacao)
-VALUES (:codigo_empresa, CAST(:data_inicial AS date), CAST(:data_final AS date), :mapa, :titulo,
-        CAST(:filtros AS jsonb), CAST(:colunas AS jsonb), CAST(:linhas AS jsonb), CAST(:quantidade AS integer),
-        :resumo_linhas, NULLIF(:resumo_pdf, ''), CAST(NULLIF(:prazo, '') AS date), NULLIF(:usuario_erp, ''),
-        :versao_modulo, NULLIF(:observacao, ''))
-RETURNING id_envio, login, registrado_em)SQL";
+SELECT r.id_envio, r.numero, r.login, r.usuario_erp, r.versao_modulo, r.prazo, r.registrado_em, r.resumo_registro
+  FROM pcp063.registra_envio(CAST(:codigo_empresa AS numeric), CAST(:data_inicial AS date),
+                             CAST(:data_final AS date), :mapa, :titulo, CAST(:filtros AS jsonb),
+                             CAST(:colunas AS jsonb), CAST(:linhas AS jsonb), :resumo_linhas, :resumo_pdf,
+                             :observacao) r)SQL";
 
-const char* const kListSql = R"SQL(
-SELECT e.id_envio, e.codigo_empresa, e.data_inicial, e.data_final, e.mapa, e.titulo, e.filtros, e.quantidade_linhas,
-       e.resumo_linhas, e.resumo_pdf, e.prazo, e.login, e.usuario_erp, e.versao_modulo, e.observacao,
-       e.registrado_em
-  FROM pcp063.envio e
- WHERE e.codigo_empresa = :codigo_empresa
-   AND (:todos = 1 OR (e.data_inicial >= CAST(:inicio AS date) AND e.data_final <= CAST(:fim AS date)))
-   AND (:mapa = '' OR e.mapa = :mapa)
- ORDER BY e.data_inicial, e.data_final, e.registrado_em, e.id_envio)SQL";
+// Run on an idle session, after the records committed.
+const char* const kSealSql = R"SQL(
+SELECT s.id_envio, s.selado_em FROM pcp063.sela_envios(CAST(:codigo_empresa AS numeric)) s)SQL";
 
-// The latest record of each map of exactly the period; "latest" by the
-// time of the record, which its maker cannot choose.
-const char* const kLatestSql = R"SQL(
-SELECT e.id_envio, e.codigo_empresa, e.data_inicial, e.data_final, e.mapa, e.titulo, e.filtros, e.quantidade_linhas,
-       e.resumo_linhas, e.resumo_pdf, e.prazo, e.login, e.usuario_erp, e.versao_modulo, e.observacao,
-       e.registrado_em, e.colunas, e.linhas
-  FROM (SELECT e.*,
-               row_number() OVER (PARTITION BY e.mapa ORDER BY e.registrado_em DESC, e.id_envio DESC) AS recente,
-               min(e.registrado_em) OVER (PARTITION BY e.mapa) AS primeiro
-          FROM pcp063.envio e
-         WHERE e.codigo_empresa = :codigo_empresa
-           AND e.data_inicial = CAST(:inicio AS date)
-           AND e.data_final = CAST(:fim AS date)) e
- WHERE e.recente = 1
- ORDER BY e.primeiro, e.id_envio)SQL";
+const char* const kRowsSql = R"SQL(
+SELECT r.filtros, r.colunas, r.linhas
+  FROM pcp063.envio_completo(CAST(:codigo_empresa AS numeric), CAST(:id_envio AS bigint)) r)SQL";
 
 using Member = std::variant<double MapFilters::*, bool MapFilters::*, QString MapFilters::*, QStringList MapFilters::*>;
 
@@ -144,42 +123,11 @@ QString compact(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QDate dateOf(const Field& field)
+// The rows as recorded; false when a value is not a text (a record of an
+// earlier version may hold anything).
+bool rowsOf(const Query& query, MapRows& rows)
 {
-    return field.isNull() ? QDate() : field.asDateTime().date();
-}
-
-// A record's own fields, from a row of kListSql or kLatestSql. Its due
-// date is the plant's calendar's, not what the record says.
-SentRecord recordOf(const Query& query, const PlantCalendar& calendar)
-{
-    SentRecord record;
-    record.id = query.field(QStringLiteral("id_envio")).asString().toLongLong();
-    record.company = query.field(QStringLiteral("codigo_empresa")).asFloat();
-    record.from = dateOf(query.field(QStringLiteral("data_inicial")));
-    record.to = dateOf(query.field(QStringLiteral("data_final")));
-    record.map = query.field(QStringLiteral("mapa")).asString();
-    record.title = query.field(QStringLiteral("titulo")).asString();
-    record.filters = filtersFromJson(
-        QJsonDocument::fromJson(query.field(QStringLiteral("filtros")).asString().toUtf8()).object());
-    record.filters.codigoEmpresa = record.company;
-    record.filters.dataInicial = record.from;
-    record.filters.dataFinal = record.to;
-    record.rowCount = query.field(QStringLiteral("quantidade_linhas")).asInteger();
-    record.rowsDigest = query.field(QStringLiteral("resumo_linhas")).asString();
-    record.pdfDigest = query.field(QStringLiteral("resumo_pdf")).asString();
-    record.dueDate = mapsDueDate(record.to, calendar);
-    record.login = query.field(QStringLiteral("login")).asString();
-    record.erpUser = query.field(QStringLiteral("usuario_erp")).asString();
-    record.moduleVersion = query.field(QStringLiteral("versao_modulo")).asString();
-    record.note = query.field(QStringLiteral("observacao")).asString();
-    record.recordedAt = query.field(QStringLiteral("registrado_em")).asDateTime();
-    return record;
-}
-
-MapRows rowsOf(const Query& query)
-{
-    MapRows rows;
+    bool texts = true;
     const QJsonArray columns =
         QJsonDocument::fromJson(query.field(QStringLiteral("colunas")).asString().toUtf8()).array();
     for (const QJsonValue& column : columns) {
@@ -189,12 +137,15 @@ MapRows rowsOf(const Query& query)
     }
     const QJsonArray lines = QJsonDocument::fromJson(query.field(QStringLiteral("linhas")).asString().toUtf8()).array();
     for (const QJsonValue& line : lines) {
+        texts = texts && line.isArray();
         QStringList values;
-        for (const QJsonValue& value : line.toArray())
+        for (const QJsonValue& value : line.toArray()) {
+            texts = texts && value.isString();
             values << value.toString();
+        }
         rows.rows.push_back(std::move(values));
     }
-    return rows;
+    return texts;
 }
 
 } // namespace
@@ -240,11 +191,12 @@ QString rowsDigest(const std::vector<QStringList>& rows)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QStringList& row : rows) {
+        hash.addData(QByteArray("R") + QByteArray::number(row.size()) + ':');
         for (const QString& value : row) {
-            hash.addData(value.toUtf8());
-            hash.addData(QByteArrayView("\x1f", 1));
+            const QByteArray bytes = value.toUtf8();
+            hash.addData(QByteArray::number(bytes.size()) + ':');
+            hash.addData(bytes);
         }
-        hash.addData(QByteArrayView("\x1e", 1));
     }
     return QString::fromLatin1(hash.result().toHex());
 }
@@ -297,10 +249,8 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     record.rowCount = static_cast<int>(record.rows.rows.size());
     record.rowsDigest = rowsDigest(record.rows.rows);
     record.pdfDigest = facts.pdfDigest;
-    record.dueDate = facts.dueDate;
-    record.erpUser = facts.erpUser;
-    record.moduleVersion = QStringLiteral(PCP063_VERSION);
     record.note = facts.note.trimmed();
+    record.sealable = true;
 
     QJsonArray columns;
     for (const SentColumn& column : record.rows.columns)
@@ -321,17 +271,18 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     insert.param(QStringLiteral("filtros")).setText(compact(filtersToJson(filters)));
     insert.param(QStringLiteral("colunas")).setText(compact(columns));
     insert.param(QStringLiteral("linhas")).setText(compact(lines));
-    insert.param(QStringLiteral("quantidade")).setText(QString::number(record.rowCount));
     insert.param(QStringLiteral("resumo_linhas")).setText(record.rowsDigest);
     insert.param(QStringLiteral("resumo_pdf")).setText(record.pdfDigest);
-    insert.param(QStringLiteral("prazo")).setText(record.dueDate.isValid() ? record.dueDate.toString(Qt::ISODate) : QString());
-    insert.param(QStringLiteral("usuario_erp")).setText(record.erpUser);
-    insert.param(QStringLiteral("versao_modulo")).setText(record.moduleVersion);
     insert.param(QStringLiteral("observacao")).setText(record.note);
     insert.open();
-    record.id = insert.field(QStringLiteral("id_envio")).asString().toLongLong();
+    record.id = insert.field(QStringLiteral("id_envio")).asInteger();
+    record.number = insert.field(QStringLiteral("numero")).asInteger();
     record.login = insert.field(QStringLiteral("login")).asString();
+    record.erpUser = insert.field(QStringLiteral("usuario_erp")).asString();
+    record.moduleVersion = insert.field(QStringLiteral("versao_modulo")).asString();
+    record.dueDate = insert.field(QStringLiteral("prazo")).asDateTime().date();
     record.recordedAt = insert.field(QStringLiteral("registrado_em")).asDateTime();
+    record.link = insert.field(QStringLiteral("resumo_registro")).asString();
     insert.close();
     return record;
 }
@@ -358,13 +309,16 @@ public:
     }
     RecordsTogether(const RecordsTogether&) = delete;
     RecordsTogether& operator=(const RecordsTogether&) = delete;
-    void commit()
+    // True when the records are committed now (their own transaction); in
+    // the host's they commit with it.
+    bool commit()
     {
         if (!m_own)
-            return;
+            return false;
         m_own = false;
         if (!command("COMMIT"))
             throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
+        return true;
     }
 
 private:
@@ -381,59 +335,62 @@ private:
 
 } // namespace
 
+// Seals the company's committed records, the new ones among them, each
+// with the time the database gave it.
+void sealRecords(double company, std::vector<SentRecord>& records)
+{
+    Query seal;
+    seal.setSqlText(QString::fromUtf8(kSealSql));
+    seal.param(QStringLiteral("codigo_empresa")).setFloat(company);
+    seal.open();
+    for (seal.first(); !seal.eof(); seal.next())
+        for (SentRecord& record : records)
+            if (record.id == seal.field(QStringLiteral("id_envio")).asInteger())
+                record.sealedAt = seal.field(QStringLiteral("selado_em")).asDateTime();
+    seal.close();
+}
+
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
                                        const std::vector<SendingFacts>& facts)
 {
-    RecordsTogether together;
     std::vector<SentRecord> records;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        records.push_back(recordSent(*steps[i], filters, facts[i]));
-    together.commit();
-    return records;
-}
-
-std::vector<SentRecord> sentRecords(double company, const QDate& from, const QDate& to, const QString& map)
-{
-    Query query;
-    query.setSqlText(QString::fromUtf8(kListSql));
-    query.param(QStringLiteral("codigo_empresa")).setFloat(company);
-    const bool every = !from.isValid() && !to.isValid();
-    query.param(QStringLiteral("todos")).setFloat(every ? 1 : 0);
-    query.param(QStringLiteral("inicio")).setText(from.isValid() ? from.toString(Qt::ISODate) : QStringLiteral("-infinity"));
-    query.param(QStringLiteral("fim")).setText(to.isValid() ? to.toString(Qt::ISODate) : QStringLiteral("infinity"));
-    query.param(QStringLiteral("mapa")).setText(map);
-    query.open();
-    const PlantCalendar calendar = plantCalendar(company);
-    std::vector<SentRecord> records;
-    for (query.first(); !query.eof(); query.next())
-        records.push_back(recordOf(query, calendar));
-    return records;
-}
-
-std::vector<SentRecord> latestSentRecords(double company, const QDate& from, const QDate& to)
-{
-    Query query;
-    query.setSqlText(QString::fromUtf8(kLatestSql));
-    query.param(QStringLiteral("codigo_empresa")).setFloat(company);
-    query.param(QStringLiteral("inicio")).setText(from.toString(Qt::ISODate));
-    query.param(QStringLiteral("fim")).setText(to.toString(Qt::ISODate));
-    query.open();
-    const PlantCalendar calendar = plantCalendar(company);
-    std::vector<SentRecord> records;
-    for (query.first(); !query.eof(); query.next()) {
-        SentRecord record = recordOf(query, calendar);
-        record.rows = rowsOf(query);
-        records.push_back(std::move(record));
+    {
+        RecordsTogether together;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            records.push_back(recordSent(*steps[i], filters, facts[i]));
+        if (!together.commit())
+            return records;
     }
+    sealRecords(filters.codigoEmpresa, records);
     return records;
 }
 
-QString erpUserName()
+bool readSentRows(SentRecord& record)
 {
-    if (Database* db = Database::find(QStringLiteral("Data_Base")))
-        if (const QString user = db->paramValue(QStringLiteral("USER NAME")).trimmed(); !user.isEmpty())
-            return user;
-    return qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    Query query;
+    query.setSqlText(QString::fromUtf8(kRowsSql));
+    query.param(QStringLiteral("codigo_empresa")).setFloat(record.company);
+    query.param(QStringLiteral("id_envio")).setText(QString::number(record.id));
+    query.open();
+    if (query.eof())
+        return false;
+    record.filters = filtersFromJson(
+        QJsonDocument::fromJson(query.field(QStringLiteral("filtros")).asString().toUtf8()).object());
+    record.filters.codigoEmpresa = record.company;
+    record.filters.dataInicial = record.from;
+    record.filters.dataFinal = record.to;
+    record.rows = {};
+    const bool texts = rowsOf(query, record.rows);
+    return texts && static_cast<int>(record.rows.rows.size()) == record.rowCount &&
+           rowsDigest(record.rows.rows) == record.rowsDigest;
+}
+
+QString sentWhen(const SentRecord& record)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    if (record.sealedAt.isValid())
+        return record.sealedAt.toLocalTime().toString(format);
+    return QStringLiteral("%1 (não selado)").arg(record.recordedAt.toLocalTime().toString(format));
 }
 
 QString fileDigest(const QString& path)

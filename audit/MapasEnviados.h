@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QDate>
@@ -34,8 +35,9 @@ struct MapRows {
 // The rows of a map's open export query.
 MapRows capturedRows(Query& rows);
 
-// The SHA-256 of the rows, in hex: each value in UTF-8 followed by U+001F,
-// each row closed by U+001E, in the map's order.
+// The SHA-256 of the rows, in hex, in an encoding no two row sets share:
+// per row "R", its count of values and ":", then per value its length in
+// UTF-8 bytes, ":" and the value, in the map's order.
 QString rowsDigest(const std::vector<QStringList>& rows);
 
 // The filters as a record keeps them, and back. Unknown names are ignored
@@ -44,57 +46,58 @@ QString rowsDigest(const std::vector<QStringList>& rows);
 QJsonObject filtersToJson(const MapFilters& filters);
 MapFilters filtersFromJson(const QJsonObject& json);
 
-// One map of a period as the plant recorded it when it sent it.
+// One map of a period as the plant recorded it when it sent it. Its number,
+// login, ERP user, times, version and due date are the database's.
 struct SentRecord {
     qint64 id = 0;
+    qint64 number = 0; // in its company's chain, from 1, without gaps
     double company = 0;
     QDate from;
     QDate to;
-    QString map;   // its tool name
-    QString title; // its printed title
-    MapFilters filters;
-    MapRows rows;  // empty unless read with the rows
+    QString map;        // its tool name
+    QString title;      // its printed title
+    MapFilters filters; // read with the rows only
+    MapRows rows;       // empty unless read with the rows
     int rowCount = 0;
     QString rowsDigest;
     QString pdfDigest; // empty: no PDF was written
-    QDate dueDate; // by the plant's calendar as it is now
+    QDate dueDate;     // as recorded with it, by the plant's calendar then
     QString login;
     QString erpUser;
     QString moduleVersion;
     QString note;
-    QDateTime recordedAt; // in the session's time zone
-    // Recorded after the day the maps were due.
-    bool late() const { return dueDate.isValid() && recordedAt.date() > dueDate; }
+    QDateTime recordedAt;  // written, in the session's time zone
+    QDateTime sealedAt;    // visible to all from then; invalid: not sealed
+    bool sealable = false; // false: made before records were sealed
+    QString link;          // the digest of the record's fields and the previous link
+    QString previousLink;  // empty for a company's first record
+    // Sealed after the day the maps were due.
+    bool late() const { return sealedAt.isValid() && dueDate.isValid() && sealedAt.date() > dueDate; }
 };
+
+// When the record counts as sent, "dd/MM/yyyy HH:mm" local: its seal, else
+// the time it was written and that it is not sealed.
+QString sentWhen(const SentRecord& record);
 
 // What a record says besides the map's own rows.
 struct SendingFacts {
     QString pdfDigest;
-    QDate dueDate;
-    QString erpUser;
     QString note;
 };
 
 // Records `step`'s open rows, run with `filters`, as sent; the record as
-// stored (its id, login and time the database's). Throws DatabaseError
-// when the login may not see the company.
+// stored, not yet sealed. Throws DatabaseError when the login may not see
+// the company or the record is refused.
 SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts);
 // The open rows of each of `steps` recorded as sent, all or none (`facts`
-// one per step).
+// one per step), then sealed in a transaction of their own. Inside the
+// host's transaction they stay unsealed: a later record seals them.
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
                                        const std::vector<SendingFacts>& facts);
 
-// The records of the company's maps whose period lies in [from, to] (every
-// period when both are invalid), of `map` only when given, oldest first.
-std::vector<SentRecord> sentRecords(double company, const QDate& from, const QDate& to, const QString& map = {});
-
-// Per map, the latest record of exactly this period, with its rows, in the
-// order the maps were first recorded.
-std::vector<SentRecord> latestSentRecords(double company, const QDate& from, const QDate& to);
-
-// The user of the ERP at the keyboard: the user name the host connects
-// with, else the person's account on the machine.
-QString erpUserName();
+// Reads a record's filters, columns and rows into it; false when they are
+// not what the record says (their digest differs, a value is no text).
+bool readSentRows(SentRecord& record);
 
 // The file's SHA-256 in hex; empty when it cannot be read.
 QString fileDigest(const QString& path);

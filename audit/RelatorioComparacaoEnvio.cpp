@@ -37,6 +37,8 @@ QString changeHeading(const RowChange& change)
 
 QString comparisonVerdict(const ComparacaoEnvio& comparison)
 {
+    if (!comparison.problems().isEmpty())
+        return QStringLiteral("ATENÇÃO: os registros de envio não conferem: ") + comparison.problems().join(QStringLiteral("; "));
     if (comparison.results().empty())
         return QStringLiteral("Nenhum mapa do período foi registrado como enviado.");
     QStringList changed;
@@ -57,9 +59,7 @@ QString comparisonVerdict(const ComparacaoEnvio& comparison)
 
 QString recordLine(const SentRecord& record)
 {
-    QString line = QStringLiteral("Enviado em %1 por %2")
-                       .arg(record.recordedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                            record.login);
+    QString line = QStringLiteral("Enviado em %1 por %2").arg(sentWhen(record), record.login);
     if (!record.erpUser.isEmpty() && record.erpUser != record.login)
         line += QStringLiteral(" (usuário ERP %1)").arg(record.erpUser);
     line += QStringLiteral(", %1 %2, SHA-256 %3")
@@ -103,7 +103,7 @@ void RelatorioComparacaoEnvio::fill(const ComparacaoEnvio& comparison, const Map
     for (const MapComparison& map : comparison.results()) {
         const QString group = map.title;
         m_rows.append({group, ++rowNumber, recordLine(map.record),
-                       QStringLiteral("Registro %1 (SHA-256 das linhas %2)").arg(map.record.id).arg(map.record.rowsDigest)});
+                       QStringLiteral("Registro nº %1 (SHA-256 das linhas %2)").arg(map.record.number).arg(map.record.rowsDigest)});
         if (!map.note.isEmpty())
             m_rows.append({group, ++rowNumber, map.note,
                            map.compared ? QStringLiteral("Nota") : QStringLiteral("NÃO COMPARADO")});

@@ -348,8 +348,7 @@ void RevisaoMes::reviewSent(const std::vector<MapStep*>& steps, const QStringLis
         ReviewFinding finding{ReviewFinding::Kind::ChangedSinceSent, map.record.map, map.title, filters.dataFinal, {}, 0, {}, {}, {}};
         finding.text = QStringLiteral("o mapa registrado como enviado em %1 por %2 mudou%3; compare com o enviado e "
                                       "retifique o que não confere com os documentos")
-                           .arg(map.record.recordedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                map.record.login, map.note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(map.note));
+                           .arg(sentWhen(map.record), map.record.login, map.note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(map.note));
         finding.figure = static_cast<double>(rows);
         finding.unit = rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas");
         for (const RowChange& change : map.changes) {

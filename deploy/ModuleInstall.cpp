@@ -76,7 +76,7 @@ SELECT n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = current_user), pg_
                   AND c.relowner = n.nspowner)
    AND NOT EXISTS (SELECT 1 FROM pg_class c
                     WHERE c.relnamespace = n.oid
-                      AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo')
+                      AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo', 'envio_numero')
                                AND c.relowner = n.nspowner))
    AND NOT EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = n.oid))SQL";
 

@@ -1456,19 +1456,20 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
             .arg(chosenFilters.razaoSocial, period, titles.join(u'\n'));
     if (dialogs().message(MessageKind::Confirmation, windowTitle(), question, Yes | No) != Yes)
         return;
-    const PlantCalendar calendar = plantCalendar(chosenFilters.codigoEmpresa);
-    const QDate due = mapsDueDate(chosenFilters.dataFinal, calendar);
-    const std::vector<SendingFacts> facts(chosen.size(), SendingFacts{QString(), due, erpUserName(), QString()});
+    const std::vector<SendingFacts> facts(chosen.size(), SendingFacts{});
     QStringList recorded;
-    bool late = false;
+    bool late = false, sealed = true;
     for (const SentRecord& record : recordSentMaps(chosen, chosenFilters, facts)) {
-        recorded << QStringLiteral("%1: registro %2, %3 linhas").arg(record.title).arg(record.id).arg(record.rowCount);
+        recorded << QStringLiteral("%1: registro nº %2, %3 linhas").arg(record.title).arg(record.number).arg(record.rowCount);
         late = late || record.late();
+        sealed = sealed && record.sealedAt.isValid();
     }
     QString text = QStringLiteral("Envio registrado:\n") + recorded.join(u'\n') + QStringLiteral("\n\n") +
-                   dueDateLine(chosenFilters.dataFinal, calendar);
+                   dueDateLine(chosenFilters.dataFinal, plantCalendar(chosenFilters.codigoEmpresa));
     if (late)
         text += QStringLiteral("\nRegistrado após o prazo: o registro diz isso.");
+    if (!sealed)
+        text += QStringLiteral("\nO registro será selado quando a transação em curso terminar e outro registro for feito.");
     titleBox(text);
 }
 

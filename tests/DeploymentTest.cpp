@@ -87,7 +87,7 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral(
         "scratch +tavro\\.clausula_in .*missing: run pcp063 --install-database +breaks every map,form"))))
         << bare.out.toStdString();
-    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version 5 +not installed"))));
+    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version \\d+ +not installed"))));
     const QString before = catalog(db.connect().get());
 
     const Outcome install = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});

@@ -232,16 +232,24 @@ TEST_F(ScratchAttackTest, ANumberLockedByHandIsNeverIssued)
     EXPECT_NE(scalar(admin.get(), QStringLiteral("select %1 & 4294967295").arg(keyOf(fresh.get()))), number);
 }
 
-// The functions that run with their owner's rights belong to the module's
-// own role, which cannot log in and reaches nothing of the ERP's.
+// The session functions that run with their owner's rights belong to the
+// module's own role, which cannot log in and reaches nothing of the ERP's;
+// the records' ways in belong to the records' owner (they ask the ERP's
+// rule, which that role cannot run).
 TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnlyTheScratchTables)
 {
     Connection admin = connectTestDatabase();
+    const QString owner = scalar(admin.get(), QStringLiteral("select pg_get_userbyid(relowner) from pg_class "
+                                                             "where oid = 'pcp063.envio'::regclass"));
     EXPECT_EQ(column(admin.get(), QStringLiteral("select p.oid::regprocedure::text || ' ' || pg_get_userbyid(p.proowner) "
                                                  "from pg_proc p where p.prosecdef and p.pronamespace = 'pcp063'::regnamespace "
                                                  "order by 1")),
               (QStringList{QStringLiteral("pcp063.abre_sessao() pcp063_sessao"),
+                           QStringLiteral("pcp063.envio_completo(numeric,bigint) ") + owner,
+                           QStringLiteral("pcp063.envios(numeric,bigint,integer) ") + owner,
                            QStringLiteral("pcp063.limpa_sessoes_encerradas() pcp063_sessao"),
+                           QStringLiteral("pcp063.registra_envio(numeric,date,date,text,text,jsonb,jsonb,jsonb,text,text,text) ") + owner,
+                           QStringLiteral("pcp063.sela_envios(numeric) ") + owner,
                            QStringLiteral("pcp063.sessao_verificada() pcp063_sessao")}));
     EXPECT_EQ(scalar(admin.get(), QStringLiteral("select rolcanlogin or rolsuper or rolcreaterole or rolbypassrls "
                                                  "from pg_roles where rolname = 'pcp063_sessao'")),

@@ -16,6 +16,7 @@
 #include "deploy/AdminSession.h"
 #include "deploy/ModuleInstall.h"
 #include "tests/support/DatabaseCopy.h"
+#include "tests/support/SentCopy.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -30,44 +31,6 @@ const QStringList kPeriod = {QStringLiteral("--company"), QStringLiteral("1"), Q
 const QStringList kAllMaps = QStringList{QStringLiteral("--map"), QStringLiteral("all")} + kPeriod;
 const QStringList kCompare = QStringList{QStringLiteral("--compare-sent"), QStringLiteral("-q")} + kPeriod;
 const QStringList kRecord = kAllMaps + QStringList{QStringLiteral("--record-sent"), QStringLiteral("-q")};
-
-// A login of the ERP's role who sees `companies` and works on every line.
-void addUser(const DatabaseCopy& db, const QString& user, const QString& companies)
-{
-    createErpLogin(user);
-    run(db.connect().get(),
-        QStringLiteral("INSERT INTO tavro.usuario_empresa SELECT '%1', codigo_empresa FROM tavro_fis.empresa "
-                       "WHERE codigo_empresa IN (%2);"
-                       "INSERT INTO tavro_pcp.usuario_linha_producao (id_linha_producao, usuario) "
-                       "SELECT id_linha_producao, '%1' FROM tavro_pcp.usuario_linha_producao WHERE usuario = 'postgres'")
-            .arg(user, companies));
-}
-
-void dropUsers(const QStringList& users)
-{
-    Connection admin = connectTestDatabase("dbname=postgres");
-    for (const QString& user : users)
-        run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(user));
-}
-
-// The bare ERP database with the module installed and two of its users:
-// ana sees company 1, beto company 2 only. Roles belong to the whole
-// server and the tests run side by side, so each copy has logins of its own.
-class SentCopy : public DatabaseCopy {
-public:
-    explicit SentCopy(const QString& name)
-        : DatabaseCopy(QStringLiteral("pcp063_sent_") + name, QStringLiteral("pcp063_bare")),
-          ana(QStringLiteral("pcp063_envio_ana_") + name), beto(QStringLiteral("pcp063_envio_beto_") + name)
-    {
-        const Outcome install = pcp063({QStringLiteral("--install-database")});
-        EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
-        addUser(*this, ana, QStringLiteral("1"));
-        addUser(*this, beto, QStringLiteral("2"));
-    }
-    ~SentCopy() { dropUsers({ana, beto}); }
-    const QString ana;
-    const QString beto;
-};
 
 // The digest of a record's stored rows worked out by the database, from
 // the rule the records are kept by: each value and U+001F, each row closed
@@ -142,7 +105,8 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     const QString tamper = QStringLiteral("UPDATE pcp063.envio SET linhas = jsonb_set(linhas, '{0,0}', '\"x\"') "
                                           "WHERE mapa = 'abate'");
     EXPECT_THROW(run(owner.get(), tamper), std::runtime_error);
-    run(owner.get(), QStringLiteral("BEGIN; ALTER TABLE pcp063.envio DROP CONSTRAINT envio_resumo_confere; ") + tamper);
+    run(owner.get(), QStringLiteral("BEGIN; ALTER TABLE pcp063.envio DROP CONSTRAINT envio_resumo_confere, "
+                                    "DROP CONSTRAINT envio_registro_valido; ") + tamper);
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("1"));
     run(owner.get(), QStringLiteral("ROLLBACK"));
 
@@ -189,8 +153,9 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_EQ(list.out.count(QStringLiteral("note: enviado por e-mail")), 1) << list.out.toStdString();
 }
 
-// Members of the ERP's role add records of their own companies only, under
-// their own login and time, read those only, and never change or delete one.
+// Members of the ERP's role add records of their own companies only, read
+// those only, and never change or delete one; the table itself is closed to
+// them, and what a record says of its maker is the database's.
 TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
 {
     SentCopy db(QStringLiteral("rights"));
@@ -208,41 +173,52 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
     EXPECT_EQ(strangerRecord.exitCode, 4) << strangerRecord.err.toStdString();
 
     Connection beto = db.connect(db.beto);
-    EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("0"));
     Connection ana = db.connect(db.ana);
-    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
-    // An empty record: no rows, and the digest of no rows.
-    const QString noRows = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    const QString values = QStringLiteral(
-        "(codigo_empresa, data_inicial, data_final, mapa, titulo, filtros, colunas, linhas, quantidade_linhas, "
-        "resumo_linhas, versao_modulo%1) %4 VALUES (%2, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', 0, "
-        "'%5', '0'%3)");
-    const auto insert = [&](const QString& column, const QString& company, const QString& value,
-                            const QString& overriding = {}, const QString& digest = {}) {
-        return QStringLiteral("INSERT INTO pcp063.envio ") +
-               values.arg(column, company, value, overriding, digest.isEmpty() ? noRows : digest);
-    };
+    const QString record = QStringLiteral(
+        "SELECT numero || ' ' || login || ' ' || usuario_erp || ' ' || (versao_modulo IS NOT NULL) || ' ' || prazo "
+        "FROM pcp063.registra_envio(%1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', "
+        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL)");
+    // Every way to the table but the module's functions is closed, the
+    // plans and the row counts of other companies' records with it.
     for (const QString& forbidden :
-         {QStringLiteral("UPDATE pcp063.envio SET linhas = '[]', quantidade_linhas = 0"),
+         {QStringLiteral("SELECT count(*) FROM pcp063.envio"),
+          QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) SELECT 1 FROM pcp063.envio WHERE id_envio = 1 AND observacao < 'S'"),
+          QStringLiteral("UPDATE pcp063.envio SET linhas = '[]', quantidade_linhas = 0"),
           QStringLiteral("DELETE FROM pcp063.envio"), QStringLiteral("TRUNCATE pcp063.envio"),
-          insert(QString(), QStringLiteral("2"), QString()),
-          insert(QStringLiteral(", login"), QStringLiteral("1"), QStringLiteral(", 'postgres'")),
-          insert(QStringLiteral(", registrado_em"), QStringLiteral("1"), QStringLiteral(", '2026-12-01'")),
-          insert(QStringLiteral(", id_envio"), QStringLiteral("1"), QStringLiteral(", 999999"),
-                 QStringLiteral("OVERRIDING SYSTEM VALUE")),
-          insert(QString(), QStringLiteral("1"), QString(), QString(), QString(64, u'0'))})
-        EXPECT_THROW(run(ana.get(), forbidden), std::runtime_error) << forbidden.toStdString();
-    // What the rules let through: a record of its own company, now, as
-    // itself, whose digest is its rows'. Held open, the transaction does
-    // not date the record: the clock does.
-    run(ana.get(), QStringLiteral("BEGIN; SELECT pg_sleep(1.1)"));
-    EXPECT_NO_THROW(run(ana.get(), insert(QString(), QStringLiteral("1"), QString())));
-    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT bool_or(registrado_em > now() + interval '1 second') "
-                                               "FROM pcp063.envio")),
-              QStringLiteral("t"));
-    run(ana.get(), QStringLiteral("COMMIT"));
-    EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE login = '%1'").arg(db.ana)),
-              QStringLiteral("2"));
+          QStringLiteral("INSERT INTO pcp063.envio (codigo_empresa) VALUES (1)"),
+          QStringLiteral("SELECT * FROM pcp063.envios(1, 0, 10)"), QStringLiteral("SELECT * FROM pcp063.envio_completo(1, 1)"),
+          QStringLiteral("SELECT * FROM pcp063.sela_envios(1)"), record.arg(1)})
+        EXPECT_THROW(run(beto.get(), forbidden), std::runtime_error) << forbidden.toStdString();
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envios(1, 0, 10)")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envios(2, 0, 10)")), QStringLiteral("0"));
+    // The number, login, ERP user, version and due date are the database's.
+    EXPECT_EQ(scalar(ana.get(), record.arg(1)),
+              QStringLiteral("2 %1 %1 true %2").arg(db.ana, mapsDueDate(QDate(2026, 11, 30), PlantCalendar()).toString(Qt::ISODate)));
+}
+
+// A record held open does not date itself: it counts from its seal, set in a
+// transaction of its own after it committed, by the database's clock.
+TEST(SentMaps, ARecordCountsAsSentFromItsSealNotFromItsWriting)
+{
+    SentCopy db(QStringLiteral("seal"));
+    Connection ana = db.connect(db.ana);
+    run(ana.get(), QStringLiteral(
+        "BEGIN; SELECT * FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', "
+        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL); SELECT pg_sleep(1.2)"));
+    // Not in the transaction that wrote it, nor in one still open that wrote.
+    EXPECT_THROW(run(ana.get(), QStringLiteral("SELECT * FROM pcp063.sela_envios(1)")), std::runtime_error);
+    run(ana.get(), QStringLiteral("ROLLBACK; BEGIN; SELECT * FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', "
+                                  "'abate', 'x', '{}', '[]', '[]', "
+                                  "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL); "
+                                  "SELECT pg_sleep(1.2); COMMIT"));
+    const Outcome unsealed = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
+    EXPECT_TRUE(unsealed.out.contains(QStringLiteral("not sealed (written "))) << unsealed.out.toStdString();
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("1"));
+    // The rolled-back record took no number; the seal came after the commit.
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || (selado_em > registrado_em + interval '1.2 s') "
+                                               "FROM pcp063.envios(1, 0, 10)")),
+              QStringLiteral("1 true"));
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("0"));
 }
 
 // The records through the module's life: added by an upgrade from the
@@ -259,15 +235,19 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
         DatabaseCopy previous(QStringLiteral("pcp063_sent_previous"), QStringLiteral("pcp063_bare"));
         deploy::AdminSession admin(QStringLiteral("dbname=pcp063_sent_previous"));
         std::vector<deploy::Migration> migrations = deploy::readMigrations(sourceDir() + QStringLiteral("/deploy/migrations"));
-        ASSERT_EQ(migrations.back().name, QStringLiteral("0005-maps-as-sent.sql"));
+        while (!migrations.empty() && migrations.back().name != QStringLiteral("0005-maps-as-sent.sql"))
+            migrations.pop_back();
+        ASSERT_FALSE(migrations.empty());
         migrations.pop_back();
         deploy::ModuleInstaller(admin, migrations, {}, QStringLiteral("0.3.0"), [](const QString&) {}).install(false);
         const Outcome upgrade = previous.pcp063({QStringLiteral("--install-database")});
         EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
         EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0005-maps-as-sent.sql"))) << upgrade.err.toStdString();
         EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0004")));
-        EXPECT_EQ(scalar(previous.connect().get(), QStringLiteral("SELECT has_column_privilege('tavro_user', "
-                                                                  "'pcp063.envio', 'linhas', 'INSERT')")),
+        EXPECT_EQ(scalar(previous.connect().get(),
+                         QStringLiteral("SELECT has_function_privilege('tavro_user', 'pcp063.envios(numeric, bigint, "
+                                        "integer)', 'EXECUTE') AND NOT has_table_privilege('tavro_user', "
+                                        "'pcp063.envio', 'SELECT')")),
                   QStringLiteral("t"));
     }
     ASSERT_EQ(db.pcp063(kRecord, db.ana).exitCode, 0);

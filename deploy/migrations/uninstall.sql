@@ -29,3 +29,13 @@ DROP FUNCTION IF EXISTS pcp063.sessao_atual(), pcp063.sessao_verificada(), pcp06
                         pcp063.limpa_sessoes_encerradas();
 DROP SEQUENCE IF EXISTS pcp063.sessao_numero;
 DROP TABLE IF EXISTS pcp063.dia_planta;
+
+-- The rules and ways in of the records of maps sent go with the module; the
+-- records themselves stay or go by the removal's own step.
+ALTER TABLE IF EXISTS pcp063.envio DROP CONSTRAINT IF EXISTS envio_registro_valido;
+DROP FUNCTION IF EXISTS pcp063.registra_envio(numeric, date, date, text, text, jsonb, jsonb, jsonb, text, text, text),
+                        pcp063.sela_envios(numeric), pcp063.envios(numeric, bigint, integer),
+                        pcp063.envio_completo(numeric, bigint),
+                        pcp063.falha_do_envio(text, text, text, jsonb, jsonb, jsonb, text),
+                        pcp063.campos_do_envio(pcp063.envio), pcp063.elo_do_envio(text[]),
+                        pcp063.resumo_canonico(jsonb), pcp063.linhas_de_texto(jsonb), pcp063.prazo_envio(numeric, date);

@@ -461,9 +461,12 @@ The maps as sent:
                             changed (each value as sent and today) with the
                             documents behind them; with --pdf the report,
                             with --csv a folder, with --xlsx a workbook.
-                            Exit 11 when anything changed
-  --list-sent               list the company's records (period, map, time,
-                            login, digest, note)
+                            Exit 11 when anything changed, 13 when the
+                            records do not hold
+  --list-sent               list the company's records in the order they
+                            were made (number, period, map, sealed time,
+                            login, digest, note) and the head of their
+                            chain. Exit 13 when the chain is broken
 
 The plant's calendar (with --company N):
   --plant-days              list the company's own days off and the movable
@@ -539,6 +542,9 @@ Exit status:
   12 --check-database: nothing the module needs is missing for tavro_user,
      but the login running it may not set tavro_user (it must be granted
      the role to run the maps; the maps' statements were not planned)
+  13 --list-sent, --compare-sent: the records of maps sent do not hold (a
+     record missing, changed or out of order in the company's chain, a
+     record of an unknown map, rows that are not their digest's)
 )").replace(QStringLiteral("%MAPS%"), list);
 }
 

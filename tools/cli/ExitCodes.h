@@ -17,6 +17,7 @@ enum ExitCode : int {
     kReviewFindings = 10, // --review: findings to look at before the maps are sent
     kSentChanged = 11,    // --compare-sent: a map changed since it was sent
     kLoginMayNotSetRole = 12, // --check-database: fit for the ERP's role, but the login may not set it
+    kSentRecordsBroken = 13,  // --list-sent, --compare-sent: the records of maps sent do not hold
 };
 
 } // namespace pcp063::cli

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "audit/CadeiaEnvios.h"
 #include "audit/ComparacaoEnvio.h"
 #include "audit/ConferenciaDias.h"
 #include "audit/DiasPlanta.h"
@@ -466,62 +467,88 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 }
 
 // The maps written in this run recorded as sent, all or none, each with
-// the digest of its PDF when one was written.
+// the digest of its PDF when one was written, then sealed.
 void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
                     const CliOptions& options)
 {
-    const PlantCalendar calendar = plantCalendar(filters.codigoEmpresa);
-    const QDate due = mapsDueDate(filters.dataFinal, calendar);
     std::vector<MapStep*> steps;
     std::vector<SendingFacts> facts;
     for (const auto& [step, pdf] : written) {
         steps.push_back(step);
-        facts.push_back({pdf.isEmpty() ? QString() : fileDigest(pdf), due, erpUserName(), options.note});
+        facts.push_back({pdf.isEmpty() ? QString() : fileDigest(pdf), options.note});
     }
     bool late = false;
+    QDate due;
     for (const SentRecord& record : recordSentMaps(steps, filters, facts)) {
-        say(QStringLiteral("%1: recorded as sent (record %2, %3 rows, SHA-256 %4)")
+        say(QStringLiteral("%1: recorded as sent (record number %2, %3 rows, SHA-256 %4)%5")
                 .arg(record.map)
-                .arg(record.id)
+                .arg(record.number)
                 .arg(record.rowCount)
-                .arg(record.rowsDigest));
+                .arg(record.rowsDigest,
+                     record.sealedAt.isValid() ? QString() : QStringLiteral("; not sealed yet: the host's transaction holds it")));
         late = late || record.late();
+        due = record.dueDate;
     }
     if (late)
         say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(due.toString(Qt::ISODate)));
     else
-        progress(dueDateLine(filters.dataFinal, calendar));
+        progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
 }
 
-// The company's records of maps sent, one line each, oldest first.
+// The chain's head on standard output, for a person to keep and hold
+// against a later listing, and each fault of the records; true when the
+// records hold.
+bool reportChain(double company, const QStringList& problems, const SentChain& chain)
+{
+    std::fputs((chainHeadLine(company, chain) + u'\n').toUtf8().constData(), stdout);
+    for (const QString& problem : problems)
+        say(QStringLiteral("records of company %1: %2").arg(company).arg(problem));
+    return problems.isEmpty();
+}
+
+// A record as a line of the listing.
+QString sentLine(const SentRecord& record)
+{
+    QString line = QStringLiteral("%1  %2..%3  %4  %5  %6  %7 rows  sha256:%8")
+                       .arg(record.number, 6)
+                       .arg(record.from.toString(Qt::ISODate), record.to.toString(Qt::ISODate))
+                       .arg(record.map, -25)
+                       .arg(record.sealedAt.isValid()
+                                ? record.sealedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                : QStringLiteral("not sealed (written %1)")
+                                      .arg(record.recordedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                            record.login)
+                       .arg(record.rowCount)
+                       .arg(record.rowsDigest);
+    if (record.late())
+        line += QStringLiteral("  after the due date %1").arg(record.dueDate.toString(Qt::ISODate));
+    if (!record.note.isEmpty())
+        line += QStringLiteral("  note: ") + record.note;
+    return line;
+}
+
+// The company's records of maps sent, one line each in the order they
+// were made, and the chain's head; kSentRecordsBroken when the chain does
+// not hold.
 int listSent(const CliOptions& options)
 {
     visibleCompany(options.company);
     QStringList maps = options.maps;
     maps.removeAll(QStringLiteral("all"));
     int listed = 0;
-    for (const SentRecord& record : sentRecords(options.company, options.from, options.to)) {
+    const SentChain chain = readSentChain(options.company, [&](const SentRecord& record) {
         if (!maps.isEmpty() && !maps.contains(record.map))
-            continue;
+            return;
+        if (options.from.isValid() && (record.from < options.from || record.to > options.to))
+            return;
         ++listed;
-        QString line = QStringLiteral("%1..%2  %3  %4  %5  %6 rows  sha256:%7")
-                           .arg(record.from.toString(Qt::ISODate), record.to.toString(Qt::ISODate))
-                           .arg(record.map, -18)
-                           .arg(record.recordedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                record.login)
-                           .arg(record.rowCount)
-                           .arg(record.rowsDigest);
-        if (record.late())
-            line += QStringLiteral("  after the due date %1").arg(record.dueDate.toString(Qt::ISODate));
-        if (!record.note.isEmpty())
-            line += QStringLiteral("  note: ") + record.note;
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
-    }
+        std::fputs((sentLine(record) + u'\n').toUtf8().constData(), stdout);
+    });
     if (listed == 0)
         progress(QStringLiteral("no map of company %1 is recorded as sent%2")
                      .arg(options.company)
                      .arg(options.from.isValid() ? QStringLiteral(" in that period") : QString()));
-    return kOk;
+    return reportChain(options.company, chain.breaks, chain) ? kOk : kSentRecordsBroken;
 }
 
 // The recorded maps of the period run again with their filters: what
@@ -539,11 +566,11 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     for (const MapComparison& map : comparison.results()) {
         QString out = QStringLiteral("%1: %2\n")
                           .arg(map.record.map,
-                               !map.compared   ? QStringLiteral("not compared with record %1").arg(map.record.id)
+                               !map.compared   ? QStringLiteral("not compared with record %1").arg(map.record.number)
                                : map.changed() ? QStringLiteral("%1 rows changed since record %2")
                                                      .arg(map.changes.size())
-                                                     .arg(map.record.id)
-                                               : QStringLiteral("unchanged since record %1").arg(map.record.id));
+                                                     .arg(map.record.number)
+                                               : QStringLiteral("unchanged since record %1").arg(map.record.number));
         if (!map.note.isEmpty())
             out += QStringLiteral("    nota: ") + map.note + u'\n';
         for (const RowChange& change : map.changes) {
@@ -563,6 +590,7 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
         std::fputs(out.toUtf8().constData(), stdout);
     }
     progress(comparisonVerdict(comparison));
+    const bool recordsHold = reportChain(options.company, comparison.problems(), comparison.chain());
     RelatorioComparacaoEnvio report;
     report.fill(comparison, filters);
     if (!options.pdf.isEmpty())
@@ -577,8 +605,10 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
         say(QStringLiteral("no map of company %1 is recorded as sent for %2 to %3")
                 .arg(options.company)
                 .arg(filters.dataInicial.toString(Qt::ISODate), filters.dataFinal.toString(Qt::ISODate)));
-        return kEmptyMap;
+        return recordsHold ? kEmptyMap : kSentRecordsBroken;
     }
+    if (!recordsHold)
+        return kSentRecordsBroken;
     return comparison.changedMaps().isEmpty() ? kOk : kSentChanged;
 }
 

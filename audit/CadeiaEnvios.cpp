@@ -1,0 +1,158 @@
+#include "audit/CadeiaEnvios.h"
+
+#include <map>
+
+#include <QCryptographicHash>
+
+#include "db/Query.h"
+
+namespace pcp063 {
+
+namespace {
+
+// A page of the company's records after a number, each field of the link
+// in the text it is made of; the function checks the login's right to the
+// company before it reads a row.
+const char* const kPageSql = R"SQL(
+SELECT e.id_envio, e.numero, e.empresa, e.inicio, e.fim, e.mapa, e.titulo, e.resumo_filtros, e.resumo_colunas,
+       e.quantidade, e.resumo_linhas, e.resumo_pdf, e.prazo, e.login, e.usuario_erp, e.versao_modulo,
+       e.observacao, e.registrado_utc, e.resumo_anterior, e.resumo_registro, e.selavel, e.selado_em,
+       e.registrado_em
+  FROM pcp063.envios(CAST(:codigo_empresa AS numeric), CAST(:depois AS bigint), CAST(:limite AS integer)) e)SQL";
+
+// Enough records at a time to keep the round trips few, few enough that a
+// plant's years of records never sit in memory at once.
+constexpr int kPageSize = 2000;
+
+// The link's fields, in its order.
+const char* const kLinkFields[] = {"numero",     "empresa",   "inicio",       "fim",          "mapa",
+                                   "titulo",     "resumo_filtros", "resumo_colunas", "quantidade",
+                                   "resumo_linhas", "resumo_pdf", "prazo", "login", "usuario_erp",
+                                   "versao_modulo", "observacao", "registrado_utc", "resumo_anterior"};
+
+// The chain's texts are the database's own (to_char, its numeric text); a
+// null field stays null, which the link tells from an empty text.
+QStringList linkFields(const Query& page)
+{
+    QStringList fields;
+    for (const char* name : kLinkFields) {
+        const Field field = page.field(QString::fromLatin1(name));
+        fields << (field.isNull() ? QString() : field.asString());
+    }
+    return fields;
+}
+
+SentRecord recordOf(const Query& page)
+{
+    SentRecord record;
+    record.id = page.field(QStringLiteral("id_envio")).asInteger();
+    record.number = page.field(QStringLiteral("numero")).asString().toLongLong();
+    record.company = page.field(QStringLiteral("empresa")).asString().toDouble();
+    record.from = QDate::fromString(page.field(QStringLiteral("inicio")).asString(), Qt::ISODate);
+    record.to = QDate::fromString(page.field(QStringLiteral("fim")).asString(), Qt::ISODate);
+    record.map = page.field(QStringLiteral("mapa")).asString();
+    record.title = page.field(QStringLiteral("titulo")).asString();
+    record.rowCount = page.field(QStringLiteral("quantidade")).asString().toInt();
+    record.rowsDigest = page.field(QStringLiteral("resumo_linhas")).asString();
+    record.pdfDigest = page.field(QStringLiteral("resumo_pdf")).asString();
+    record.dueDate = QDate::fromString(page.field(QStringLiteral("prazo")).asString(), Qt::ISODate);
+    record.login = page.field(QStringLiteral("login")).asString();
+    record.erpUser = page.field(QStringLiteral("usuario_erp")).asString();
+    record.moduleVersion = page.field(QStringLiteral("versao_modulo")).asString();
+    record.note = page.field(QStringLiteral("observacao")).asString();
+    record.recordedAt = page.field(QStringLiteral("registrado_em")).asDateTime();
+    record.sealedAt = page.field(QStringLiteral("selado_em")).asDateTime();
+    record.sealable = page.field(QStringLiteral("selavel")).asString() == u't';
+    record.link = page.field(QStringLiteral("resumo_registro")).asString();
+    record.previousLink = page.field(QStringLiteral("resumo_anterior")).asString();
+    return record;
+}
+
+} // namespace
+
+QString chainLink(const QStringList& fields)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("pcp063.envio/2"));
+    for (const QString& field : fields) {
+        if (field.isNull()) {
+            hash.addData(QByteArrayView("-"));
+            continue;
+        }
+        const QByteArray bytes = field.toUtf8();
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+SentChain readSentChain(double company, const std::function<void(const SentRecord&)>& visit)
+{
+    SentChain chain;
+    Query page;
+    page.setSqlText(QString::fromUtf8(kPageSql));
+    page.param(QStringLiteral("codigo_empresa")).setFloat(company);
+    page.param(QStringLiteral("limite")).setInteger(kPageSize);
+    qint64 after = 0;
+    for (;;) {
+        page.param(QStringLiteral("depois")).setText(QString::number(after));
+        page.open();
+        int read = 0;
+        for (page.first(); !page.eof(); page.next(), ++read) {
+            const SentRecord record = recordOf(page);
+            if (record.number != chain.headNumber + 1)
+                chain.breaks << QStringLiteral("record number %1 follows number %2: %3 missing (deleted)")
+                                    .arg(record.number)
+                                    .arg(chain.headNumber)
+                                    .arg(record.number - chain.headNumber - 1 == 1
+                                             ? QStringLiteral("one record is")
+                                             : QStringLiteral("%1 records are").arg(record.number - chain.headNumber - 1));
+            if (record.previousLink != chain.headLink)
+                chain.breaks << QStringLiteral("record number %1 does not follow the record before it (its previous "
+                                               "link is not that record's: put out of order or the one before changed)")
+                                    .arg(record.number);
+            if (chainLink(linkFields(page)) != record.link)
+                chain.breaks << QStringLiteral("record number %1 is not as it was made (its link is not its fields')")
+                                    .arg(record.number);
+            chain.headNumber = record.number;
+            chain.headLink = record.link;
+            ++chain.count;
+            if (visit)
+                visit(record);
+        }
+        page.close();
+        if (read < kPageSize)
+            return chain;
+        after = chain.headNumber;
+    }
+}
+
+std::vector<SentRecord> latestSentRecords(double company, const QDate& from, const QDate& to, SentChain& chain)
+{
+    std::vector<SentRecord> latest;
+    std::map<QString, std::size_t> byMap;
+    chain = readSentChain(company, [&](const SentRecord& record) {
+        if (record.from != from || record.to != to)
+            return;
+        if (const auto found = byMap.find(record.map); found != byMap.end())
+            latest[found->second] = record;
+        else {
+            byMap[record.map] = latest.size();
+            latest.push_back(record);
+        }
+    });
+    return latest;
+}
+
+QString chainHeadLine(double company, const SentChain& chain)
+{
+    if (chain.count == 0)
+        return QStringLiteral("records of company %1: none").arg(company);
+    return QStringLiteral("records of company %1: %2, the last number %3, chain head sha256:%4%5")
+        .arg(company)
+        .arg(chain.count)
+        .arg(chain.headNumber)
+        .arg(chain.headLink, chain.intact() ? QStringLiteral(" (the chain holds)") : QStringLiteral(" (the chain is BROKEN)"));
+}
+
+} // namespace pcp063
