@@ -10,6 +10,10 @@ namespace pcp063 {
 
 namespace {
 
+// Through the catalog's own set_config, named with its schema: the statement
+// that fixes the path must not itself be looked up through the old one.
+const char* const kSqlCatalogSearchPath = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', false)";
+
 std::vector<Database*>& registry()
 {
     static std::vector<Database*> databases;
@@ -113,13 +117,22 @@ void Database::open()
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw DatabaseError(QStringLiteral("Could not connect database %1: %2").arg(m_name, serverMessage(conn.get())));
     m_owned = std::move(conn);
-    if (afterConnect) {
-        try {
+    try {
+        // Every statement of the module names its tables and routines with
+        // their schemas, so its own session needs no schema on its path; and
+        // a schema there that others may create in (public, in a database
+        // made before PostgreSQL 15) would let a member's operator whose
+        // argument types match exactly, such as =(varchar, varchar), win
+        // over the catalog's in the module's statements and in the ERP's
+        // functions they call, and run as whoever runs the map. Fixed before
+        // the first statement, the after-connect step's included. An adopted
+        // session is the host's and keeps the path the host gave it.
+        useCatalogSearchPath(m_owned.get());
+        if (afterConnect)
             afterConnect(*this);
-        } catch (...) {
-            close();
-            throw;
-        }
+    } catch (...) {
+        close();
+        throw;
     }
 }
 
@@ -149,6 +162,15 @@ PGconn* Database::connection()
         return m_adopted;
     open();
     return m_owned.get();
+}
+
+void useCatalogSearchPath(PGconn* conn)
+{
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, kSqlCatalogSearchPath), &PQclear);
+    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK)
+        return;
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    throw DatabaseError(serverMessage(conn), QString::fromLatin1(state ? state : ""));
 }
 
 } // namespace pcp063

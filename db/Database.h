@@ -71,4 +71,9 @@ private:
     std::set<Query*> m_openQueries;
 };
 
+// Makes the session look up every name a statement leaves unqualified in the
+// catalog, and then, for a table, in the session's own temporary schema: no
+// schema that others may create in takes part. Throws DatabaseError.
+void useCatalogSearchPath(PGconn* conn);
+
 } // namespace pcp063

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/Database.h"
 #include "db/Errors.h"
 
 namespace pcp063::deploy {
@@ -40,7 +41,7 @@ AdminSession::AdminSession(const QString& conninfo)
     // The deployment runs as the ERP's owner or a superuser, and calls
     // built-ins by their bare names: only the catalog may answer to them, not
     // a function of the same name a user made in a schema of the path.
-    execute("SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', false)");
+    useCatalogSearchPath(m_conn.get());
 }
 
 Rows AdminSession::query(const char* sql, const QStringList& params)

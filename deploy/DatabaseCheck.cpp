@@ -83,6 +83,24 @@ SELECT current_setting('server_version_num'), current_setting('server_version'),
   FROM pg_database d
  WHERE d.datname = current_database())SQL";
 
+// The search path the login's sessions start with (the server's, the
+// database's or the login's own setting), whatever this session set since.
+const char* const kStartingSearchPath = "SELECT reset_val FROM pg_settings WHERE name = 'search_path'";
+
+// Who but the schema's owner may create in it: PUBLIC; the role `$2`, by a
+// grant to it or to a role it belongs to; the login, unless as the owner
+// (or a member of the owner's role) or a superuser, whose right it is.
+const char* const kSchemaCreators = R"SQL(
+SELECT EXISTS (SELECT 1 FROM aclexplode(COALESCE(n.nspacl, acldefault('n', n.nspowner))) a
+                WHERE a.grantee = 0 AND a.privilege_type = 'CREATE'),
+       COALESCE(has_schema_privilege(r.oid, n.oid, 'CREATE'), false),
+       has_schema_privilege(l.oid, n.oid, 'CREATE') AND NOT pg_has_role(l.oid, n.nspowner, 'USAGE')
+           AND NOT l.rolsuper
+  FROM pg_namespace n
+  JOIN pg_roles l ON l.rolname = current_user
+  LEFT JOIN pg_roles r ON r.rolname = $2
+ WHERE n.nspname = $1)SQL";
+
 // The maps' statements are planned in a transaction of their own, as the
 // role; the transaction is always rolled back.
 const char* const kBegin = "BEGIN";
@@ -375,6 +393,72 @@ void checkSettings(AdminSession& db, std::vector<CheckLine>& lines)
                        QStringLiteral("ok: %1 (the maps' statements run without it)").arg(s.text(0, 6))));
 }
 
+// A name as a statement to paste would write it: bare when it may be.
+QString sqlName(AdminSession& db, const QString& name)
+{
+    static const QRegularExpression bare(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return bare.match(name).hasMatch() ? name : db.quoted(name);
+}
+
+// The schemas a search path names, in its order, as the server reads it:
+// names separated by commas, a quoted one as written, any other in lower
+// case; "$user" stands for each of `users`. The session's own temporary
+// schema is nobody else's and is left out.
+QStringList schemasOnPath(const QString& searchPath, const QStringList& users)
+{
+    static const QRegularExpression item(QStringLiteral("\\s*(?:\"((?:[^\"]|\"\")*)\"|([^,\\s]+))\\s*(?:,|$)"));
+    QStringList schemas;
+    for (auto it = item.globalMatch(searchPath); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.hasCaptured(1) ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                              : m.captured(2).toLower();
+        if (name == QStringLiteral("$user"))
+            schemas << users;
+        else if (!name.isEmpty() && name != QStringLiteral("pg_temp"))
+            schemas << name;
+    }
+    schemas.removeDuplicates();
+    return schemas;
+}
+
+// Every schema on the search path the ERP's sessions start with (public
+// always: it is every session's unless set otherwise) that others than its
+// owner may create in. PostgreSQL prefers an operator or function whose
+// argument types match exactly to one that needs a cast, wherever its
+// schema stands on the path, even after pg_catalog: a member's
+// =(varchar, varchar) there runs in every statement that compares two such
+// values, as whoever runs it, and a member's =(varchar, name) answers for
+// the ERP's company rights. The module's own session looks in the catalog
+// alone, but the ERP's sessions and the ERP's functions without a path of
+// their own do not.
+void checkSearchPath(AdminSession& db, const QString& login, const QString& role, std::vector<CheckLine>& lines)
+{
+    const QString needs = QStringLiteral("create: its owner only");
+    const QStringList schemas =
+        schemasOnPath(QStringLiteral("public, ") + db.query(kStartingSearchPath).value(), {login, role});
+    for (const QString& schema : schemas) {
+        const Rows creators = db.query(kSchemaCreators, {schema, role});
+        if (creators.count() == 0)
+            continue;
+        // The widest of those who may: revoking it from them is the first step.
+        const QString who = creators.flag(0, 0)   ? QStringLiteral("PUBLIC")
+                            : creators.flag(0, 1) ? role
+                            : creators.flag(0, 2) ? login
+                                                  : QString();
+        if (who.isEmpty()) {
+            lines.push_back(ok(QStringLiteral("schema"), schema, needs));
+            continue;
+        }
+        lines.push_back(warning(
+            QStringLiteral("schema"), schema, needs,
+            QStringLiteral("open to CREATE for %1 on the search path: a function or operator made there can stand in "
+                           "for the catalog's in others' sessions (CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM "
+                           "%3, and give the ERP's functions the module calls (tavro.permissao_empresa above all) a "
+                           "fixed search_path")
+                .arg(who, sqlName(db, schema), who == QStringLiteral("PUBLIC") ? who : sqlName(db, who))));
+    }
+}
+
 // A transaction on the check's session that nothing commits.
 class RolledBack {
 public:
@@ -590,6 +674,7 @@ CheckReport checkDatabase(AdminSession& db, int latestVersion)
     checkModule(db, report.role, latestVersion, report.lines);
     checkIndexes(db, report.lines);
     checkSettings(db, report.lines);
+    checkSearchPath(db, report.login, contract.role, report.lines);
     checkMaps(db, report.role, member.maySet ? QString() : member.why, report.lines);
     return report;
 }

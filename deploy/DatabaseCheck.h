@@ -44,7 +44,8 @@ struct CheckReport {
 // role the module runs its statements under (the ERP's role, as the
 // module's own connection enables it): every object present, of the type
 // the statements need, usable by that role; the module's own objects and
-// their version, the recommended indexes, the settings that matter. The
+// their version, the recommended indexes, the settings that matter, the
+// schemas of the ERP's sessions' search path that others may create in. The
 // catalog is read by name, so the role's rights are told whatever the
 // login's own; what only the login's own rights could read is a line
 // saying so. Then each map's statements are planned (EXPLAIN, never run)

@@ -19,12 +19,19 @@ CREATE TABLE tavro.usuario_empresa (
     PRIMARY KEY (usuario, codigo_empresa)
 );
 
--- 1 when the session's login user may see the company, else 0.
+-- 1 when the session's login user may see the company, else 0. The rules
+-- of the module's records and the maps' statements ask it, in whatever
+-- session runs them: its body is read with a path of its own, the catalog
+-- alone, and compares with the catalog's operators by name, so that no
+-- operator a user makes in a schema of the caller's path (an exact match
+-- such as =(varchar, name) wins over the catalog's whatever the path's
+-- order) can answer for it.
 CREATE FUNCTION tavro.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
-    LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    LANGUAGE sql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
     SELECT CASE WHEN EXISTS (SELECT 1 FROM tavro.usuario_empresa u
-                              WHERE u.usuario = session_user
-                                AND u.codigo_empresa = p_codigo_empresa)
+                              WHERE CAST(u.usuario AS pg_catalog.text)
+                                        OPERATOR(pg_catalog.=) CAST(session_user AS pg_catalog.text)
+                                AND u.codigo_empresa OPERATOR(pg_catalog.=) p_codigo_empresa)
                 THEN 1 ELSE 0 END
 $$;
 

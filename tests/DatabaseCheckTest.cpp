@@ -236,3 +236,64 @@ TEST(DatabaseCheck, AFunctionWhoseResultChangedIsNamed)
         << table;
     EXPECT_EQ(breakingRows(check.out), 1) << table;
 }
+
+// Where others than a schema's owner may create in a schema of the search
+// path the ERP's sessions start with (public always), a member's operator
+// or function whose argument types match exactly wins over the catalog's in
+// others' statements: a warning naming the schema, who may create there and
+// CVE-2018-1058's remedy. A warning only: the exit code stays 0.
+TEST(DatabaseCheck, ASchemaOnTheSearchPathThatOthersMayCreateInIsAWarning)
+{
+    TestRoles roles;
+    InstalledCopy db(QStringLiteral("path"));
+    const QString member = QStringLiteral("pcp063_check_path_member");
+    roles.create(member, QStringLiteral("LOGIN IN ROLE tavro_user"));
+    const auto open = [](const QString& who, const QString& schema, const QString& grantee) {
+        return QStringLiteral("create: its owner only  WARNING open to CREATE for %1 on the search path: a function or "
+                              "operator made there can stand in for the catalog's in others' sessions "
+                              "(CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM %3, and give the ERP's functions the "
+                              "module calls (tavro.permissao_empresa above all) a fixed search_path")
+            .arg(who, schema, grantee);
+    };
+    const QString closed = QStringLiteral("create: its owner only  ok");
+    const QString shared = QStringLiteral("Pcp063 Comum");
+    const struct {
+        QString change; // to the copy, before the check; each case after the one before
+        QString login;  // empty: postgres
+        QString schema;
+        QString row; // empty: no row
+    } cases[] = {
+        // As PostgreSQL 15 makes a database; a superuser's own right is no warning.
+        {QString(), QString(), QStringLiteral("public"), closed},
+        {QString(), member, QStringLiteral("public"), closed},
+        // A cluster upgraded from PostgreSQL 14 or older.
+        {QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC"), member, QStringLiteral("public"),
+         open(QStringLiteral("PUBLIC"), QStringLiteral("public"), QStringLiteral("PUBLIC"))},
+        {QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT CREATE ON SCHEMA public TO tavro_user"),
+         QString(), QStringLiteral("public"),
+         open(QStringLiteral("tavro_user"), QStringLiteral("public"), QStringLiteral("tavro_user"))},
+        // A schema of the login's own path, its name quoted there: open to the login alone.
+        {QStringLiteral("REVOKE CREATE ON SCHEMA public FROM tavro_user; CREATE SCHEMA \"%1\";"
+                        "GRANT USAGE, CREATE ON SCHEMA \"%1\" TO %2;"
+                        "ALTER ROLE %2 IN DATABASE %3 SET search_path = \"$user\", \"%1\", public")
+             .arg(shared, member, db.name()),
+         member, shared, open(member, u'"' + shared + u'"', member)},
+        {QString(), member, QStringLiteral("public"), closed},
+        // Not on the path of the login that runs the check.
+        {QString(), QString(), shared, QString()},
+        // The login's own schema is its own to create in.
+        {QStringLiteral("ALTER SCHEMA \"%1\" OWNER TO %2").arg(shared, member), member, shared, closed},
+        // "$user" is the login: a schema of its name, not its own, open to all.
+        {QStringLiteral("CREATE SCHEMA %1; GRANT CREATE ON SCHEMA %1 TO PUBLIC").arg(member), member, member,
+         open(QStringLiteral("PUBLIC"), member, QStringLiteral("PUBLIC"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.change + u' ' + c.login).toStdString());
+        if (!c.change.isEmpty())
+            db.sql(c.change);
+        const Outcome check = db.check(c.login);
+        const std::string table = check.out.toStdString() + check.err.toStdString();
+        EXPECT_EQ(check.exitCode, 0) << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("schema"), c.schema), c.row) << table;
+    }
+}

@@ -492,7 +492,8 @@ Deployment on the ERP's database (instead of --map):
                             with the type its statements need and usable by
                             the ERP's role tavro_user, what each missing one
                             breaks; the module's own objects and version, the
-                            recommended indexes, the settings that matter;
+                            recommended indexes, the settings that matter, the
+                            schemas of the search path others may create in;
                             whether the login may set tavro_user, and each
                             map's statements planned as tavro_user (rolled
                             back): a table on standard output
