@@ -32,6 +32,9 @@ SELECT r.id_envio, r.numero, r.login, r.usuario_erp, r.versao_modulo, r.prazo, r
 const char* const kSealSql = R"SQL(
 SELECT s.id_envio, s.selado_em FROM pcp063.sela_envios(CAST(:codigo_empresa AS numeric)) s)SQL";
 
+const char* const kNextNumberSql = R"SQL(
+SELECT pcp063.proximo_envio(CAST(:codigo_empresa AS numeric)))SQL";
+
 const char* const kRowsSql = R"SQL(
 SELECT r.filtros, r.colunas, r.linhas
   FROM pcp063.envio_completo(CAST(:codigo_empresa AS numeric), CAST(:id_envio AS bigint)) r)SQL";
@@ -236,7 +239,10 @@ MapFilters filtersFromJson(const QJsonObject& json)
     return filters;
 }
 
-SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts)
+namespace {
+
+// A record as the map's open rows make it, before the database has its say.
+SentRecord draftRecord(MapStep& step, const MapFilters& filters, const SendingFacts& facts)
 {
     SentRecord record;
     record.company = filters.codigoEmpresa;
@@ -251,7 +257,12 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     record.pdfDigest = facts.pdfDigest;
     record.note = facts.note.trimmed();
     record.sealable = true;
+    return record;
+}
 
+// The record stored, with what the database filled in.
+SentRecord storeRecord(SentRecord record)
+{
     QJsonArray columns;
     for (const SentColumn& column : record.rows.columns)
         columns.append(QJsonObject{{QStringLiteral("nome"), column.name},
@@ -268,7 +279,7 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     insert.param(QStringLiteral("data_final")).setText(record.to.toString(Qt::ISODate));
     insert.param(QStringLiteral("mapa")).setText(record.map);
     insert.param(QStringLiteral("titulo")).setText(record.title);
-    insert.param(QStringLiteral("filtros")).setText(compact(filtersToJson(filters)));
+    insert.param(QStringLiteral("filtros")).setText(compact(filtersToJson(record.filters)));
     insert.param(QStringLiteral("colunas")).setText(compact(columns));
     insert.param(QStringLiteral("linhas")).setText(compact(lines));
     insert.param(QStringLiteral("resumo_linhas")).setText(record.rowsDigest);
@@ -286,6 +297,14 @@ SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFac
     insert.close();
     return record;
 }
+
+} // namespace
+
+SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts)
+{
+    return storeRecord(draftRecord(step, filters, facts));
+}
+
 
 namespace {
 
@@ -350,14 +369,41 @@ void sealRecords(double company, std::vector<SentRecord>& records)
     seal.close();
 }
 
+// The number the company's next record takes; this transaction holds it
+// until it ends.
+qint64 nextRecordNumber(double company)
+{
+    Query next;
+    next.setSqlText(QString::fromUtf8(kNextNumberSql));
+    next.param(QStringLiteral("codigo_empresa")).setFloat(company);
+    next.open();
+    const qint64 number = next.field(0).asInteger();
+    next.close();
+    return number;
+}
+
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
-                                       const std::vector<SendingFacts>& facts)
+                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf)
 {
     std::vector<SentRecord> records;
     {
         RecordsTogether together;
-        for (std::size_t i = 0; i < steps.size(); ++i)
-            records.push_back(recordSent(*steps[i], filters, facts[i]));
+        const qint64 first = writePdf ? nextRecordNumber(filters.codigoEmpresa) : 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SentRecord draft = draftRecord(*steps[i], filters, facts[i]);
+            if (writePdf) {
+                draft.number = first + static_cast<qint64>(i);
+                draft.pdfDigest = writePdf(*steps[i], draft);
+            }
+            SentRecord stored = storeRecord(std::move(draft));
+            if (writePdf && stored.number != first + static_cast<qint64>(i))
+                throw Error(QStringLiteral("the record of %1 took number %2, not the %3 its PDF carries; nothing was "
+                                           "recorded")
+                                .arg(stored.map)
+                                .arg(stored.number)
+                                .arg(first + static_cast<qint64>(i)));
+            records.push_back(std::move(stored));
+        }
         if (!together.commit())
             return records;
     }

@@ -89,11 +89,19 @@ struct SendingFacts {
 // stored, not yet sealed. Throws DatabaseError when the login may not see
 // the company or the record is refused.
 SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts);
+
+// Writes the PDF of a map to keep with its record, told the record as it
+// will be stored (its number, company, period, map and rows' digest);
+// returns the file's SHA-256.
+using KeptPdfWriter = std::function<QString(MapStep& step, const SentRecord& record)>;
+
 // The open rows of each of `steps` recorded as sent, all or none (`facts`
 // one per step), then sealed in a transaction of their own. Inside the
-// host's transaction they stay unsealed: a later record seals them.
+// host's transaction they stay unsealed: a later record seals them. With
+// `writePdf`, each map's PDF is written in the records' transaction, once
+// its number is held, and its digest recorded.
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
-                                       const std::vector<SendingFacts>& facts);
+                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf = {});
 
 // Reads a record's filters, columns and rows into it; false when they are
 // not what the record says (their digest differs, a value is no text).

@@ -248,6 +248,7 @@ TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnl
                            QStringLiteral("pcp063.envio_completo(numeric,bigint) ") + owner,
                            QStringLiteral("pcp063.envios(numeric,bigint,integer) ") + owner,
                            QStringLiteral("pcp063.limpa_sessoes_encerradas() pcp063_sessao"),
+                           QStringLiteral("pcp063.proximo_envio(numeric) ") + owner,
                            QStringLiteral("pcp063.registra_envio(numeric,date,date,text,text,jsonb,jsonb,jsonb,text,text,text) ") + owner,
                            QStringLiteral("pcp063.sela_envios(numeric) ") + owner,
                            QStringLiteral("pcp063.sessao_verificada() pcp063_sessao")}));

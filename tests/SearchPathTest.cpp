@@ -95,7 +95,7 @@ TEST(SearchPath, AMembersOperatorDoesNotOpenTheCompaniesItMayNotSee)
     EXPECT_EQ(scalar(attacker.get(), QStringLiteral("SELECT concat(tavro.permissao_empresa(1), '/', "
                                                     "tavro.permissao_empresa(2), '/', tavro.permissao_empresa(3))")),
               QStringLiteral("0/1/0"));
-    EXPECT_EQ(scalar(attacker.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("0"));
+    EXPECT_THROW(run(attacker.get(), QStringLiteral("SELECT * FROM pcp063.envios(1, 0, 10)")), std::runtime_error);
     const ToolOutcome map =
         c.db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--csv"),
                                 files.filePath(QStringLiteral("abate.csv")), QStringLiteral("-q")} +

@@ -257,6 +257,21 @@ BEGIN
                         novo.registrado_em, novo.resumo_registro;
 END $$;
 
+-- The number the company's next record takes, held for the caller's
+-- transaction: the lock the records take is taken here, so the numbers
+-- told are the ones the records of this transaction get, in order. A PDF
+-- kept with a record carries its number.
+CREATE OR REPLACE FUNCTION pcp063.proximo_envio(p_empresa numeric) RETURNS bigint
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET lock_timeout = '30s' AS $$
+BEGIN
+    IF p_empresa IS NULL OR p_empresa <> trunc(p_empresa) OR abs(p_empresa) > 2147483647
+       OR tavro.permissao_empresa(p_empresa) IS DISTINCT FROM 1 THEN
+        RAISE EXCEPTION 'the login % may not see company %', session_user, p_empresa USING ERRCODE = '42501';
+    END IF;
+    PERFORM pg_advisory_xact_lock(1413567059, CAST(p_empresa AS integer));
+    RETURN COALESCE((SELECT max(e.numero) FROM pcp063.envio e WHERE e.codigo_empresa = p_empresa), 0) + 1;
+END $$;
+
 -- Seals the company's committed records not sealed yet, with the database's
 -- clock. Only a transaction that has written nothing may seal: every record
 -- it sees was committed by another, before the clock is read.
@@ -324,9 +339,11 @@ DROP POLICY IF EXISTS envio_leitura ON pcp063.envio;
 DROP POLICY IF EXISTS envio_inclusao ON pcp063.envio;
 REVOKE EXECUTE ON FUNCTION pcp063.registra_envio(numeric, date, date, text, text, jsonb, jsonb, jsonb, text, text, text),
                            pcp063.sela_envios(numeric), pcp063.envios(numeric, bigint, integer),
-                           pcp063.envio_completo(numeric, bigint), pcp063.prazo_envio(numeric, date)
+                           pcp063.envio_completo(numeric, bigint), pcp063.prazo_envio(numeric, date),
+                           pcp063.proximo_envio(numeric)
     FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pcp063.registra_envio(numeric, date, date, text, text, jsonb, jsonb, jsonb, text, text, text),
                           pcp063.sela_envios(numeric), pcp063.envios(numeric, bigint, integer),
-                          pcp063.envio_completo(numeric, bigint), pcp063.prazo_envio(numeric, date)
+                          pcp063.envio_completo(numeric, bigint), pcp063.prazo_envio(numeric, date),
+                          pcp063.proximo_envio(numeric)
     TO tavro_user;

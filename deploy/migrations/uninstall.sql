@@ -38,4 +38,5 @@ DROP FUNCTION IF EXISTS pcp063.registra_envio(numeric, date, date, text, text, j
                         pcp063.envio_completo(numeric, bigint),
                         pcp063.falha_do_envio(text, text, text, jsonb, jsonb, jsonb, text),
                         pcp063.campos_do_envio(pcp063.envio), pcp063.elo_do_envio(text[]),
-                        pcp063.resumo_canonico(jsonb), pcp063.linhas_de_texto(jsonb), pcp063.prazo_envio(numeric, date);
+                        pcp063.resumo_canonico(jsonb), pcp063.linhas_de_texto(jsonb), pcp063.prazo_envio(numeric, date),
+                        pcp063.proximo_envio(numeric);
