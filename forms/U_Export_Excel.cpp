@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -43,19 +44,26 @@ QToolButton* moveButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
-// Workbooks of this dialog go to a folder of their own under the system's
-// temporary folder and stay there: the spreadsheet program holds them open
-// after the dialog is gone, and the user saves them where they want.
+// Workbooks of this dialog go under the system's temporary folder and stay
+// there: the spreadsheet program holds them open after the dialog is gone,
+// and the user saves them where they want. Each goes to a new folder of its
+// own (mode 0700, by this user): a folder of a fixed name where every user
+// writes belongs to whoever made it first, who could read the workbooks in
+// it or swap them before the spreadsheet program opens them.
 QString newWorkbookPath()
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("pcp063-exportacao"));
-    QDir().mkpath(folder);
+    const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QTemporaryDir folder(QDir(temporary).filePath(QStringLiteral("pcp063-exportacao-XXXXXX")));
+    if (!folder.isValid())
+        throw Error(QStringLiteral("Could not make a folder for the workbook in %1: %2")
+                        .arg(QDir::toNativeSeparators(temporary), folder.errorString()));
+    folder.setAutoRemove(false);
     static int serial = 0;
-    return QDir(folder).filePath(QStringLiteral("Exportacao-%1-%2-%3.xlsx")
-                                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                     .arg(QCoreApplication::applicationPid())
-                                     .arg(++serial));
+    return QDir(folder.path())
+        .filePath(QStringLiteral("Exportacao-%1-%2-%3.xlsx")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(++serial));
 }
 
 } // namespace
@@ -262,8 +270,8 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
         throw Abort();
     }
     if (newWorkbook) {
+        m_workbookPath = newWorkbookPath(); // first: a folder not made changes nothing
         m_sheets.clear();
-        m_workbookPath = newWorkbookPath();
     }
     ++ContPlan;
     // What each column writes is the field's, the same for every row.

@@ -4,60 +4,158 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include "db/Errors.h"
 
 namespace pcp063 {
 
-OutputFile::OutputFile(const QString& target) : m_target(target)
+namespace {
+
+// What stands at a name that no file may replace, as an error says it.
+QString whatItIs(mode_t mode)
 {
-    // A link is written through: the file it names is the one replaced.
-    const QFileInfo link(target);
-    if (link.isSymLink())
-        m_target = link.symLinkTarget();
-    const QFileInfo info(m_target);
-    // A device takes the content as a stream: the work file lives in the
-    // temporary folder, and only a regular file (or none) is replaced.
-    m_intoDevice = info.exists() && !info.isFile() && !info.isDir();
-    if (info.isDir())
-        fail(QStringLiteral("it is a folder"));
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe");
+    if (S_ISCHR(mode))
+        return QStringLiteral("it is a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("it is a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket");
+    return QStringLiteral("it is no regular file");
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QChar::fromLatin1(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+// The work file as a device. A write that the file takes only in part (a
+// full disk, a size limit) returns the part and leaves no error behind, and
+// a failed flush tells only "Unknown error": the system's reason is kept.
+class OutputFile::WorkDevice : public QFile {
+public:
+    // Empty when every byte written has reached the file, else why not.
+    QString finish()
+    {
+        errno = 0;
+        if (flush() && m_failure.isEmpty() && error() == NoError) {
+            close();
+            return QString();
+        }
+        if (m_failure.isEmpty())
+            m_failure = errno != 0 ? systemError() : errorString();
+        return m_failure;
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, length);
+        if (written != length && m_failure.isEmpty())
+            m_failure = errno != 0 ? systemError() : QStringLiteral("a write was cut short");
+        return written;
+    }
+
+private:
+    QString m_failure;
+};
+
+OutputFile::OutputFile(const QString& target) : m_target(target), m_device(std::make_unique<WorkDevice>())
+{
+    refuseWhatIsNoFile();
+    const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    if (!m_intoDevice && !folder.exists())
+    if (!folder.exists())
         fail(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.path())));
-    const QString pattern = m_intoDevice ? QDir::temp().filePath(QStringLiteral("pcp063-XXXXXX.part"))
-                                         : folder.filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX.part"));
-    m_work = std::make_unique<QTemporaryFile>(pattern);
-    if (!m_work->open())
-        fail(m_work->errorString());
-    m_work->close();
+    makeWorkFile(folder.path(), info.fileName());
 }
 
 OutputFile::~OutputFile()
 {
-    if (m_device.isOpen())
-        m_device.close();
-    // Not committed: the work file goes, the target is untouched. Committed:
-    // the work file has the target's name (or was copied) and is gone.
-    if (m_committed)
-        m_work->setAutoRemove(false);
+    if (m_device->isOpen())
+        m_device->close();
+    if (m_work >= 0) {
+        // Not committed: the work file goes, unless someone else's file has
+        // taken its name meanwhile.
+        if (!m_committed && workNameHoldsWorkFile())
+            ::unlink(m_workName.constData());
+        ::close(m_work);
+    }
+}
+
+// Only the name is looked at (lstat), never what a link there names, and
+// nothing at the name is ever opened: opening a pipe would wait for its
+// reader, and a writer at the other end of it would read the file.
+void OutputFile::refuseWhatIsNoFile() const
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(m_target).constData(), &status) != 0)
+        return; // nothing there yet, or a folder that is not there: said below
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+        fail(whatItIs(status.st_mode));
+}
+
+// A new file of a name no one holds: with O_EXCL not even a link planted at
+// the name can stand in for it. The kernel applies the umask to 0666: the
+// file has its final mode while it is being written, and no mode of an
+// earlier file of the target's name is copied.
+void OutputFile::makeWorkFile(const QString& folder, const QString& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_workName =
+            QFile::encodeName(QDir(folder).filePath(u'.' + name + u'.' + randomSuffix() + QStringLiteral(".part")));
+        m_work = ::open(m_workName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_work >= 0)
+            return;
+        if (errno != EEXIST)
+            failWithErrno();
+    }
+    fail(QStringLiteral("no free name for a work file in %1").arg(QDir::toNativeSeparators(folder)));
+}
+
+// In a folder others write to, the work file's name may have been taken
+// from it and given to another file.
+bool OutputFile::workNameHoldsWorkFile() const
+{
+    struct stat mine, named;
+    return ::fstat(m_work, &mine) == 0 && ::lstat(m_workName.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
+           mine.st_ino == named.st_ino;
 }
 
 QString OutputFile::workPath() const
 {
-    return m_work->fileName();
+    // The open file's own entry: a writer that opens it reaches this file
+    // whatever happens to the names in the target's folder.
+    return QStringLiteral("/proc/self/fd/%1").arg(m_work);
 }
 
 QFile& OutputFile::device()
 {
-    if (!m_device.isOpen()) {
-        m_device.setFileName(workPath());
-        if (!m_device.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(m_device.errorString());
-    }
-    return m_device;
+    if (!m_device->isOpen() && !m_device->open(m_work, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        fail(m_device->errorString());
+    return *m_device;
 }
 
 void OutputFile::fail(const QString& reason) const
@@ -65,44 +163,30 @@ void OutputFile::fail(const QString& reason) const
     throw Error(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_target), reason));
 }
 
+void OutputFile::failWithErrno() const
+{
+    fail(systemError());
+}
+
 void OutputFile::commit()
 {
-    if (m_device.isOpen()) {
-        if (!m_device.flush())
-            fail(m_device.errorString());
-        m_device.close();
-        if (m_device.error() != QFileDevice::NoError)
-            fail(m_device.errorString());
+    if (m_device->isOpen()) {
+        const QString failure = m_device->finish();
+        if (!failure.isEmpty())
+            fail(failure);
     }
-    if (m_intoDevice) {
-        QFile source(workPath());
-        QFile sink(m_target);
-        if (!source.open(QIODevice::ReadOnly))
-            fail(source.errorString());
-        if (!sink.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            fail(sink.errorString());
-        while (!source.atEnd()) {
-            const QByteArray block = source.read(1 << 16);
-            if (sink.write(block) != block.size())
-                fail(sink.errorString());
-        }
-        sink.close();
-        if (sink.error() != QFileDevice::NoError)
-            fail(sink.errorString());
-        source.close();
-        QFile::remove(workPath());
-        m_committed = true;
-        return;
-    }
-    // The target's permissions when it exists, else a new file's usual ones.
-    const QFileInfo existing(m_target);
-    QFile::setPermissions(workPath(), existing.exists() ? existing.permissions()
-                                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                              QFile::ReadOther);
-    // rename(2) replaces the target in one step: a reader sees the old file
-    // or the new one, never a part.
-    if (std::rename(QFile::encodeName(workPath()).constData(), QFile::encodeName(m_target).constData()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // On the disk before it takes the name: after a crash the target holds
+    // the old file or the whole new one. A network folder may tell of a
+    // failed write only here.
+    if (::fsync(m_work) != 0)
+        failWithErrno();
+    if (!workNameHoldsWorkFile())
+        fail(QStringLiteral("the work file %1 was replaced by another while it was written")
+                 .arg(QDir::toNativeSeparators(QFile::decodeName(m_workName))));
+    // rename(2) replaces the name in one step (a link there, not what it
+    // names): a reader sees the old file or the new one, never a part.
+    if (std::rename(m_workName.constData(), QFile::encodeName(m_target).constData()) != 0)
+        failWithErrno();
     m_committed = true;
 }
 

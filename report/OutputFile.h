@@ -5,25 +5,29 @@
 #include <QFile>
 #include <QString>
 
-class QTemporaryFile;
-
 namespace pcp063 {
 
 // A file the module writes (PDF, CSV, xlsx), written whole or not at all.
-// The content goes to a work file beside the target and takes the target's
-// name only when commit() finds it complete; until then an earlier file of
-// that name stays as it was, and a file never committed leaves nothing. A
-// target that is no regular file (a device, a pipe) gets the complete
-// content copied into it, every write checked.
+// The content goes to a new work file beside the target and takes the
+// target's name with one rename(2) only when commit() finds it complete;
+// until then an earlier file of that name stays as it was, and a file never
+// committed leaves nothing. The name is replaced, never written through:
+// output folders are shared, and whatever stands at the name may have been
+// planted there. A link at the name gives way to the new file (what it
+// names is untouched); a pipe, device or socket there is refused before
+// anything is made or opened. The file is made with the mode the process's
+// umask gives a new file, from the first byte written to the end.
 class OutputFile {
 public:
-    // Throws Error when the target's folder is missing or takes no file.
+    // Throws Error when the target's folder is missing or takes no file, or
+    // when the name holds a folder, a pipe, a device or a socket.
     explicit OutputFile(const QString& target);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Where a writer that wants a path writes (closed, empty).
+    // Where a writer that wants a path writes: the work file itself, by a
+    // path no one else can point elsewhere (empty).
     QString workPath() const;
     // The work file open for writing, for writers that take a device.
     QFile& device();
@@ -34,12 +38,18 @@ public:
     QString target() const { return m_target; }
 
 private:
+    class WorkDevice;
+
     [[noreturn]] void fail(const QString& reason) const;
+    [[noreturn]] void failWithErrno() const;
+    void refuseWhatIsNoFile() const;
+    void makeWorkFile(const QString& folder, const QString& name);
+    bool workNameHoldsWorkFile() const;
 
     QString m_target;
-    bool m_intoDevice = false;
-    std::unique_ptr<QTemporaryFile> m_work;
-    QFile m_device;
+    QByteArray m_workName;                // the work file's name beside the target
+    int m_work = -1;                      // and the file itself
+    std::unique_ptr<WorkDevice> m_device; // opened on the work file when asked for
     bool m_committed = false;
 };
 

@@ -1,9 +1,12 @@
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QCollator>
 #include <QLocale>
 #include <QProcess>
-#include <qplatformdefs.h>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "db/ValueText.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/TestDatabase.h"
 #include "report/DisplayFormat.h"
 #include "tests/support/XlsxReader.h"
@@ -23,11 +27,15 @@ struct Outcome {
     QString err;
 };
 
-// The command as a user runs it, on the test database (PG* environment).
-Outcome pcp063(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+// The command as a user runs it, on the test database (PG* environment);
+// `inChild` sets up its process (after the fork, before the tool starts).
+Outcome pcp063(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               const std::function<void()>& inChild = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -441,26 +449,100 @@ TEST(CliTest, OrderByTownOrdersEachDayByTown)
     EXPECT_TRUE(townOrdered({QStringLiteral("--order-by-town")}));
 }
 
-// /dev/full takes every open and refuses every write; a tool that once
-// replaced it with a regular file leaves nothing to test it with.
-bool fullDeviceAvailable()
+QByteArray contents(const QString& path)
 {
-    QT_STATBUF status;
-    return QT_STAT("/dev/full", &status) == 0 && S_ISCHR(status.st_mode);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// For the tool's process: every write past 256 bytes into a file fails, as
+// a full disk fails it.
+void fileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 256;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 TEST(CliTest, AFileThatCannotBeWrittenIsAFailureAndNoPartOfIt)
 {
-    if (!fullDeviceAvailable())
-        GTEST_SKIP() << "no /dev/full character device here";
-    for (const char* option : {"--csv", "--xlsx", "--pdf"}) {
-        const Outcome run = pcp063(november() + QStringList{QStringLiteral("-q"), QString::fromLatin1(option),
-                                                            QStringLiteral("/dev/full")});
-        EXPECT_EQ(run.exitCode, 1) << option << "\n" << run.err.toStdString();
-        EXPECT_EQ(run.err.trimmed(), QStringLiteral("pcp063: Could not write /dev/full: No space left on device"))
-            << option;
-        EXPECT_TRUE(fullDeviceAvailable()) << option << " replaced the device";
+    QTemporaryDir dir;
+    struct Case {
+        QString suffix;
+        QString reason; // empty: the workbook writer's own, after lines of its own
+    };
+    const Case cases[] = {{QStringLiteral("csv"), QStringLiteral("File too large")},
+                          {QStringLiteral("pdf"), QStringLiteral("File too large")},
+                          {QStringLiteral("xlsx"), QString()}};
+    for (const Case& c : cases) {
+        const QString target = dir.filePath(QStringLiteral("abate.") + c.suffix);
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        const Outcome run = pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--") + c.suffix, target},
+                                   QProcessEnvironment::systemEnvironment(), fileSizeLimit);
+        EXPECT_EQ(run.exitCode, 1) << c.suffix.toStdString() << "\n" << run.err.toStdString();
+        const QString line = QStringLiteral("pcp063: Could not write %1: ").arg(target);
+        EXPECT_TRUE(run.err.trimmed().section(u'\n', -1).startsWith(line)) << run.err.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(run.err.trimmed(), line + c.reason);
+        }
+        EXPECT_EQ(contents(target), QByteArray("earlier")) << c.suffix.toStdString();
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("abate.csv"), QStringLiteral("abate.pdf"), QStringLiteral("abate.xlsx")}));
+}
+
+// An output folder that other logins write to: a link one of them planted
+// at a file's name is replaced, what it names untouched; a pipe or a device
+// there is refused before anything goes into it; what the tool makes is as
+// closed as the user's umask.
+TEST(CliTest, WhatOthersPlantAtAnOutputsNameIsReplacedOrRefused)
+{
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    const QString bashrc = home.filePath(QStringLiteral(".bashrc"));
+    QFile victim(bashrc);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("alias ls='ls --color'\n");
+    victim.close();
+    const QString pdf = shared.filePath(QStringLiteral("abate.pdf"));
+    ASSERT_TRUE(QFile::link(bashrc, pdf));
+    const QString csv = shared.filePath(QStringLiteral("novo/abate.csv"));
+    const Outcome run =
+        pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv},
+               QProcessEnvironment::systemEnvironment(), [] { ::umask(077); });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(contents(bashrc), QByteArray("alias ls='ls --color'\n"));
+    EXPECT_EQ(pcp063::test::typeAt(pdf), S_IFREG);
+    EXPECT_TRUE(contents(pdf).startsWith("%PDF"));
+    EXPECT_EQ(pcp063::test::modeOf(pdf), 0600);
+    EXPECT_EQ(pcp063::test::modeOf(shared.filePath(QStringLiteral("novo"))), 0700);
+    EXPECT_EQ(pcp063::test::modeOf(csv), 0600);
+
+    const QString pipePath = shared.filePath(QStringLiteral("cortes.csv"));
+    const pcp063::test::NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.ready());
+    struct Case {
+        QString target;
+        int type;
+        QString what;
+    };
+    const Case cases[] = {
+        {pipePath, S_IFIFO, QStringLiteral("it is a named pipe")},
+        {QStringLiteral("/dev/full"), S_IFCHR, QStringLiteral("it is a character device")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(pcp063::test::typeAt(c.target), c.type) << c.target.toStdString();
+        const Outcome refused = pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--csv"), c.target});
+        EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+        EXPECT_EQ(refused.err.trimmed(), QStringLiteral("pcp063: Could not write %1: %2").arg(c.target, c.what));
+        EXPECT_EQ(pcp063::test::typeAt(c.target), c.type) << c.target.toStdString();
+    }
+    EXPECT_EQ(pipe.received(), QByteArray());
 }
 
 TEST(CliTest, HelpDescribesTheCommand)
