@@ -24,47 +24,50 @@ SELECT e.id_envio, e.numero, e.empresa, e.inicio, e.fim, e.mapa, e.titulo, e.res
 // plant's years of records never sit in memory at once.
 constexpr int kPageSize = 2000;
 
-// The link's fields, in its order.
-const char* const kLinkFields[] = {"numero",     "empresa",   "inicio",       "fim",          "mapa",
-                                   "titulo",     "resumo_filtros", "resumo_colunas", "quantidade",
-                                   "resumo_linhas", "resumo_pdf", "prazo", "login", "usuario_erp",
-                                   "versao_modulo", "observacao", "registrado_utc", "resumo_anterior"};
+// The page's columns, in kPageSql's order: the link's fields come first
+// after the id, in the link's order.
+enum PageColumn {
+    kId, kNumero, kEmpresa, kInicio, kFim, kMapa, kTitulo, kResumoFiltros, kResumoColunas, kQuantidade,
+    kResumoLinhas, kResumoPdf, kPrazo, kLogin, kUsuarioErp, kVersaoModulo, kObservacao, kRegistradoUtc,
+    kResumoAnterior, kResumoRegistro, kSelavel, kSeladoEm, kRegistradoEm
+};
 
 // The chain's texts are the database's own (to_char, its numeric text); a
 // null field stays null, which the link tells from an empty text.
 QStringList linkFields(const Query& page)
 {
     QStringList fields;
-    for (const char* name : kLinkFields) {
-        const Field field = page.field(QString::fromLatin1(name));
+    for (int column = kNumero; column <= kResumoAnterior; ++column) {
+        const Field field = page.field(column);
         fields << (field.isNull() ? QString() : field.asString());
     }
     return fields;
 }
 
-SentRecord recordOf(const Query& page)
+SentRecord recordOf(const Query& page, const QStringList& fields)
 {
+    const auto text = [&](PageColumn column) { return fields[column - kNumero]; };
     SentRecord record;
-    record.id = page.field(QStringLiteral("id_envio")).asInteger();
-    record.number = page.field(QStringLiteral("numero")).asString().toLongLong();
-    record.company = page.field(QStringLiteral("empresa")).asString().toDouble();
-    record.from = QDate::fromString(page.field(QStringLiteral("inicio")).asString(), Qt::ISODate);
-    record.to = QDate::fromString(page.field(QStringLiteral("fim")).asString(), Qt::ISODate);
-    record.map = page.field(QStringLiteral("mapa")).asString();
-    record.title = page.field(QStringLiteral("titulo")).asString();
-    record.rowCount = page.field(QStringLiteral("quantidade")).asString().toInt();
-    record.rowsDigest = page.field(QStringLiteral("resumo_linhas")).asString();
-    record.pdfDigest = page.field(QStringLiteral("resumo_pdf")).asString();
-    record.dueDate = QDate::fromString(page.field(QStringLiteral("prazo")).asString(), Qt::ISODate);
-    record.login = page.field(QStringLiteral("login")).asString();
-    record.erpUser = page.field(QStringLiteral("usuario_erp")).asString();
-    record.moduleVersion = page.field(QStringLiteral("versao_modulo")).asString();
-    record.note = page.field(QStringLiteral("observacao")).asString();
-    record.recordedAt = page.field(QStringLiteral("registrado_em")).asDateTime();
-    record.sealedAt = page.field(QStringLiteral("selado_em")).asDateTime();
-    record.sealable = page.field(QStringLiteral("selavel")).asString() == u't';
-    record.link = page.field(QStringLiteral("resumo_registro")).asString();
-    record.previousLink = page.field(QStringLiteral("resumo_anterior")).asString();
+    record.id = page.field(kId).asInteger();
+    record.number = text(kNumero).toLongLong();
+    record.company = text(kEmpresa).toDouble();
+    record.from = QDate::fromString(text(kInicio), Qt::ISODate);
+    record.to = QDate::fromString(text(kFim), Qt::ISODate);
+    record.map = text(kMapa);
+    record.title = text(kTitulo);
+    record.rowCount = text(kQuantidade).toInt();
+    record.rowsDigest = text(kResumoLinhas);
+    record.pdfDigest = text(kResumoPdf);
+    record.dueDate = QDate::fromString(text(kPrazo), Qt::ISODate);
+    record.login = text(kLogin);
+    record.erpUser = text(kUsuarioErp);
+    record.moduleVersion = text(kVersaoModulo);
+    record.note = text(kObservacao);
+    record.previousLink = text(kResumoAnterior);
+    record.link = page.field(kResumoRegistro).asString();
+    record.sealable = page.field(kSelavel).asString() == u't';
+    record.sealedAt = page.field(kSeladoEm).asDateTime();
+    record.recordedAt = page.field(kRegistradoEm).asDateTime();
     return record;
 }
 
@@ -99,7 +102,8 @@ SentChain readSentChain(double company, const std::function<void(const SentRecor
         page.open();
         int read = 0;
         for (page.first(); !page.eof(); page.next(), ++read) {
-            const SentRecord record = recordOf(page);
+            const QStringList fields = linkFields(page);
+            const SentRecord record = recordOf(page, fields);
             if (record.number != chain.headNumber + 1)
                 chain.breaks << QStringLiteral("record number %1 follows number %2: %3 missing (deleted)")
                                     .arg(record.number)
@@ -111,7 +115,7 @@ SentChain readSentChain(double company, const std::function<void(const SentRecor
                 chain.breaks << QStringLiteral("record number %1 does not follow the record before it (its previous "
                                                "link is not that record's: put out of order or the one before changed)")
                                     .arg(record.number);
-            if (chainLink(linkFields(page)) != record.link)
+            if (chainLink(fields) != record.link)
                 chain.breaks << QStringLiteral("record number %1 is not as it was made (its link is not its fields')")
                                     .arg(record.number);
             chain.headNumber = record.number;
