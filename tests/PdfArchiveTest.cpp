@@ -106,6 +106,26 @@ TEST_F(PdfArchiveTest, TheOrdinaryPdfStaysAsItWasAndIsNoArchive)
     EXPECT_TRUE(archivalFindings(made->report.textFileName, kRecord).contains(QStringLiteral("no XMP packet")));
 }
 
+// A font that is named and not embedded is what the font check looks for:
+// a file that only names its font.
+TEST_F(PdfArchiveTest, AFontOnlyNamedInThePdfIsFound)
+{
+    const QString path = dir.filePath(QStringLiteral("sem-fonte.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+               "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+               "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+               "/Resources << /Font << /F1 4 0 R >> >> >>\nendobj\n"
+               "4 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /LiberationSans >>\nendobj\n"
+               "trailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    file.close();
+    const QStringList findings = archivalFindings(path, kRecord);
+    ASSERT_FALSE(findings.isEmpty());
+    EXPECT_TRUE(findings.first().startsWith(QStringLiteral("font not embedded: LiberationSans")))
+        << findings.join(u'\n').toStdString();
+}
+
 TEST_F(PdfArchiveTest, APropertyTheMetadataCannotHoldIsRefusedBeforeAnyFile)
 {
     const struct {
