@@ -12,6 +12,7 @@
 #include "report/OutputFile.h"
 #include "report/PageModel.h"
 #include "report/ReportViewer.h"
+#include "report/XmpPacket.h"
 
 namespace pcp063::report {
 

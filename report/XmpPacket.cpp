@@ -1,4 +1,4 @@
-#include "report/PdfArchive.h"
+#include "report/XmpPacket.h"
 
 #include <cstdlib>
 
