@@ -97,7 +97,7 @@ bool FilesOutput::produce(MapStep& step)
     if (!m_files.pdf.isEmpty()) {
         pdf = outputPath(m_files.pdf, m_files.folder, step.name(), QStringLiteral("pdf"));
         report::Report& report = step.report();
-        printToPdf(report, pdf);
+        printToPdf(report, pdf, m_archive ? std::optional(m_archive(step)) : std::nullopt);
         m_progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(pdf));
     }
     if (m_book) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "report/PdfArchive.h"
+
 class QWidget;
 
 namespace pcp063 {
@@ -71,6 +73,11 @@ public:
     // Ends the workbook; the other files are whole once written.
     void close();
 
+    // From now on each map's PDF is written as an archival record carrying
+    // the properties `properties` gives for the map, asked once its rows
+    // are read and before its PDF is written.
+    void archivePdfs(std::function<report::PdfArchive(MapStep&)> properties) { m_archive = std::move(properties); }
+
     // Each chosen map the run reached, with its PDF (empty when none).
     const std::vector<std::pair<MapStep*, QString>>& written() const { return m_written; }
     bool anyEmpty() const { return m_anyEmpty; }
@@ -80,6 +87,7 @@ private:
     std::function<void(const QString&)> m_say;
     std::function<void(const QString&)> m_progress;
     std::unique_ptr<XlsxBook> m_book;
+    std::function<report::PdfArchive(MapStep&)> m_archive;
     std::vector<std::pair<MapStep*, QString>> m_written;
     bool m_anyEmpty = false;
 };

@@ -29,10 +29,11 @@ std::unique_ptr<XlsxBook> openWorkbook(const QString& path)
     return std::make_unique<XlsxBook>(inExistingFolder(path), true);
 }
 
-void printToPdf(report::Report& pages, const QString& path)
+void printToPdf(report::Report& pages, const QString& path, std::optional<report::PdfArchive> archive)
 {
     pages.deviceType = QStringLiteral("PDFFile");
     pages.textFileName = path;
+    pages.pdfArchive = std::move(archive);
     pages.print();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
+
+#include "report/PdfArchive.h"
 
 namespace pcp063 {
 
@@ -21,7 +24,8 @@ QString outputPath(const QString& path, bool folder, const QString& map, const Q
 // The run's workbook at `path`, or none when no workbook was asked for.
 std::unique_ptr<XlsxBook> openWorkbook(const QString& path);
 
-// `pages` drawn into the PDF file `path`.
-void printToPdf(report::Report& pages, const QString& path);
+// `pages` drawn into the PDF file `path`; with `archive`, as an archival
+// record carrying its properties.
+void printToPdf(report::Report& pages, const QString& path, std::optional<report::PdfArchive> archive = std::nullopt);
 
 } // namespace pcp063

@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include <QBuffer>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,12 +12,24 @@
 #include "report/OutputFile.h"
 #include "report/PageModel.h"
 #include "report/ReportViewer.h"
+#include "report/XmpPacket.h"
 
 namespace pcp063::report {
 
 namespace {
 
 const QSizeF kA4{210.0, 297.0};
+
+QString pdfCreator()
+{
+    return QStringLiteral("PCP063");
+}
+
+// What Qt writes as the Info dictionary's producer: its own version.
+QString pdfProducer()
+{
+    return QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
+}
 
 } // namespace
 
@@ -194,14 +207,53 @@ void Report::printToPdf()
     // Written whole or not at all: a PDF cut short by a failure never takes
     // the file's name.
     OutputFile file(textFileName);
-    {
-        QPdfWriter writer(&file.device());
-        writer.setCreator(QStringLiteral("PCP063"));
-        writer.setTitle(printerDocumentName.isEmpty() ? m_name : printerDocumentName);
-        setUpDevice(writer);
-        paintPages(writer, 1, pageCount());
-    }
+    if (pdfArchive)
+        writeArchivalPdf(file.device());
+    else
+        writePdf(file.device(), {});
     file.commit();
+}
+
+QString Report::documentTitle() const
+{
+    return printerDocumentName.isEmpty() ? m_name : printerDocumentName;
+}
+
+void Report::writePdf(QIODevice& out, const QByteArray& xmpPacket) const
+{
+    QPdfWriter writer(&out);
+    writer.setCreator(pdfCreator());
+    writer.setTitle(documentTitle());
+    if (!xmpPacket.isEmpty()) {
+        // Qt then writes the sRGB output intent and leaves transparency out
+        // (the fonts it embeds in either mode); the packet replaces the one
+        // it would write.
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setDocumentXmpMetadata(xmpPacket);
+    }
+    setUpDevice(writer);
+    paintPages(writer, 1, pageCount());
+}
+
+// PDF/A wants the packet's dates to be the Info dictionary's, and Qt dates
+// the Info dictionary itself when painting begins: the packet takes the time
+// just before, and a PDF whose Info got a later second is made again.
+void Report::writeArchivalPdf(QIODevice& out) const
+{
+    for (int attempt = 1;; ++attempt) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        writePdf(pdf, xmpPacket(*pdfArchive, {documentTitle(), pdfCreator(), pdfProducer(), now}));
+        if (infoCreationDate(pdf.data()) == pdfDate(now)) {
+            // A failed write shows when the file is committed.
+            out.write(pdf.data());
+            return;
+        }
+        if (attempt == 3)
+            throw Error(
+                QStringLiteral("Report %1: the PDF's metadata could not be given the PDF's own date").arg(m_name));
+    }
 }
 
 void Report::paintPages(QPagedPaintDevice& device, int from, int to) const

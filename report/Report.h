@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QDateTime>
@@ -9,8 +10,10 @@
 #include <QPageLayout>
 #include <QString>
 
+#include "report/PdfArchive.h"
 #include "report/ReportItems.h"
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -90,6 +93,9 @@ public:
     QString textFileName;          // the PDF the "PDFFile" device writes
     bool allowPrintToFile = false; // the print dialog offers printing to a file
     QString printerDocumentName;
+    // Set: the "PDFFile" device writes the PDF as an archival record
+    // (PDF/A-1b, fonts embedded, these properties in its metadata).
+    std::optional<PdfArchive> pdfArchive;
 
     // The item of that object name anywhere in the report, or nullptr.
     ReportItem* findItem(const QString& objectName) const;
@@ -129,6 +135,10 @@ private:
     std::vector<const Band*> bands() const;
     bool printToPrinter();
     void printToPdf();
+    QString documentTitle() const;
+    // The pages as a PDF into `out`; with a packet, PDF/A-1b carrying it.
+    void writePdf(QIODevice& out, const QByteArray& xmpPacket) const;
+    void writeArchivalPdf(QIODevice& out) const;
 
     QString m_name;
     std::unique_ptr<PageModel> m_pages;

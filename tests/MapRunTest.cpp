@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -11,6 +14,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
+#include "tests/support/ArchivalPdf.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -142,4 +146,40 @@ TEST_F(MapRunTest, AMapPreparedAloneComesAfterItsInputs)
 {
     prepareMap(*stock, filters);
     EXPECT_EQ(log, QStringList({QStringLiteral("prepare s2"), QStringLiteral("prepare s1"), QStringLiteral("prepare stock")}));
+}
+
+// The files' output writes each map's PDF as an archival record once asked
+// to, with the properties the caller gives for that map after its rows are
+// read; an empty map has no PDF and is not asked about.
+TEST_F(MapRunTest, TheFilesOutputWritesEachMapsPdfAsAnArchiveWhenAsked)
+{
+    for (MapStep* step : {a, b, c}) {
+        step->report().pageHeader.height = 10;
+        step->report().pageHeader.add<report::Label>(QStringLiteral("ppTitulo"), QRectF(0, 2, 100, 5), step->name());
+    }
+    QTemporaryDir dir;
+    auto properties = [](MapStep& step) {
+        return test::ArchivalProperties{{QStringLiteral("mapa"), step.name()},
+                                        {QStringLiteral("linhas"), QString::number(step.query().recordCount())}};
+    };
+    FilesOutput archived(
+        {dir.filePath(QStringLiteral("arquivo")), {}, {}, true}, [](const QString&) {}, [](const QString&) {});
+    QStringList asked;
+    archived.archivePdfs([&](MapStep& step) {
+        asked << step.name();
+        return report::PdfArchive{properties(step)};
+    });
+    MapRun(steps).run({a, b, c}, filters, &archived);
+    EXPECT_EQ(asked, QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("arquivo/a.pdf"))));
+    for (MapStep* step : {b, c}) {
+        const QString pdf = dir.filePath(QStringLiteral("arquivo/%1.pdf").arg(step->name()));
+        EXPECT_EQ(test::archivalFindings(pdf, properties(*step)), QStringList()) << pdf.toStdString();
+    }
+
+    FilesOutput plain(
+        {dir.filePath(QStringLiteral("comum")), {}, {}, true}, [](const QString&) {}, [](const QString&) {});
+    MapRun(steps).run({b}, filters, &plain);
+    EXPECT_TRUE(test::archivalFindings(dir.filePath(QStringLiteral("comum/b.pdf")), properties(*b))
+                    .contains(QStringLiteral("no XMP packet")));
 }
