@@ -431,6 +431,16 @@ bool readSentRows(SentRecord& record)
            rowsDigest(record.rows.rows) == record.rowsDigest;
 }
 
+report::PdfArchive keptPdfProperties(const SentRecord& record)
+{
+    return {{{QStringLiteral("numero"), QString::number(record.number)},
+             {QStringLiteral("empresa"), QString::number(record.company, 'f', 0)},
+             {QStringLiteral("periodo"), QStringLiteral("%1/%2").arg(record.from.toString(Qt::ISODate),
+                                                                    record.to.toString(Qt::ISODate))},
+             {QStringLiteral("mapa"), record.map},
+             {QStringLiteral("resumoLinhas"), record.rowsDigest}}};
+}
+
 QString sentWhen(const SentRecord& record)
 {
     const QString format = QStringLiteral("dd/MM/yyyy HH:mm");

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "maps/MapFilters.h"
+#include "report/PdfArchive.h"
 
 namespace pcp063 {
 
@@ -74,6 +75,10 @@ struct SentRecord {
     // Sealed after the day the maps were due.
     bool late() const { return sealedAt.isValid() && dueDate.isValid() && sealedAt.date() > dueDate; }
 };
+
+// What a PDF kept with the record carries in its metadata: the record's
+// number, company, period, map and rows' digest.
+report::PdfArchive keptPdfProperties(const SentRecord& record);
 
 // When the record counts as sent, "dd/MM/yyyy HH:mm" local: its seal, else
 // the time it was written and that it is not sealed.

@@ -15,6 +15,7 @@
 #include "audit/PrazoEnvio.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ModuleInstall.h"
+#include "tests/support/ArchivalPdf.h"
 #include "tests/support/DatabaseCopy.h"
 #include "tests/support/SentCopy.h"
 #include "tests/support/TestDatabase.h"
@@ -94,6 +95,17 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
                                                  "FROM pcp063.envio")),
               QStringLiteral("1 %1 8 8 enviado por e-mail").arg(db.ana));
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("0"));
+    // The PDF kept with a record is an archival one that names the record.
+    const QRegularExpressionMatch abate = QRegularExpression(QStringLiteral(
+        "abate: recorded as sent \\(record number (\\d+), \\d+ rows, SHA-256 ([0-9a-f]{64})\\)")).match(record.err);
+    ASSERT_TRUE(abate.hasMatch()) << record.err.toStdString();
+    EXPECT_EQ(archivalFindings(QDir(pdf).filePath(QStringLiteral("abate.pdf")),
+                               {{QStringLiteral("numero"), abate.captured(1)},
+                                {QStringLiteral("empresa"), QStringLiteral("1")},
+                                {QStringLiteral("periodo"), QStringLiteral("2026-11-01/2026-11-30")},
+                                {QStringLiteral("mapa"), QStringLiteral("abate")},
+                                {QStringLiteral("resumoLinhas"), abate.captured(2)}}),
+              QStringList());
     // The PDF's digest is the file's.
     QProcess sha;
     sha.start(QStringLiteral("sha256sum"), {QDir(pdf).filePath(QStringLiteral("abate.pdf"))});

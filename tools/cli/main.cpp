@@ -1,6 +1,7 @@
 // pcp063: the SIGSIF maps without a window. It runs the map steps of the
 // form (statements, filters, layouts) and writes PDF, xlsx or CSV files.
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -473,13 +474,30 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
 {
     std::vector<MapStep*> steps;
     std::vector<SendingFacts> facts;
+    std::map<const MapStep*, QString> pdfs;
     for (const auto& [step, pdf] : written) {
         steps.push_back(step);
-        facts.push_back({pdf.isEmpty() ? QString() : fileDigest(pdf), options.note});
+        facts.push_back({QString(), options.note});
+        if (!pdf.isEmpty())
+            pdfs[step] = pdf;
     }
+    // The PDF kept with a record is written again once its number is held,
+    // as an archival PDF that names the record.
+    KeptPdfWriter keepPdf;
+    if (!pdfs.empty())
+        keepPdf = [&pdfs](MapStep& step, const SentRecord& record) {
+            const auto pdf = pdfs.find(&step);
+            if (pdf == pdfs.end())
+                return QString();
+            printToPdf(step.report(), pdf->second, keptPdfProperties(record));
+            const QString digest = fileDigest(pdf->second);
+            if (digest.isEmpty())
+                throw Error(QStringLiteral("cannot read back %1 to keep its digest with the record").arg(pdf->second));
+            return digest;
+        };
     bool late = false;
     QDate due;
-    for (const SentRecord& record : recordSentMaps(steps, filters, facts)) {
+    for (const SentRecord& record : recordSentMaps(steps, filters, facts, keepPdf)) {
         say(QStringLiteral("%1: recorded as sent (record number %2, %3 rows, SHA-256 %4)%5")
                 .arg(record.map)
                 .arg(record.number)
