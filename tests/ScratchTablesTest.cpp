@@ -233,7 +233,8 @@ TEST_F(ScratchAttackTest, ANumberLockedByHandIsNeverIssued)
 }
 
 // The functions that run with their owner's rights belong to the module's
-// own role, which cannot log in and reaches nothing of the ERP's.
+// own role, which cannot log in and reaches nothing of the ERP's (besides
+// the session functions, the one that writes the plant's days' history).
 TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnlyTheScratchTables)
 {
     Connection admin = connectTestDatabase();
@@ -241,6 +242,7 @@ TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnl
                                                  "from pg_proc p where p.prosecdef and p.pronamespace = 'pcp063'::regnamespace "
                                                  "order by 1")),
               (QStringList{QStringLiteral("pcp063.abre_sessao() pcp063_sessao"),
+                           QStringLiteral("pcp063.dia_planta_registra() pcp063_sessao"),
                            QStringLiteral("pcp063.limpa_sessoes_encerradas() pcp063_sessao"),
                            QStringLiteral("pcp063.sessao_verificada() pcp063_sessao")}));
     EXPECT_EQ(scalar(admin.get(), QStringLiteral("select rolcanlogin or rolsuper or rolcreaterole or rolbypassrls "
