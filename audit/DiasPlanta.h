@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 
 #include "audit/Feriados.h"
@@ -11,6 +12,31 @@ namespace pcp063 {
 // it keeps. Read in the caller's session; a login that may not see the
 // company reads none.
 QList<PlantDay> readPlantDays(double company);
+
+// A day as the table keeps it, with the login that added it and when: the
+// database's own, whatever the writer gave (since version 6 of the module's
+// objects; a day kept before says what its writer gave).
+struct KeptPlantDay {
+    PlantDay day;
+    QString addedBy;
+    QDateTime addedAt;
+};
+QList<KeptPlantDay> readKeptPlantDays(double company);
+
+// One change of a company's days as the table's history holds it, the
+// database's login and clock: the day before it (changed, removed or
+// emptied) and after it (added or changed).
+struct PlantDayChange {
+    enum class Kind { Added, Changed, Removed, Emptied };
+    Kind kind = Kind::Added;
+    PlantDay before;
+    PlantDay after;
+    QString by;
+    QDateTime at;
+};
+// Oldest first. A change that moved a day from one company to another is
+// both companies'.
+QList<PlantDayChange> readPlantDayHistory(double company);
 
 namespace deploy {
 class AdminSession;

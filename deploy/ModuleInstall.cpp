@@ -368,6 +368,7 @@ QStringList moduleRelations()
             QStringLiteral("pcp063.inconsistencia_contabilizacao_linhas"),
             QStringLiteral("tavro_fis.inconsistencia_contabilizacao"),
             QStringLiteral("pcp063.dia_planta"),
+            QStringLiteral("pcp063.dia_planta_historico"),
             QStringLiteral("pcp063.envio")};
 }
 

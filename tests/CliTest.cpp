@@ -328,8 +328,12 @@ TEST(CliTest, ThePlantsCalendarIsListedAndAddedTo)
         << again.err.toStdString();
     const Outcome list = pcp063(QStringList{QStringLiteral("--plant-days")} + company);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
-    EXPECT_TRUE(list.out.contains(QStringLiteral("corpus-christi (todo ano)  Corpus Christi\n"))) << list.out.toStdString();
-    EXPECT_TRUE(list.out.contains(QStringLiteral("2027-05-13              Aniversário da cidade\n"))) << list.out.toStdString();
+    // Each day with the login that added it and the database's time.
+    for (const char* line : {"corpus-christi \\(todo ano\\)  Corpus Christi  \\(incluído por postgres em %1\\)\n",
+                             "2027-05-13              Aniversário da cidade  \\(incluído por postgres em %1\\)\n"})
+        EXPECT_TRUE(list.out.contains(QRegularExpression(
+            QString::fromUtf8(line).arg(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}")))))
+            << line << list.out.toStdString();
     // A member of the ERP's role, as the maps' users are.
     auto member = QProcessEnvironment::systemEnvironment();
     member.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c role=tavro_user"));
@@ -395,6 +399,9 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
          QStringLiteral("the plant's calendar needs a company (--company N)")},
         {november() + QStringList{QStringLiteral("--plant-days")}, env, 2,
          QStringLiteral("the plant's calendar takes a company only: no map, period or output")},
+        {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
+                     QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x"), QStringLiteral("--history")},
+         env, 2, QStringLiteral("--history goes with --plant-days")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-30"), QStringLiteral("--company"),
                      QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x")},
          env, 2, QStringLiteral("--add-plant-day: '2027-02-30' is not a date (YYYY-MM-DD)")},

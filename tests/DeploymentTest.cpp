@@ -87,7 +87,13 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral(
         "scratch +tavro\\.clausula_in .*missing: run pcp063 --install-database +breaks every map,form"))))
         << bare.out.toStdString();
-    EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version \\d+ +not installed"))));
+    // The version is the number of the scripts in the folder.
+    const qsizetype scripts = QDir(sourceDir() + QStringLiteral("/deploy/migrations"))
+                                  .entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-*.sql")})
+                                  .size();
+    EXPECT_TRUE(
+        bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version %1 +not installed").arg(scripts))))
+        << bare.out.toStdString();
     const QString before = catalog(db.connect().get());
 
     const Outcome install = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});

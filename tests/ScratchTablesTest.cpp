@@ -232,10 +232,11 @@ TEST_F(ScratchAttackTest, ANumberLockedByHandIsNeverIssued)
     EXPECT_NE(scalar(admin.get(), QStringLiteral("select %1 & 4294967295").arg(keyOf(fresh.get()))), number);
 }
 
-// The session functions that run with their owner's rights belong to the
-// module's own role, which cannot log in and reaches nothing of the ERP's;
-// the records' ways in belong to the records' owner (they ask the ERP's
-// rule, which that role cannot run).
+// The session functions that run with their owner's rights, and the one
+// that writes the plant's days' history, belong to the module's own role,
+// which cannot log in and reaches nothing of the ERP's; the records' ways in
+// belong to the records' owner (they ask the ERP's rule, which that role
+// cannot run).
 TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnlyTheScratchTables)
 {
     Connection admin = connectTestDatabase();
@@ -245,6 +246,7 @@ TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnl
                                                  "from pg_proc p where p.prosecdef and p.pronamespace = 'pcp063'::regnamespace "
                                                  "order by 1")),
               (QStringList{QStringLiteral("pcp063.abre_sessao() pcp063_sessao"),
+                           QStringLiteral("pcp063.dia_planta_registra() pcp063_sessao"),
                            QStringLiteral("pcp063.envio_completo(numeric,bigint) ") + owner,
                            QStringLiteral("pcp063.envios(numeric,bigint,integer) ") + owner,
                            QStringLiteral("pcp063.limpa_sessoes_encerradas() pcp063_sessao"),

@@ -2,6 +2,8 @@
 // later, listed; the records' rights; and the records through an upgrade, a
 // removal that keeps them and one that drops them. Each test works on its
 // own copy of pcp063_bare with the module installed, as the plant's users.
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -242,15 +244,17 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
     const QString before = scalar(bare.connect().get(),
                                   QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'pcp063'"));
     SentCopy db(QStringLiteral("life"));
-    // The previous release's objects: the migrations but the last.
+    // The objects of the release before the records: the migrations before
+    // theirs.
     {
         DatabaseCopy previous(QStringLiteral("pcp063_sent_previous"), QStringLiteral("pcp063_bare"));
         deploy::AdminSession admin(QStringLiteral("dbname=pcp063_sent_previous"));
         std::vector<deploy::Migration> migrations = deploy::readMigrations(sourceDir() + QStringLiteral("/deploy/migrations"));
-        while (!migrations.empty() && migrations.back().name != QStringLiteral("0005-maps-as-sent.sql"))
-            migrations.pop_back();
-        ASSERT_FALSE(migrations.empty());
-        migrations.pop_back();
+        const auto records = std::find_if(migrations.begin(), migrations.end(), [](const deploy::Migration& m) {
+            return m.name == QStringLiteral("0005-maps-as-sent.sql");
+        });
+        ASSERT_NE(records, migrations.end());
+        migrations.erase(records, migrations.end());
         deploy::ModuleInstaller(admin, migrations, {}, QStringLiteral("0.3.0"), [](const QString&) {}).install(false);
         const Outcome upgrade = previous.pcp063({QStringLiteral("--install-database")});
         EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();

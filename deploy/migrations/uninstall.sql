@@ -28,7 +28,8 @@ DROP TABLE IF EXISTS pcp063.tavro_session_linhas, pcp063.clausula_in_linhas, pcp
 DROP FUNCTION IF EXISTS pcp063.sessao_atual(), pcp063.sessao_verificada(), pcp063.abre_sessao(),
                         pcp063.limpa_sessoes_encerradas();
 DROP SEQUENCE IF EXISTS pcp063.sessao_numero;
-DROP TABLE IF EXISTS pcp063.dia_planta;
+DROP TABLE IF EXISTS pcp063.dia_planta, pcp063.dia_planta_historico;
+DROP FUNCTION IF EXISTS pcp063.dia_planta_carimbo(), pcp063.dia_planta_registra();
 
 -- The rules and ways in of the records of maps sent go with the module; the
 -- records themselves stay or go by the removal's own step.

@@ -108,6 +108,9 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("--plant-days")) {
             flag();
             o.listPlantDays = true;
+        } else if (option == QStringLiteral("--history")) {
+            flag();
+            o.plantDaysHistory = true;
         } else if (option == QStringLiteral("--add-plant-day")) {
             o.addPlantDay = next().trimmed();
             if (o.addPlantDay.isEmpty())
@@ -229,6 +232,8 @@ CliOptions parseOptions(const QStringList& arguments)
         throw UsageError{QStringLiteral("--with-indexes goes with --install-database")};
     if (o.dropSentRecords && o.databaseTask != CliOptions::DatabaseTask::Uninstall)
         throw UsageError{QStringLiteral("--drop-sent-records goes with --uninstall-database")};
+    if (o.plantDaysHistory && !o.listPlantDays)
+        throw UsageError{QStringLiteral("--history goes with --plant-days")};
     if (o.databaseTask != CliOptions::DatabaseTask::None) {
         if (!o.maps.isEmpty() || o.company >= 0 || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage ||
             o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
@@ -339,7 +344,7 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
               --to YYYY-MM-DD [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
        pcp063 --list-sent --company N [--from YYYY-MM-DD --to YYYY-MM-DD]
               [--map NAME ...]
-       pcp063 --plant-days --company N
+       pcp063 --plant-days [--history] --company N
        pcp063 --add-plant-day YYYY-MM-DD|carnaval|corpus-christi --company N
               --note TEXT
        pcp063 --check-database | --install-database [--with-indexes]
@@ -470,7 +475,10 @@ The maps as sent:
 
 The plant's calendar (with --company N):
   --plant-days              list the company's own days off and the movable
-                            holidays it keeps
+                            holidays it keeps, each with who added it and
+                            when
+  --history                 with --plant-days: every day added, changed and
+                            removed instead, oldest first, with who and when
   --add-plant-day DAY       add one: YYYY-MM-DD (a municipal holiday,
                             collective leave), or carnaval or corpus-christi
                             to keep that holiday every year; with

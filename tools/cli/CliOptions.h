@@ -42,9 +42,11 @@ struct CliOptions {
     bool dayCheck() const { return !auditDays.isEmpty() || sampleDays > 0; }
     // The month's review instead of the maps.
     bool review = false;
-    // The plant's calendar instead of maps: list the company's own days off,
-    // or add one (a date, "carnaval" or "corpus-christi") described by `note`.
+    // The plant's calendar instead of maps: list the company's own days off
+    // (or, with `plantDaysHistory`, every change of them), or add one (a
+    // date, "carnaval" or "corpus-christi") described by `note`.
     bool listPlantDays = false;
+    bool plantDaysHistory = false;
     QString addPlantDay;
     QString note;
     bool plantCalendarTask() const { return listPlantDays || !addPlantDay.isEmpty(); }

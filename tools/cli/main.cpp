@@ -630,7 +630,43 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     return comparison.changedMaps().isEmpty() ? kOk : kSentChanged;
 }
 
-// The company's own days off: listed, or one added.
+// A day of the plant's calendar as the listings name it.
+QString plantDayName(const PlantDay& day)
+{
+    return day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
+}
+
+// A time the database set, in the session's time zone.
+QString databaseTime(const QDateTime& at)
+{
+    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// One line of the calendar's history: when, who, what, and the day as it
+// was and as it became.
+QString plantDayChangeLine(const PlantDayChange& change)
+{
+    const auto day = [](const PlantDay& d) { return plantDayName(d) + QStringLiteral("  ") + d.description; };
+    QString what;
+    switch (change.kind) {
+    case PlantDayChange::Kind::Added:
+        what = QStringLiteral("incluído  ") + day(change.after);
+        break;
+    case PlantDayChange::Kind::Changed:
+        what = QStringLiteral("alterado  %1  ->  %2").arg(day(change.before), day(change.after));
+        break;
+    case PlantDayChange::Kind::Removed:
+        what = QStringLiteral("excluído  ") + day(change.before);
+        break;
+    case PlantDayChange::Kind::Emptied:
+        what = QStringLiteral("excluído com a tabela toda (TRUNCATE)  ") + day(change.before);
+        break;
+    }
+    return QStringLiteral("%1  %2  %3").arg(databaseTime(change.at), change.by, what);
+}
+
+// The company's own days off: listed with who added each and when, their
+// history, or one added.
 int plantCalendarTask(const CliOptions& options)
 {
     visibleCompany(options.company);
@@ -653,10 +689,18 @@ int plantCalendarTask(const CliOptions& options)
         progress(QStringLiteral("added %1 (%2) to company %3's calendar").arg(options.addPlantDay, day.description).arg(options.company));
         return kOk;
     }
-    for (const PlantDay& day : readPlantDays(options.company)) {
-        const QString when = day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
-        std::fputs(QStringLiteral("%1  %2\n").arg(when, -22).arg(day.description).toUtf8().constData(), stdout);
+    if (options.plantDaysHistory) {
+        for (const PlantDayChange& change : readPlantDayHistory(options.company))
+            std::fputs((plantDayChangeLine(change) + u'\n').toUtf8().constData(), stdout);
+        return kOk;
     }
+    for (const KeptPlantDay& kept : readKeptPlantDays(options.company))
+        std::fputs(QStringLiteral("%1  %2  (incluído por %3 em %4)\n")
+                       .arg(plantDayName(kept.day), -22)
+                       .arg(kept.day.description, kept.addedBy, databaseTime(kept.addedAt))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
     return kOk;
 }
 
