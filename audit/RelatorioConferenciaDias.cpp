@@ -41,14 +41,15 @@ QString tie(const CheckedRow& row)
     return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(row.rules.join(QStringLiteral("; ")), kilograms(row.figure));
 }
 
-// The row as printed, and as the documents make it where the two differ.
-QString rowText(const CheckedRow& row)
+// The row as printed, and as the documents make it where the two differ:
+// two lines of the report's own, each value in them one text.
+QVariant rowText(const CheckedRow& row)
 {
     if (row.printed.isEmpty())
         return QStringLiteral("Documentos: ") + row.recounted;
     if (row.recounted.isEmpty() || row.ties())
         return row.printed;
-    return QStringLiteral("Mapa: ") + row.printed + QStringLiteral("\nDocumentos: ") + row.recounted;
+    return QStringList{QStringLiteral("Mapa: ") + row.printed, QStringLiteral("Documentos: ") + row.recounted};
 }
 
 QString situation(const CheckedDocument& document)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "db/Errors.h"
+#include "db/PrintableText.h"
 
 namespace pcp063 {
 
@@ -183,7 +184,7 @@ QByteArray ClientFormat::encode(const QString& text) const
 DatabaseError ClientFormat::unencodable(const QString& text) const
 {
     return DatabaseError(QStringLiteral("The text \"%1\" cannot be written in the session's client encoding %2")
-                             .arg(text.left(60), QString::fromLatin1(m_encodingName)));
+                             .arg(printableText(text.left(60)), QString::fromLatin1(m_encodingName)));
 }
 
 QString ClientFormat::decode(const char* bytes, qsizetype size) const

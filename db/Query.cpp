@@ -8,6 +8,7 @@
 
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/PrintableText.h"
 #include "db/SqlParameters.h"
 #include "db/StatementWait.h"
 #include "db/ValueText.h"
@@ -161,7 +162,8 @@ double Field::asFloat() const
     bool ok = false;
     const double value = QByteArray(raw()).toDouble(&ok);
     if (!ok)
-        throw DatabaseError(QStringLiteral("Field %1 holds \"%2\", which is not a number").arg(name(), asString()));
+        throw DatabaseError(
+            QStringLiteral("Field %1 holds \"%2\", which is not a number").arg(name(), printableText(asString())));
     return value;
 }
 
@@ -182,7 +184,8 @@ QDateTime Field::asDateTime() const
         return QDateTime();
     const QDateTime value = m_format->parseDateTime(asString());
     if (!value.isValid())
-        throw DatabaseError(QStringLiteral("Field %1 holds \"%2\", which is not a date").arg(name(), asString()));
+        throw DatabaseError(
+            QStringLiteral("Field %1 holds \"%2\", which is not a date").arg(name(), printableText(asString())));
     return value;
 }
 
@@ -376,10 +379,13 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
             return result;
-        QString message =
-            result ? format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+        // The server's message may quote a value: it is one line, the
+        // connection's own may be several.
+        QString message = result
+                              ? printableText(format->decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)))
+                              : QString();
         if (message.isEmpty())
-            message = format->decode(PQerrorMessage(conn)).trimmed();
+            message = printableLines(format->decode(PQerrorMessage(conn)).trimmed());
         const QString state =
             result ? QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
         throw DatabaseError(message, state);
@@ -474,9 +480,10 @@ Query::Result Query::runCommand(const QByteArray& command, bool wantRows)
     if (status == (wantRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
         return result;
     const ClientFormat& format = *ClientFormat::of(conn);
-    QString message = result ? format.decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    QString message =
+        result ? printableText(format.decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))) : QString();
     if (message.isEmpty())
-        message = format.decode(PQerrorMessage(conn)).trimmed();
+        message = printableLines(format.decode(PQerrorMessage(conn)).trimmed());
     throw DatabaseError(message);
 }
 

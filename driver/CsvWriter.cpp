@@ -50,6 +50,8 @@ QString valueText(const QVariant& value)
     }
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QStringList: // lines a report composed
+        return quoted(value.toStringList().join(u'\n'));
     default:
         return quoted(value.toString());
     }

@@ -222,6 +222,9 @@ void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QStri
             case QMetaType::LongLong:
                 sheet.writeNumber(row + 1, c, value.toDouble());
                 break;
+            case QMetaType::QStringList: // lines a report composed
+                sheet.writeText(row + 1, c, value.toStringList().join(u'\n'));
+                break;
             default:
                 sheet.writeText(row + 1, c, value.toString());
             }

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "db/PrintableText.h"
 #include "report/DataSource.h"
 #include "report/DisplayFormat.h"
 #include "report/Units.h"
@@ -38,7 +39,7 @@ void DataChart::paint(QPainter& painter, const QRectF& box, const PaintContext& 
                       box.height() - lineHeight * 2.6);
     painter.setPen(kAxis);
     painter.drawText(QRectF(box.left(), box.top(), box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     chart.caption);
+                     printableText(chart.caption));
     const double top = std::max(0.0, *std::max_element(chart.values.begin(), chart.values.end()));
     const double bottom = std::min(0.0, *std::min_element(chart.values.begin(), chart.values.end()));
     const double span = top - bottom > 0 ? top - bottom : 1;
@@ -75,7 +76,7 @@ void DataChart::paint(QPainter& painter, const QRectF& box, const PaintContext& 
         if (i % every == 0 && i < static_cast<std::size_t>(chart.labels.size())) {
             painter.setPen(flagged ? kFlagged : kAxis);
             painter.drawText(QRectF(x - slot, plot.bottom() + 4, slot * 3, lineHeight), Qt::AlignHCenter | Qt::AlignTop,
-                             chart.labels[static_cast<qsizetype>(i)]);
+                             printableText(chart.labels[static_cast<qsizetype>(i)]));
         }
     }
     QPen axis(kAxis);

@@ -19,8 +19,8 @@ public:
     virtual ~DataSource() = default;
     virtual int recordCount() = 0;
     virtual void moveTo(int row) = 0;
-    // The current row's field, typed (double, qint64, QDateTime, QString) or
-    // a null variant.
+    // The current row's field, typed (double, qint64, QDateTime, QString,
+    // or QStringList for lines a report composed) or a null variant.
     virtual QVariant value(const QString& field) = 0;
     // True when rows have that field (name matched without regard to case).
     virtual bool hasField(const QString& field) = 0;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "db/PrintableText.h"
 #include "db/ValueText.h"
 #include "report/DataSource.h"
 #include "report/DisplayFormat.h"
@@ -138,10 +139,10 @@ bool fitsOnOneLine(const FontSpec& font, const QString& text, double width)
     return text.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(text) <= width;
 }
 
+// The memo's text as shown, its lines apart where the text layout breaks.
 QString memoText(const DataMemo& memo, const PaintContext& context)
 {
-    QString text = memo.text(context);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString text = memo.shownText(context);
     text.replace(u'\n', QChar::LineSeparator);
     return text;
 }
@@ -166,16 +167,23 @@ QString fieldText(DataSource* data, const QString& field, const QString& display
             return dt.toString(formatSettings().shortDateFormat);
         return dt.toString(formatSettings().shortDateFormat + QStringLiteral(" HH:mm:ss"));
     }
+    case QMetaType::QStringList:
+        return value.toStringList().join(u'\n');
     default:
         return value.toString();
     }
+}
+
+QString TextItem::shownText(const PaintContext& context) const
+{
+    return printableText(text(context));
 }
 
 void TextItem::paint(QPainter& painter, const QRectF& box, const PaintContext& context) const
 {
     if (!transparent)
         painter.fillRect(box, background);
-    const QString shown = text(context);
+    const QString shown = shownText(context);
     if (shown.isEmpty())
         return;
     painter.setFont(font.font());
@@ -186,6 +194,17 @@ void TextItem::paint(QPainter& painter, const QRectF& box, const PaintContext& c
 QString DataText::text(const PaintContext& context) const
 {
     return fieldText(context.data, dataField, displayFormat);
+}
+
+QString DataMemo::shownText(const PaintContext& context) const
+{
+    const QVariant value = context.data && !dataField.isEmpty() ? context.data->value(dataField) : QVariant();
+    if (value.metaType().id() != QMetaType::QStringList)
+        return DataText::shownText(context);
+    QStringList lines = value.toStringList();
+    for (QString& line : lines)
+        line = printableText(line);
+    return lines.join(u'\n');
 }
 
 double DataMemo::neededHeight(const PaintContext& context) const
@@ -314,7 +333,7 @@ void CheckBox::paint(QPainter& painter, const QRectF& box, const PaintContext&) 
     }
     painter.setFont(f);
     painter.drawText(QRectF(square.right() + side * 0.4, box.top(), box.width(), box.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, caption);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, printableText(caption));
 }
 
 } // namespace pcp063::report

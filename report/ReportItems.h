@@ -68,8 +68,12 @@ public:
     bool transparent = true;
     QColor background = Qt::white;
 
-    // The text shown for this context.
+    // The text for this context, as the data or the caption holds it.
     virtual QString text(const PaintContext& context) const = 0;
+    // The text as printed: on one line, every character that would act
+    // unseen (a control character, a bidirectional override, a line break)
+    // written out, so what the database holds cannot disguise a page.
+    virtual QString shownText(const PaintContext& context) const;
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 };
 
@@ -98,6 +102,10 @@ class DataMemo : public DataText {
 public:
     using DataText::DataText;
     bool stretch = true;
+    // A text is wrapped, its own line breaks written out like every other
+    // character that acts unseen; a value of lines (a QStringList, which a
+    // report composes itself) starts each line on a line of its own.
+    QString shownText(const PaintContext& context) const override;
     double neededHeight(const PaintContext& context) const override;
     // Where each wrapped line ends, in mm from the item's top: the places a
     // band may be cut between pages without cutting a line.
@@ -173,7 +181,8 @@ public:
 };
 
 // The text of a field of the current row as a report shows it: numbers
-// through the display format, dates as "dd/mm/yyyy".
+// through the display format, dates as "dd/mm/yyyy", lines one below the
+// other.
 QString fieldText(DataSource* data, const QString& field, const QString& displayFormat);
 
 } // namespace pcp063::report

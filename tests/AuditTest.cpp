@@ -3,6 +3,11 @@
 #include <iostream>
 #include <set>
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "audit/ComparacaoEnvio.h"
@@ -16,6 +21,7 @@
 #include "audit/SorteioDias.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "driver/CsvWriter.h"
 #include "driver/MapRun.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
@@ -24,6 +30,7 @@
 
 using namespace pcp063;
 using pcp063::test::run;
+using pcp063::test::scalar;
 
 namespace {
 
@@ -414,6 +421,47 @@ TEST_F(AuditTest, RowsDoNotTieWithDocumentsChangedAfterTheMapWasRead)
                 }
         run(host.get(), QStringLiteral("rollback to savepoint changed"));
     }
+}
+
+// A row that does not tie prints the map's row and the documents' on two
+// lines of the report's own, and its CSV holds them as two lines.
+TEST_F(AuditTest, ARowThatDoesNotTiePrintsTheMapsRowAndTheDocumentsOnTwoLines)
+{
+    const QString lot = scalar(host.get(), QStringLiteral("select min(id_lote_abate) from tavro_pec.lote_abate where "
+                                                          "codigo_empresa = 1 and data_abate::date = '2026-11-07'"));
+    ConferenciaDias check;
+    bool changed = false;
+    check.progress = [&](const QString& step, int, int) {
+        if (!changed && step.contains(QStringLiteral("recontagem"))) {
+            run(host.get(), QStringLiteral("update tavro_pec.carcaca_pesagem set peso1 = peso1 + 1 "
+                                           "where id_lote_abate = %1")
+                                .arg(lot));
+            changed = true;
+        }
+    };
+    check.run(pointers, {QStringLiteral("abate")}, november(), listed({QDate(2026, 11, 7)}));
+    ASSERT_GT(check.findings(), 0);
+    RelatorioConferenciaDias report;
+    report.fill(check, november(), -1);
+    QTemporaryDir files;
+    const QString csvPath = files.filePath(QStringLiteral("conferencia.csv"));
+    writeTableCsv(report.rows(), csvPath);
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString csvText = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(csvText.contains(QRegularExpression(QStringLiteral("\"Mapa: [^\"\\n]+\\nDocumentos: [^\"\\n]+\""))))
+        << csvText.toStdString();
+    report.ppConferenciaDias.deviceType = QStringLiteral("PDFFile");
+    report.ppConferenciaDias.textFileName = files.filePath(QStringLiteral("conferencia.pdf"));
+    ASSERT_TRUE(report.ppConferenciaDias.print());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), report.ppConferenciaDias.textFileName, QStringLiteral("-")});
+    pdftotext.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("\\n *Mapa: [^\\n]+\\n *Documentos: [^\\n]+\\n"))))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("\\n"))) << printed.toStdString();
 }
 
 // Company 9's state sales: on 10/03 100 kg sold; on 11/03 50 kg sold and 80

@@ -342,11 +342,17 @@ TEST_F(ReportTest, AnOverlongTextIsCutAtItsBoxAndLeavesTheNextColumnClear)
 // A memo of 150 lines in a detail row: taller than a page, it starts right
 // below its group header and goes on below the page header of the next
 // pages; every line is printed once, whole, and never over the page footer.
+// The lines are a value of lines, as a report composes them: a text's own
+// line breaks are written out.
 TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
 {
-    PlainReport plain(QStringLiteral("select 1 as grupo, string_agg('Linha ' || lpad(CAST(i AS text), 3, '0'), E'\n' "
-                                     "order by i) as texto, 9.5 as peso "
-                                     "from generate_series(1, 150) i"));
+    PlainReport plain(QStringLiteral("select 1"));
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("Linha ") + QString::number(i).rightJustified(3, u'0');
+    TableDataSource rows({QStringLiteral("GRUPO"), QStringLiteral("TEXTO"), QStringLiteral("PESO")});
+    rows.append({1, lines, 9.5});
+    plain.report.dataPipeline = &rows;
     Group& group = plain.report.addGroup(QStringLiteral("ppGrupo"), QStringLiteral("GRUPO"));
     group.header.height = 6;
     group.header.add<Label>(QStringLiteral("ppCabecalhoGrupo"), QRectF(0, 1, 60, 4), QStringLiteral("GRUPO UM"));

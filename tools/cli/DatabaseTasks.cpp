@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "db/Errors.h"
+#include "db/PrintableText.h"
 #include "deploy/AdminSession.h"
 #include "deploy/DatabaseCheck.h"
 #include "deploy/ErpContract.h"
@@ -33,7 +34,7 @@ QByteArray uninstallScript(const QString& folder)
 int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
 {
     const CheckReport report = checkDatabase(db, latestVersion);
-    std::fputs(report.table().toUtf8().constData(), stdout);
+    std::fputs(printableLines(report.table()).toUtf8().constData(), stdout);
     std::fflush(stdout);
     const QString loginLine = QStringLiteral("%1: %2 may not set %3; it must be granted %3 to run the maps")
                                   .arg(db.databaseName(), report.login, report.role);

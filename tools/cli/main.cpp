@@ -23,6 +23,7 @@
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
+#include "db/PrintableText.h"
 #include "db/Query.h"
 #include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
@@ -57,10 +58,24 @@ struct Refusal {
 
 bool g_quiet = false;
 
+// The tool's messages keep their own line breaks; what the database's
+// values in them hold that would act on the terminal is written out.
 void say(const QString& line)
 {
-    std::fprintf(stderr, "pcp063: %s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "pcp063: %s\n", printableLines(line).toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// Standard output, the same way.
+void print(const QString& text)
+{
+    std::fputs(printableLines(text).toUtf8().constData(), stdout);
+}
+
+// One line of standard output, whatever line breaks its values hold.
+void printLine(const QString& line)
+{
+    print(printableText(line) + u'\n');
 }
 
 void progress(const QString& line)
@@ -260,13 +275,15 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
             line += QStringLiteral(" %1").arg(kilograms(field), 15);
             totals[c] += field.asFloat();
         }
-        out += line + QStringLiteral(" %1\n").arg(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString(), 9);
+        out += printableText(line +
+                             QStringLiteral(" %1").arg(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString(), 9)) +
+               u'\n';
     }
     QString total = QStringLiteral("%1 %2").arg(QStringLiteral("total"), 8).arg(QString(), 9);
     for (const double value : totals)
         total += QStringLiteral(" %1").arg(QString::number(value, 'f', 3), 15);
     out += total + u'\n';
-    std::fputs(out.toUtf8().constData(), stdout);
+    print(out);
 
     if (!options.pdf.isEmpty())
         writeReportPdf(reconciliacao.ppConciliacaoEstoque, options.pdf, QStringLiteral("reconciliation"));
@@ -332,7 +349,7 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
                            .arg(account.unexplainedHeads());
         if (!reasons.isEmpty())
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+        printLine(line);
         fault = fault || account.leftOutByFault() != 0 || account.unexplained() != 0 || account.unexplainedHeads() != 0;
         if (!options.csv.isEmpty())
             writeQueryCsv(rows, outputPath(options.csv, true, step->name(), QStringLiteral("csv")));
@@ -419,7 +436,7 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
             line += map.disagreements.size() == 1
                         ? QStringLiteral("; 1 record of the plant disagrees with another")
                         : QStringLiteral("; %1 records of the plant disagree with others").arg(map.disagreements.size());
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+        printLine(line);
     }
     RelatorioConferenciaDias report;
     report.fill(check, filters, seed);
@@ -444,19 +461,15 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     for (const ReviewFinding& finding : review.findings()) {
         QString line = QStringLiteral("%1%2 %3: %4: %5 (%6)\n")
                            .arg(finding.informative() ? QStringLiteral("nota: ") : QString(),
-                                finding.day.toString(Qt::ISODate), finding.map, findingKindName(finding.kind),
-                                finding.text, findingFigure(finding));
+                                finding.day.toString(Qt::ISODate), printableText(finding.map),
+                                findingKindName(finding.kind), printableText(finding.text), findingFigure(finding));
         for (const QString& document : listedDocuments(finding))
-            line += QStringLiteral("    ") + document + u'\n';
-        std::fputs(line.toUtf8().constData(), stdout);
+            line += QStringLiteral("    ") + printableText(document) + u'\n';
+        print(line);
     }
     for (const DailySeries& series : review.series())
         if (!series.notJudged.isEmpty())
-            std::fputs(QStringLiteral("nota: %1 (%2): %3\n")
-                           .arg(series.map, series.measure, series.notJudged)
-                           .toUtf8()
-                           .constData(),
-                       stdout);
+            printLine(QStringLiteral("nota: %1 (%2): %3").arg(series.map, series.measure, series.notJudged));
     progress(reviewVerdict(review));
     progress(dueDateLine(filters.dataFinal, review.calendar()));
     if (!options.pdf.isEmpty()) {
@@ -518,7 +531,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
 // records hold.
 bool reportChain(double company, const QStringList& problems, const SentChain& chain)
 {
-    std::fputs((chainHeadLine(company, chain) + u'\n').toUtf8().constData(), stdout);
+    printLine(chainHeadLine(company, chain));
     for (const QString& problem : problems)
         say(QStringLiteral("records of company %1: %2").arg(company).arg(problem));
     return problems.isEmpty();
@@ -560,7 +573,7 @@ int listSent(const CliOptions& options)
         if (options.from.isValid() && (record.from < options.from || record.to > options.to))
             return;
         ++listed;
-        std::fputs((sentLine(record) + u'\n').toUtf8().constData(), stdout);
+        printLine(sentLine(record));
     });
     if (listed == 0)
         progress(QStringLiteral("no map of company %1 is recorded as sent%2")
@@ -583,29 +596,30 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     comparison.run(pointers(steps), filters.codigoEmpresa, filters.dataInicial, filters.dataFinal, maps);
     for (const MapComparison& map : comparison.results()) {
         QString out = QStringLiteral("%1: %2\n")
-                          .arg(map.record.map,
+                          .arg(printableText(map.record.map),
                                !map.compared   ? QStringLiteral("not compared with record %1").arg(map.record.number)
                                : map.changed() ? QStringLiteral("%1 rows changed since record %2")
                                                      .arg(map.changes.size())
                                                      .arg(map.record.number)
                                                : QStringLiteral("unchanged since record %1").arg(map.record.number));
         if (!map.note.isEmpty())
-            out += QStringLiteral("    nota: ") + map.note + u'\n';
+            out += QStringLiteral("    nota: ") + printableText(map.note) + u'\n';
         for (const RowChange& change : map.changes) {
             const char* kind = change.kind == RowChange::Kind::Added     ? "added"
                                : change.kind == RowChange::Kind::Removed ? "removed"
                                                                          : "changed";
             QStringList values;
             for (const ChangedValue& value : change.values)
-                values << QStringLiteral("%1 %2 -> %3").arg(value.column, value.sent, value.now);
+                values << printableText(QStringLiteral("%1 %2 -> %3").arg(value.column, value.sent, value.now));
             out += QStringLiteral("    %1 %2%3\n")
-                       .arg(QString::fromLatin1(kind), change.labels,
+                       .arg(QString::fromLatin1(kind), printableText(change.labels),
                             values.isEmpty() ? QString() : QStringLiteral(": ") + values.join(QStringLiteral("; ")));
             for (const CheckedDocument& document : change.documents)
                 out += QStringLiteral("        %1 %2 %3\n")
-                           .arg(document.documento, document.dia.toString(Qt::ISODate), document.detalhe);
+                           .arg(printableText(document.documento), document.dia.toString(Qt::ISODate),
+                                printableText(document.detalhe));
         }
-        std::fputs(out.toUtf8().constData(), stdout);
+        print(out);
     }
     progress(comparisonVerdict(comparison));
     const bool recordsHold = reportChain(options.company, comparison.problems(), comparison.chain());
@@ -691,16 +705,13 @@ int plantCalendarTask(const CliOptions& options)
     }
     if (options.plantDaysHistory) {
         for (const PlantDayChange& change : readPlantDayHistory(options.company))
-            std::fputs((plantDayChangeLine(change) + u'\n').toUtf8().constData(), stdout);
+            printLine(plantDayChangeLine(change));
         return kOk;
     }
     for (const KeptPlantDay& kept : readKeptPlantDays(options.company))
-        std::fputs(QStringLiteral("%1  %2  (incluído por %3 em %4)\n")
-                       .arg(plantDayName(kept.day), -22)
-                       .arg(kept.day.description, kept.addedBy, databaseTime(kept.addedAt))
-                       .toUtf8()
-                       .constData(),
-                   stdout);
+        printLine(QStringLiteral("%1  %2  (incluído por %3 em %4)")
+                      .arg(plantDayName(kept.day), -22)
+                      .arg(kept.day.description, kept.addedBy, databaseTime(kept.addedAt)));
     return kOk;
 }
 
