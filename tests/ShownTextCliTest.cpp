@@ -130,9 +130,9 @@ TEST(ShownText, APlantDaysDescriptionIsListedOnItsOwnLine)
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     QStringList november = list.out.split(u'\n');
     november.removeIf([](const QString& line) { return !line.startsWith(QStringLiteral("2026-11-")); });
-    EXPECT_EQ(november,
-              QStringList{QStringLiteral(
-                  "2026-11-20              Feriado municipal\\n2026-11-21              Dia falso\\u2067\\x1b[8m")})
+    ASSERT_EQ(november.size(), 1) << list.out.toStdString();
+    EXPECT_TRUE(november.front().startsWith(QStringLiteral(
+        "2026-11-20              Feriado municipal\\n2026-11-21              Dia falso\\u2067\\x1b[8m  (incluído por ")))
         << list.out.toStdString();
     EXPECT_EQ(actingCharacters(list.out + list.err), QString()) << list.out.toStdString();
 }
