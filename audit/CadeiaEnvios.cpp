@@ -14,11 +14,15 @@ namespace {
 // in the text it is made of; the function checks the login's right to the
 // company before it reads a row.
 const char* const kPageSql = R"SQL(
-SELECT e.id_envio, e.numero, e.empresa, e.inicio, e.fim, e.mapa, e.titulo, e.resumo_filtros, e.resumo_colunas,
+SELECT e.numero, e.empresa, e.inicio, e.fim, e.mapa, e.titulo, e.resumo_filtros, e.resumo_colunas,
        e.quantidade, e.resumo_linhas, e.resumo_pdf, e.prazo, e.login, e.usuario_erp, e.versao_modulo,
-       e.observacao, e.registrado_utc, e.resumo_anterior, e.resumo_registro, e.selavel, e.selado_em,
-       e.registrado_em
+       e.observacao, e.registrado_utc, e.resumo_anterior, e.resumo_registro, e.selavel, e.selado_ms,
+       e.registrado_ms, e.atrasado
   FROM pcp063.envios(CAST(:codigo_empresa AS numeric), CAST(:depois AS bigint), CAST(:limite AS integer)) e)SQL";
+
+// The chain's last number and link as the records' function left them.
+const char* const kHeadSql = R"SQL(
+SELECT h.ultimo, h.elo FROM pcp063.cabeca_envios(CAST(:codigo_empresa AS numeric)) h)SQL";
 
 // Enough records at a time to keep the round trips few, few enough that a
 // plant's years of records never sit in memory at once.
@@ -27,9 +31,9 @@ constexpr int kPageSize = 2000;
 // The page's columns, in kPageSql's order: the link's fields come first
 // after the id, in the link's order.
 enum PageColumn {
-    kId, kNumero, kEmpresa, kInicio, kFim, kMapa, kTitulo, kResumoFiltros, kResumoColunas, kQuantidade,
+    kNumero, kEmpresa, kInicio, kFim, kMapa, kTitulo, kResumoFiltros, kResumoColunas, kQuantidade,
     kResumoLinhas, kResumoPdf, kPrazo, kLogin, kUsuarioErp, kVersaoModulo, kObservacao, kRegistradoUtc,
-    kResumoAnterior, kResumoRegistro, kSelavel, kSeladoEm, kRegistradoEm
+    kResumoAnterior, kResumoRegistro, kSelavel, kSeladoEm, kRegistradoEm, kAtrasado
 };
 
 // The chain's texts are the database's own (to_char, its numeric text); a
@@ -48,7 +52,6 @@ SentRecord recordOf(const Query& page, const QStringList& fields)
 {
     const auto text = [&](PageColumn column) { return fields[column - kNumero]; };
     SentRecord record;
-    record.id = page.field(kId).asInteger();
     record.number = text(kNumero).toLongLong();
     record.company = text(kEmpresa).toDouble();
     record.from = QDate::fromString(text(kInicio), Qt::ISODate);
@@ -65,9 +68,12 @@ SentRecord recordOf(const Query& page, const QStringList& fields)
     record.note = text(kObservacao);
     record.previousLink = text(kResumoAnterior);
     record.link = page.field(kResumoRegistro).asString();
-    record.sealable = page.field(kSelavel).asString() == u't';
-    record.sealedAt = page.field(kSeladoEm).asDateTime();
-    record.recordedAt = page.field(kRegistradoEm).asDateTime();
+    record.filtersDigest = text(kResumoFiltros);
+    record.columnsDigest = text(kResumoColunas);
+    record.sealable = page.field(kSelavel).asVariant().toBool();
+    record.sealedAt = momentOf(page.field(kSeladoEm));
+    record.recordedAt = momentOf(page.field(kRegistradoEm));
+    record.late = page.field(kAtrasado).asVariant().toBool();
     return record;
 }
 
@@ -126,9 +132,23 @@ SentChain readSentChain(double company, const std::function<void(const SentRecor
         }
         page.close();
         if (read < kPageSize)
-            return chain;
+            break;
         after = chain.headNumber;
     }
+    Query head;
+    head.setSqlText(QString::fromUtf8(kHeadSql));
+    head.param(QStringLiteral("codigo_empresa")).setFloat(company);
+    head.open();
+    const qint64 last = head.field(0).asInteger();
+    if (last != chain.headNumber || head.field(1).asString() != chain.headLink)
+        chain.breaks << QStringLiteral("the chain's head is record number %1 (sha256:%2), but the records end at number %3: "
+                                       "%4 (deleted) or the head changed")
+                            .arg(last)
+                            .arg(head.field(1).asString())
+                            .arg(chain.headNumber)
+                            .arg(last > chain.headNumber ? QStringLiteral("the last records are missing")
+                                                         : QStringLiteral("the last record is not the head's"));
+    return chain;
 }
 
 std::vector<SentRecord> latestSentRecords(double company, const QDate& from, const QDate& to, SentChain& chain)

@@ -212,6 +212,16 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
         const MapFilters& filters = record.filters;
         prepareMap(*step, filters);
         MapRows now = capturedRows(step->exportDataSet());
+        // Rows compared on no column at all would tie whatever they hold.
+        if (align({record.rows.columns, {}}, {now.columns, {}}).columns.empty()) {
+            m_problems << QStringLiteral("record number %1 has none of the map's columns; not compared").arg(record.number);
+            comparison.note = QStringLiteral("registro %1 sem nenhuma coluna do mapa; não comparado").arg(record.number);
+            comparison.compared = false;
+            record.rows.rows.clear();
+            comparison.record = std::move(record);
+            m_results.push_back(std::move(comparison));
+            continue;
+        }
         comparison.changes = compareRows(record.rows, now);
         if (!comparison.changes.empty() && checksDays(*step)) {
             // The day check over every day of the period names the

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include "db/Database.h"
 #include "db/Errors.h"
@@ -22,7 +23,8 @@ namespace {
 // not see, a map not the module's, a record over the limits and rows whose
 // digest is not the one given.
 const char* const kRecordSql = R"SQL(
-SELECT r.id_envio, r.numero, r.login, r.usuario_erp, r.versao_modulo, r.prazo, r.registrado_em, r.resumo_registro
+SELECT r.numero, r.login, r.usuario_erp, r.versao_modulo, CAST(r.prazo AS text) AS prazo, r.registrado_ms,
+       r.resumo_registro, r.atrasado
   FROM pcp063.registra_envio(CAST(:codigo_empresa AS numeric), CAST(:data_inicial AS date),
                              CAST(:data_final AS date), :mapa, :titulo, CAST(:filtros AS jsonb),
                              CAST(:colunas AS jsonb), CAST(:linhas AS jsonb), :resumo_linhas, :resumo_pdf,
@@ -30,14 +32,14 @@ SELECT r.id_envio, r.numero, r.login, r.usuario_erp, r.versao_modulo, r.prazo, r
 
 // Run on an idle session, after the records committed.
 const char* const kSealSql = R"SQL(
-SELECT s.id_envio, s.selado_em FROM pcp063.sela_envios(CAST(:codigo_empresa AS numeric)) s)SQL";
+SELECT s.numero, s.selado_ms, s.atrasado FROM pcp063.sela_envios(CAST(:codigo_empresa AS numeric)) s)SQL";
 
 const char* const kNextNumberSql = R"SQL(
 SELECT pcp063.proximo_envio(CAST(:codigo_empresa AS numeric)))SQL";
 
 const char* const kRowsSql = R"SQL(
 SELECT r.filtros, r.colunas, r.linhas
-  FROM pcp063.envio_completo(CAST(:codigo_empresa AS numeric), CAST(:id_envio AS bigint)) r)SQL";
+  FROM pcp063.envio_completo(CAST(:codigo_empresa AS numeric), CAST(:numero AS bigint)) r)SQL";
 
 using Member = std::variant<double MapFilters::*, bool MapFilters::*, QString MapFilters::*, QStringList MapFilters::*>;
 
@@ -286,14 +288,14 @@ SentRecord storeRecord(SentRecord record)
     insert.param(QStringLiteral("resumo_pdf")).setText(record.pdfDigest);
     insert.param(QStringLiteral("observacao")).setText(record.note);
     insert.open();
-    record.id = insert.field(QStringLiteral("id_envio")).asInteger();
     record.number = insert.field(QStringLiteral("numero")).asInteger();
     record.login = insert.field(QStringLiteral("login")).asString();
     record.erpUser = insert.field(QStringLiteral("usuario_erp")).asString();
     record.moduleVersion = insert.field(QStringLiteral("versao_modulo")).asString();
-    record.dueDate = insert.field(QStringLiteral("prazo")).asDateTime().date();
-    record.recordedAt = insert.field(QStringLiteral("registrado_em")).asDateTime();
+    record.dueDate = QDate::fromString(insert.field(QStringLiteral("prazo")).asString(), Qt::ISODate);
+    record.recordedAt = momentOf(insert.field(QStringLiteral("registrado_ms")));
     record.link = insert.field(QStringLiteral("resumo_registro")).asString();
+    record.late = insert.field(QStringLiteral("atrasado")).asVariant().toBool();
     insert.close();
     return record;
 }
@@ -364,8 +366,10 @@ void sealRecords(double company, std::vector<SentRecord>& records)
     seal.open();
     for (seal.first(); !seal.eof(); seal.next())
         for (SentRecord& record : records)
-            if (record.id == seal.field(QStringLiteral("id_envio")).asInteger())
-                record.sealedAt = seal.field(QStringLiteral("selado_em")).asDateTime();
+            if (record.number == seal.field(QStringLiteral("numero")).asInteger()) {
+                record.sealedAt = momentOf(seal.field(QStringLiteral("selado_ms")));
+                record.late = seal.field(QStringLiteral("atrasado")).asVariant().toBool();
+            }
     seal.close();
 }
 
@@ -416,19 +420,30 @@ bool readSentRows(SentRecord& record)
     Query query;
     query.setSqlText(QString::fromUtf8(kRowsSql));
     query.param(QStringLiteral("codigo_empresa")).setFloat(record.company);
-    query.param(QStringLiteral("id_envio")).setText(QString::number(record.id));
+    query.param(QStringLiteral("numero")).setText(QString::number(record.number));
     query.open();
     if (query.eof())
         return false;
-    record.filters = filtersFromJson(
-        QJsonDocument::fromJson(query.field(QStringLiteral("filtros")).asString().toUtf8()).object());
+    const QByteArray filters = query.field(QStringLiteral("filtros")).asString().toUtf8();
+    const QByteArray columns = query.field(QStringLiteral("colunas")).asString().toUtf8();
+    record.filters = filtersFromJson(QJsonDocument::fromJson(filters).object());
     record.filters.codigoEmpresa = record.company;
     record.filters.dataInicial = record.from;
     record.filters.dataFinal = record.to;
     record.rows = {};
     const bool texts = rowsOf(query, record.rows);
-    return texts && static_cast<int>(record.rows.rows.size()) == record.rowCount &&
-           rowsDigest(record.rows.rows) == record.rowsDigest;
+    const auto sha256 = [](const QByteArray& text) {
+        return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    };
+    const auto valuePerColumn = [&] {
+        for (const QStringList& row : record.rows.rows)
+            if (row.size() != static_cast<qsizetype>(record.rows.columns.size()))
+                return false;
+        return true;
+    };
+    return texts && static_cast<int>(record.rows.rows.size()) == record.rowCount && valuePerColumn() &&
+           rowsDigest(record.rows.rows) == record.rowsDigest && sha256(filters) == record.filtersDigest &&
+           sha256(columns) == record.columnsDigest;
 }
 
 report::PdfArchive keptPdfProperties(const SentRecord& record)
@@ -447,6 +462,12 @@ QString sentWhen(const SentRecord& record)
     if (record.sealedAt.isValid())
         return record.sealedAt.toLocalTime().toString(format);
     return QStringLiteral("%1 (não selado)").arg(record.recordedAt.toLocalTime().toString(format));
+}
+
+QDateTime momentOf(const Field& field)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return field.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(field.asInteger(), zone);
 }
 
 QString fileDigest(const QString& path)

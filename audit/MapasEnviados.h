@@ -14,6 +14,7 @@
 
 namespace pcp063 {
 
+class Field;
 class MapStep;
 class Query;
 
@@ -50,7 +51,6 @@ MapFilters filtersFromJson(const QJsonObject& json);
 // One map of a period as the plant recorded it when it sent it. Its number,
 // login, ERP user, times, version and due date are the database's.
 struct SentRecord {
-    qint64 id = 0;
     qint64 number = 0; // in its company's chain, from 1, without gaps
     double company = 0;
     QDate from;
@@ -72,8 +72,11 @@ struct SentRecord {
     bool sealable = false; // false: made before records were sealed
     QString link;          // the digest of the record's fields and the previous link
     QString previousLink;  // empty for a company's first record
-    // Sealed after the day the maps were due.
-    bool late() const { return sealedAt.isValid() && dueDate.isValid() && sealedAt.date() > dueDate; }
+    QString filtersDigest; // the SHA-256 of its filters' and columns' texts, as linked
+    QString columnsDigest;
+    // Sealed (or, not sealed, written) after the day the maps were due, by
+    // the day in Brasília time: the database's judgement.
+    bool late = false;
 };
 
 // What a PDF kept with the record carries in its metadata: the record's
@@ -109,8 +112,13 @@ std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const
                                        const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf = {});
 
 // Reads a record's filters, columns and rows into it; false when they are
-// not what the record says (their digest differs, a value is no text).
+// not what the record says (a digest differs, a value is no text, a row
+// has not a value per column).
 bool readSentRows(SentRecord& record);
+
+// A time the database gives in milliseconds since 1970 UTC (whatever the
+// session's settings), in the machine's time zone; invalid for a null.
+QDateTime momentOf(const Field& field);
 
 // The file's SHA-256 in hex; empty when it cannot be read.
 QString fileDigest(const QString& path);

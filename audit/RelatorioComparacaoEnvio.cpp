@@ -67,7 +67,7 @@ QString recordLine(const SentRecord& record)
                 .arg(record.rowCount == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), record.rowsDigest.left(16));
     if (!record.pdfDigest.isEmpty())
         line += QStringLiteral(", PDF SHA-256 %1").arg(record.pdfDigest.left(16));
-    if (record.late())
+    if (record.late)
         line += QStringLiteral("; registrado após o prazo de %1").arg(record.dueDate.toString(QStringLiteral("dd/MM/yyyy")));
     if (!record.note.isEmpty())
         line += QStringLiteral("; obs.: ") + record.note;

@@ -76,12 +76,15 @@ SELECT n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = current_user), pg_
                   AND c.relowner = n.nspowner)
    AND NOT EXISTS (SELECT 1 FROM pg_class c
                     WHERE c.relnamespace = n.oid
-                      AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo', 'envio_numero')
+                      AND NOT (c.relname IN ('envio', 'envio_id_envio_seq', 'envio_pkey', 'envio_periodo', 'envio_numero',
+                                           'envio_cadeia', 'envio_cadeia_pkey')
                                AND c.relowner = n.nspowner))
    AND NOT EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = n.oid))SQL";
 
 const char* const kSentRecordCount = "SELECT count(*) FROM pcp063.envio";
 const char* const kDropSentRecords = "DROP TABLE pcp063.envio";
+// The chains' heads go with the records they head.
+const char* const kDropSentChains = "DROP TABLE IF EXISTS pcp063.envio_cadeia";
 const char* const kDropSentDigest = "DROP FUNCTION IF EXISTS pcp063.resumo_das_linhas(jsonb)";
 // Kept without the module, the records are the owner's alone: no rule of
 // the module's, no right of anyone else's on them or their schema, nothing
@@ -629,9 +632,11 @@ void ModuleInstaller::keepOrDropSentRecords(bool drop)
         const QString count = m_db.query(kSentRecordCount).value();
         if (count == u'0') {
             m_db.execute(kDropSentRecords);
+            m_db.execute(kDropSentChains);
             m_report(QStringLiteral("dropped pcp063.envio: no map was recorded as sent"));
         } else if (drop) {
             m_db.execute(kDropSentRecords);
+            m_db.execute(kDropSentChains);
             m_report(QStringLiteral("dropped the records of maps sent (pcp063.envio, %1 records), as asked").arg(count));
         } else {
             m_db.executeScript(kCloseSentRecords);

@@ -1,7 +1,13 @@
 #include "driver/OutputFiles.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "db/Errors.h"
 #include "forms/Spreadsheet.h"
@@ -35,6 +41,38 @@ void printToPdf(report::Report& pages, const QString& path, std::optional<report
     pages.textFileName = path;
     pages.pdfArchive = std::move(archive);
     pages.print();
+}
+
+StagedFiles::StagedFiles() = default;
+
+StagedFiles::~StagedFiles() = default;
+
+QString StagedFiles::stage(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    auto& staging = m_folders[folder];
+    if (!staging) {
+        staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".pcp063-XXXXXX")));
+        if (!staging->isValid())
+            throw Error(QStringLiteral("Could not write %1: %2").arg(target, staging->errorString()));
+    }
+    const QString staged = staging->filePath(info.fileName());
+    m_staged[info.absoluteFilePath()] = staged;
+    return staged;
+}
+
+void StagedFiles::commit()
+{
+    for (auto it = m_staged.begin(); it != m_staged.end(); it = m_staged.erase(it)) {
+        // rename(2) replaces whatever the name holds, a link included, in one step.
+        if (std::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            for (auto& [folder, staging] : m_folders)
+                staging->setAutoRemove(false);
+            throw Error(QStringLiteral("Could not put %1 in place (%2); it is at %3").arg(it->first, reason, it->second));
+        }
+    }
 }
 
 } // namespace pcp063

@@ -1461,7 +1461,7 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
     bool late = false, sealed = true;
     for (const SentRecord& record : recordSentMaps(chosen, chosenFilters, facts)) {
         recorded << QStringLiteral("%1: registro nº %2, %3 linhas").arg(record.title).arg(record.number).arg(record.rowCount);
-        late = late || record.late();
+        late = late || record.late;
         sealed = sealed && record.sealedAt.isValid();
     }
     QString text = QStringLiteral("Envio registrado:\n") + recorded.join(u'\n') + QStringLiteral("\n\n") +

@@ -246,6 +246,7 @@ TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnl
                                                  "from pg_proc p where p.prosecdef and p.pronamespace = 'pcp063'::regnamespace "
                                                  "order by 1")),
               (QStringList{QStringLiteral("pcp063.abre_sessao() pcp063_sessao"),
+                           QStringLiteral("pcp063.cabeca_envios(numeric) ") + owner,
                            QStringLiteral("pcp063.dia_planta_registra() pcp063_sessao"),
                            QStringLiteral("pcp063.envio_completo(numeric,bigint) ") + owner,
                            QStringLiteral("pcp063.envios(numeric,bigint,integer) ") + owner,

@@ -38,6 +38,9 @@ const QStringList kRecord = kAllMaps + QStringList{QStringLiteral("--record-sent
 // The digest of a record's stored rows worked out by the database, from
 // the rule the records are kept by: each value and U+001F, each row closed
 // by U+001E.
+// A record's columns when a test makes one by hand.
+const char* const kOneColumn = R"([{"nome": "n", "titulo": "N", "tipo": "texto"}])";
+
 const char* const kDigestsThatDoNotHold = R"(
 SELECT count(*) FROM pcp063.envio e
  WHERE e.resumo_linhas <> encode(sha256(convert_to(COALESCE(
@@ -190,8 +193,8 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
     Connection ana = db.connect(db.ana);
     const QString record = QStringLiteral(
         "SELECT numero || ' ' || login || ' ' || usuario_erp || ' ' || (versao_modulo IS NOT NULL) || ' ' || prazo "
-        "FROM pcp063.registra_envio(%1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', "
-        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL)");
+        "FROM pcp063.registra_envio(%1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '%2', '[]', "
+        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL)").arg(QStringLiteral("%1"), QString::fromUtf8(kOneColumn));
     // Every way to the table but the module's functions is closed, the
     // plans and the row counts of other companies' records with it.
     for (const QString& forbidden :
@@ -205,6 +208,17 @@ TEST(SentMaps, AMemberAddsAndReadsRecordsOfItsCompaniesAndChangesNone)
         EXPECT_THROW(run(beto.get(), forbidden), std::runtime_error) << forbidden.toStdString();
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.envios(1, 0, 10)")), QStringLiteral("1"));
     EXPECT_EQ(scalar(beto.get(), QStringLiteral("SELECT count(*) FROM pcp063.envios(2, 0, 10)")), QStringLiteral("0"));
+    // A company's records wait for no other company's: ana holding her
+    // company's next number keeps beto from nothing.
+    run(ana.get(), QStringLiteral("BEGIN; SELECT pcp063.proximo_envio(1)"));
+    EXPECT_EQ(db.pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"),
+                                    QStringLiteral("2"), QStringLiteral("--from"), QStringLiteral("2026-11-01"),
+                                    QStringLiteral("--to"), QStringLiteral("2026-11-30"), QStringLiteral("--record-sent"),
+                                    QStringLiteral("-q")},
+                        db.beto)
+                  .exitCode,
+              0);
+    run(ana.get(), QStringLiteral("ROLLBACK"));
     // The number, login, ERP user, version and due date are the database's.
     EXPECT_EQ(scalar(ana.get(), record.arg(1)),
               QStringLiteral("2 %1 %1 true %2").arg(db.ana, mapsDueDate(QDate(2026, 11, 30), PlantCalendar()).toString(Qt::ISODate)));
@@ -216,20 +230,18 @@ TEST(SentMaps, ARecordCountsAsSentFromItsSealNotFromItsWriting)
 {
     SentCopy db(QStringLiteral("seal"));
     Connection ana = db.connect(db.ana);
-    run(ana.get(), QStringLiteral(
-        "BEGIN; SELECT * FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '[]', '[]', "
-        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL); SELECT pg_sleep(1.2)"));
+    const QString record = QStringLiteral(
+        "SELECT * FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', 'abate', 'x', '{}', '%1', '[]', "
+        "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL)").arg(QString::fromUtf8(kOneColumn));
+    run(ana.get(), QStringLiteral("BEGIN; ") + record + QStringLiteral("; SELECT pg_sleep(1.2)"));
     // Not in the transaction that wrote it, nor in one still open that wrote.
     EXPECT_THROW(run(ana.get(), QStringLiteral("SELECT * FROM pcp063.sela_envios(1)")), std::runtime_error);
-    run(ana.get(), QStringLiteral("ROLLBACK; BEGIN; SELECT * FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', "
-                                  "'abate', 'x', '{}', '[]', '[]', "
-                                  "'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', NULL, NULL); "
-                                  "SELECT pg_sleep(1.2); COMMIT"));
+    run(ana.get(), QStringLiteral("ROLLBACK; BEGIN; ") + record + QStringLiteral("; SELECT pg_sleep(1.2); COMMIT"));
     const Outcome unsealed = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
     EXPECT_TRUE(unsealed.out.contains(QStringLiteral("not sealed (written "))) << unsealed.out.toStdString();
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("1"));
     // The rolled-back record took no number; the seal came after the commit.
-    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || (selado_em > registrado_em + interval '1.2 s') "
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || (selado_ms > registrado_ms + 1200) "
                                                "FROM pcp063.envios(1, 0, 10)")),
               QStringLiteral("1 true"));
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("0"));
@@ -274,8 +286,8 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
         << kept.err.toStdString();
     Connection owner = db.connect();
     EXPECT_EQ(column(owner.get(), QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = "
-                                                 "'pcp063'::regnamespace AND c.relkind = 'r'")),
-              QStringList{QStringLiteral("envio")});
+                                                 "'pcp063'::regnamespace AND c.relkind = 'r' ORDER BY 1")),
+              (QStringList{QStringLiteral("envio"), QStringLiteral("envio_cadeia")}));
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT has_table_privilege('tavro_user', 'pcp063.envio', 'SELECT')")),
               QStringLiteral("f"));
     EXPECT_THROW(run(db.connect(db.ana).get(), QStringLiteral("SELECT * FROM pcp063.envio")), std::runtime_error);

@@ -78,11 +78,12 @@ TEST(SentRecordsEvidence, ARecordOfAnUnknownMapOrOverItsLimitsIsRefused)
     SentCopy db(QStringLiteral("limits"));
     Connection ana = db.connect(db.ana);
     const QString empty = rowsDigest({});
+    QString columns = QStringLiteral(R"([{"nome": "n", "titulo": "N", "tipo": "texto"}])");
     const auto call = [&](const QString& map, const QString& title, const QString& note, const QString& rows,
                           const QString& digest) {
         return QStringLiteral("SELECT numero FROM pcp063.registra_envio(1, '2026-11-01', '2026-11-30', %1, %2, '{}', "
-                              "'[]', CAST(%3 AS jsonb), %4, NULL, %5)")
-            .arg(quoted(map), quoted(title), quoted(rows), quoted(digest), quoted(note));
+                              "CAST(%6 AS jsonb), CAST(%3 AS jsonb), %4, NULL, %5)")
+            .arg(quoted(map), quoted(title), quoted(rows), quoted(digest), quoted(note), quoted(columns));
     };
     const QString many = QStringLiteral("[") + QStringList(50001, QStringLiteral("[]")).join(u',') + u']';
     const struct {
@@ -102,6 +103,9 @@ TEST(SentRecordsEvidence, ARecordOfAnUnknownMapOrOverItsLimitsIsRefused)
          "title holds up to 200"},
         {"too many rows", call(QStringLiteral("abate"), {}, {}, many, rowsDigest(std::vector<QStringList>(50001))),
          "up to 50000 rows"},
+        {"a row longer than the columns",
+         call(QStringLiteral("abate"), {}, {}, QStringLiteral("[[\"1\", \"2\"]]"), rowsDigest({{QStringLiteral("1"), QStringLiteral("2")}})),
+         "a value per column"},
     };
     for (const auto& c : refused) {
         try {
@@ -111,10 +115,24 @@ TEST(SentRecordsEvidence, ARecordOfAnUnknownMapOrOverItsLimitsIsRefused)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << c.what << ": " << e.what();
         }
     }
+    columns = QStringLiteral("[]");
+    EXPECT_THROW(run(ana.get(), call(QStringLiteral("abate"), {}, {}, QStringLiteral("[]"), empty)), std::runtime_error);
+    columns = QStringLiteral(R"([{"nome": "n", "titulo": "N", "tipo": "texto"}])");
     EXPECT_EQ(scalar(ana.get(), call(QStringLiteral("abate"), QString(200, u'x'), QString(500, u'y'),
                                      json({{QStringLiteral("1")}}), rowsDigest({{QStringLiteral("1")}}))),
               QStringLiteral("1"));
     EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
+    // The member's own time zone and date style change nothing the
+    // database keeps: a zone that skips the first of the month neither
+    // breaks the chain nor moves the due date.
+    run(ana.get(), QStringLiteral("SET TimeZone = 'AAA+12BBB-12,J32/0,J305/0'; SET DateStyle = 'SQL, DMY'"));
+    EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || to_char(prazo, 'YYYY-MM-DD') FROM "
+                                               "pcp063.registra_envio(1, '2027-02-01', '2027-02-28', 'abate', 'x', '{}', "
+                                               "CAST(%1 AS jsonb), '[]', %2, NULL, NULL)")
+                                    .arg(quoted(columns), quoted(empty))),
+              QStringLiteral("2 ") + mapsDueDate(QDate(2027, 2, 28), PlantCalendar()).toString(Qt::ISODate));
+    const ToolOutcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
+    EXPECT_EQ(list.exitCode, 0) << list.out.toStdString() << list.err.toStdString();
 }
 
 // Whatever the table's owner deletes, changes or puts out of order, the
@@ -139,9 +157,11 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
     ASSERT_TRUE(head.hasMatch()) << clean.out.toStdString();
 
     Connection owner = db.connect();
-    run(owner.get(), QStringLiteral("CREATE TABLE public.envio_guardado AS SELECT * FROM pcp063.envio"));
+    run(owner.get(), QStringLiteral("CREATE TABLE public.envio_guardado AS SELECT * FROM pcp063.envio; "
+                                    "CREATE TABLE public.cadeia_guardada AS SELECT * FROM pcp063.envio_cadeia"));
     const QString restore = QStringLiteral(
-        "DELETE FROM pcp063.envio; INSERT INTO pcp063.envio OVERRIDING SYSTEM VALUE SELECT * FROM public.envio_guardado");
+        "DELETE FROM pcp063.envio; INSERT INTO pcp063.envio OVERRIDING SYSTEM VALUE SELECT * FROM public.envio_guardado; "
+        "DELETE FROM pcp063.envio_cadeia; INSERT INTO pcp063.envio_cadeia SELECT * FROM public.cadeia_guardada");
     const struct {
         const char* what;
         QString tamper;
@@ -149,6 +169,8 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
     } cases[] = {
         {"a record deleted", QStringLiteral("DELETE FROM pcp063.envio WHERE numero = 2"),
          "record number 3 follows number 1: one record is missing"},
+        {"the last record deleted", QStringLiteral("DELETE FROM pcp063.envio WHERE numero = 3"),
+         "the chain's head is record number 3"},
         {"a note changed", QStringLiteral("UPDATE pcp063.envio SET observacao = 'enviado a tempo' WHERE numero = 2"),
          "record number 2 is not as it was made"},
         {"a time moved", QStringLiteral("UPDATE pcp063.envio SET registrado_em = registrado_em - interval '1 day' WHERE numero = 1"),
@@ -190,7 +212,9 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
         "max(numero) + 1, (SELECT resumo_registro FROM pcp063.envio ORDER BY numero DESC LIMIT 1), '' "
         "FROM pcp063.envio RETURNING *) SELECT count(*) FROM e; "
         "UPDATE pcp063.envio v SET resumo_registro = pcp063.elo_do_envio(VARIADIC pcp063.campos_do_envio(v)) "
-        "WHERE v.resumo_registro = ''");
+        "WHERE v.resumo_registro = ''; "
+        "UPDATE pcp063.envio_cadeia c SET ultimo = e.numero, elo = e.resumo_registro FROM pcp063.envio e "
+        "WHERE c.codigo_empresa = 1 AND e.codigo_empresa = 1 AND e.numero = (SELECT max(numero) FROM pcp063.envio)");
     for (const auto& [map, rows, fault] :
          {std::tuple{QStringLiteral("abate "), QStringLiteral("[[\"1\"]]"), "names no map of the module (\"abate \")"},
           std::tuple{QStringLiteral("estoque"), QStringLiteral("[[1]]"), "holds rows that are not the ones its digest"}}) {
@@ -201,7 +225,7 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
         EXPECT_TRUE(compare.err.contains(QString::fromUtf8(fault))) << compare.err.toStdString();
         run(owner.get(), restore);
     }
-    run(owner.get(), QStringLiteral("DROP TABLE public.envio_guardado"));
+    run(owner.get(), QStringLiteral("DROP TABLE public.envio_guardado, public.cadeia_guardada"));
 }
 
 // The due date the database keeps with a record is the one the plant's

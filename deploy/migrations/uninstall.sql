@@ -38,6 +38,9 @@ DROP FUNCTION IF EXISTS pcp063.registra_envio(numeric, date, date, text, text, j
                         pcp063.sela_envios(numeric), pcp063.envios(numeric, bigint, integer),
                         pcp063.envio_completo(numeric, bigint),
                         pcp063.falha_do_envio(text, text, text, jsonb, jsonb, jsonb, text),
-                        pcp063.campos_do_envio(pcp063.envio), pcp063.elo_do_envio(text[]),
+                        pcp063.campos_do_envio(pcp063.envio),
+                        pcp063.campos_do_envio(bigint, numeric, date, date, text, text, jsonb, jsonb, integer, text, text, date, text, text, text, text, timestamptz, text),
+                        pcp063.elo_do_envio(text[]),
                         pcp063.resumo_canonico(jsonb), pcp063.linhas_de_texto(jsonb), pcp063.prazo_envio(numeric, date),
-                        pcp063.proximo_envio(numeric);
+                        pcp063.proximo_envio(numeric), pcp063.cabeca_travada(numeric),
+                        pcp063.cabeca_envios(numeric), pcp063.envio_atrasado(timestamptz, timestamptz, date);

@@ -495,29 +495,35 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
             pdfs[step] = pdf;
     }
     // The PDF kept with a record is written again once its number is held,
-    // as an archival PDF that names the record.
+    // as an archival PDF that names the record, where no other login can
+    // change it before its digest is taken; it takes its name once the
+    // records committed, so no PDF names a record that was never made.
+    StagedFiles kept;
     KeptPdfWriter keepPdf;
     if (!pdfs.empty())
-        keepPdf = [&pdfs](MapStep& step, const SentRecord& record) {
+        keepPdf = [&pdfs, &kept](MapStep& step, const SentRecord& record) {
             const auto pdf = pdfs.find(&step);
             if (pdf == pdfs.end())
                 return QString();
-            printToPdf(step.report(), pdf->second, keptPdfProperties(record));
-            const QString digest = fileDigest(pdf->second);
+            const QString staged = kept.stage(pdf->second);
+            printToPdf(step.report(), staged, keptPdfProperties(record));
+            const QString digest = fileDigest(staged);
             if (digest.isEmpty())
-                throw Error(QStringLiteral("cannot read back %1 to keep its digest with the record").arg(pdf->second));
+                throw Error(QStringLiteral("cannot read back %1 to keep its digest with the record").arg(staged));
             return digest;
         };
+    const std::vector<SentRecord> records = recordSentMaps(steps, filters, facts, keepPdf);
+    kept.commit();
     bool late = false;
     QDate due;
-    for (const SentRecord& record : recordSentMaps(steps, filters, facts, keepPdf)) {
+    for (const SentRecord& record : records) {
         say(QStringLiteral("%1: recorded as sent (record number %2, %3 rows, SHA-256 %4)%5")
                 .arg(record.map)
                 .arg(record.number)
                 .arg(record.rowCount)
                 .arg(record.rowsDigest,
                      record.sealedAt.isValid() ? QString() : QStringLiteral("; not sealed yet: the host's transaction holds it")));
-        late = late || record.late();
+        late = late || record.late;
         due = record.dueDate;
     }
     if (late)
@@ -551,7 +557,7 @@ QString sentLine(const SentRecord& record)
                             record.login)
                        .arg(record.rowCount)
                        .arg(record.rowsDigest);
-    if (record.late())
+    if (record.late)
         line += QStringLiteral("  after the due date %1").arg(record.dueDate.toString(Qt::ISODate));
     if (!record.note.isEmpty())
         line += QStringLiteral("  note: ") + record.note;
