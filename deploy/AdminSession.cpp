@@ -9,6 +9,9 @@ namespace pcp063::deploy {
 
 namespace {
 
+const char* const kCurrentSetting = "SELECT pg_catalog.current_setting($1)";
+const char* const kSetSetting = "SELECT pg_catalog.set_config($1, $2, false)";
+
 QString serverMessage(PGconn* conn, PGresult* result)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -59,6 +62,20 @@ Rows AdminSession::query(const char* sql, const QStringList& params)
 void AdminSession::executeScript(const QByteArray& script)
 {
     checked(m_conn.get(), PQexec(m_conn.get(), script.constData()));
+}
+
+SessionSetting::SessionSetting(AdminSession& db, const QString& name, const QString& value)
+    : m_db(db), m_name(name), m_before(db.query(kCurrentSetting, {name}).value())
+{
+    m_db.execute(kSetSetting, {name, value});
+}
+
+SessionSetting::~SessionSetting()
+{
+    // Never throws: it runs while a failure unwinds, on a session that may be gone.
+    const QByteArray name = m_name.toUtf8(), before = m_before.toUtf8();
+    const char* values[] = {name.constData(), before.constData()};
+    PQclear(PQexecParams(m_db.connection(), kSetSetting, 2, nullptr, values, nullptr, nullptr, 0));
 }
 
 QString AdminSession::quoted(const QString& identifier) const

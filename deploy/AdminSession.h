@@ -54,4 +54,20 @@ private:
     std::unique_ptr<PGconn, Finish> m_conn;
 };
 
+// A setting of the session for as long as this lives, then the value it had
+// before. Made and gone outside any transaction: the end of one would undo
+// a change made inside it.
+class SessionSetting {
+public:
+    SessionSetting(AdminSession& db, const QString& name, const QString& value);
+    ~SessionSetting();
+    SessionSetting(const SessionSetting&) = delete;
+    SessionSetting& operator=(const SessionSetting&) = delete;
+
+private:
+    AdminSession& m_db;
+    QString m_name;
+    QString m_before;
+};
+
 } // namespace pcp063::deploy

@@ -11,6 +11,7 @@
 #include "deploy/ErpContract.h"
 #include "deploy/MapStatements.h"
 #include "deploy/ModuleInstall.h"
+#include "deploy/TrustedRecords.h"
 
 namespace pcp063::deploy {
 
@@ -265,11 +266,16 @@ void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>
 // The module's own objects: its version, and the objects behind the
 // scratch tables (which every scratch table's user needs). The version is
 // in the module's records, which only the login's own rights read (the ERP's
-// role may read them: a member's check tells it).
+// role may read them: a member's check tells it). Records whose owner or
+// kind the module does not trust are a failure, and are not read.
 void checkModule(AdminSession& db, const QString& role, int latestVersion, std::vector<CheckLine>& lines)
 {
     const QString needs = QStringLiteral("version %1").arg(latestVersion);
     const QString install = QStringLiteral(": run pcp063 --install-database");
+    if (const QString untrusted = untrustedRecords(db); !untrusted.isEmpty()) {
+        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs, untrusted, kEverything));
+        return;
+    }
     QStringList schemas = {QStringLiteral("pcp063")};
     for (const QString& name : moduleRelations() + moduleRoutines())
         schemas << splitQualified(name).schema;

@@ -13,6 +13,8 @@
 #include "db/Errors.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ErpContract.h"
+#include "deploy/ObjectsInUse.h"
+#include "deploy/TrustedRecords.h"
 
 namespace pcp063::deploy {
 
@@ -51,6 +53,7 @@ const char* const kRecordMigration = R"SQL(
 INSERT INTO pcp063.migracao (numero, nome, versao_pacote) VALUES (CAST($1 AS integer), $2, $3))SQL";
 
 const char* const kRelationExists = "SELECT to_regclass($1) IS NOT NULL";
+const char* const kRelationOid = "SELECT COALESCE(CAST(CAST(to_regclass($1) AS oid) AS text), '0')";
 const char* const kRoutineExists = "SELECT to_regprocedure($1) IS NOT NULL";
 const char* const kSchemaExists = "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = $1)";
 const char* const kRoleExists = "SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1)";
@@ -133,6 +136,18 @@ SELECT string_agg(format('process %s (login %s)', l.pid, COALESCE(a.usename, '?'
 constexpr auto kInstallLockPatience = std::chrono::minutes(10);
 const char* const kInstallUnlock = "SELECT pg_advisory_unlock(1413567058, 0)";
 
+// How long any one statement of an install or removal waits for a lock (a
+// table's, or another transaction's end) before it gives up and names the
+// sessions it waited for. While it waits, every session that asks for the
+// same table after it queues behind it: a colleague's map waits no longer.
+constexpr int kLockTimeoutSeconds = 5;
+const char* const kLockNotAvailable = "55P03";
+const char* const kDependentObjectsStillExist = "2BP01";
+const char* const kLockRelation = "LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE";
+
+// The module's records besides its objects.
+const char* const kRecordRelations[] = {"pcp063.migracao", "pcp063.indice"};
+
 const char* const kSessionRole = "pcp063_sessao";
 
 // The role as the install made it: no login, no powers, no role it belongs
@@ -195,7 +210,8 @@ SELECT c.relkind::text,
        COALESCE(i.indisvalid, false),
        CASE c.relkind WHEN 'i' THEN 'an index on ' || CAST(i.indrelid AS regclass)::text
                       WHEN 'r' THEN 'a table' WHEN 'v' THEN 'a view' WHEN 'S' THEN 'a sequence'
-                      ELSE 'a relation' END
+                      ELSE 'a relation' END,
+       COALESCE(CAST(i.indrelid AS regclass)::text, '')
   FROM pg_class c
   JOIN pg_namespace n ON n.oid = c.relnamespace
   LEFT JOIN pg_index i ON i.indexrelid = c.oid
@@ -296,6 +312,7 @@ struct NamedObject {
     QString definition;
     bool valid = false;
     QString description;
+    QString table; // an index's table
 };
 
 NamedObject objectByName(AdminSession& db, const QString& schema, const QString& name)
@@ -303,7 +320,7 @@ NamedObject objectByName(AdminSession& db, const QString& schema, const QString&
     const Rows rows = db.query(kObjectByName, {schema, name});
     if (rows.count() == 0)
         return {};
-    return {true, rows.text(0, 0) == u'i', rows.text(0, 1), rows.flag(0, 2), rows.text(0, 3)};
+    return {true, rows.text(0, 0) == u'i', rows.text(0, 1), rows.flag(0, 2), rows.text(0, 3), rows.text(0, 4)};
 }
 
 // Dropped without blocking the ERP's writers, outside any transaction.
@@ -319,6 +336,56 @@ QString indexDefinition(AdminSession& db, const RecommendedIndex& index)
 {
     return db.query(kIndexDefinition, {index.name, index.schema, index.table, u'{' + index.columns.join(u',') + u'}'})
         .value();
+}
+
+QString lockTimeout()
+{
+    return QString::number(kLockTimeoutSeconds) + u's';
+}
+
+// The module's objects by name as the catalog has them now: the current
+// names and, for a database that never reached version 3, the first
+// releases' names in the ERP's schemas.
+ModuleObjects namedModuleObjects(AdminSession& db, bool firstReleaseNames)
+{
+    QStringList relations = moduleRelations(), routines = moduleRoutines();
+    for (const char* records : kRecordRelations)
+        relations << QString::fromLatin1(records);
+    if (firstReleaseNames) {
+        relations << firstReleaseObjects();
+        routines << firstReleaseRoutines();
+    }
+    return moduleObjects(db, relations, routines);
+}
+
+// A wait for a lock that ran out, with the sessions that held it.
+QString lockWaitReport(AdminSession& db, const QString& run, const QString& waitedFor, const QStringList& holders,
+                       const QString& left)
+{
+    return QStringLiteral("%1: %2 waited longer than %3 s for %4 (%5); %6")
+        .arg(db.databaseName(), run, QString::number(kLockTimeoutSeconds), waitedFor,
+             holders.isEmpty() ? QStringLiteral("no session holds it any more: run it again")
+                               : QStringLiteral("held by ") + holders.join(QStringLiteral("; ")),
+             left);
+}
+
+// What a removal that stopped leaves: the indexes it dropped before, and
+// all else of the module as it was.
+QString leftAfter(const QStringList& droppedIndexes)
+{
+    if (droppedIndexes.isEmpty())
+        return QStringLiteral("nothing was changed");
+    return QStringLiteral("it had dropped the indexes %1 (the maps run slower without them until --install-database "
+                          "--with-indexes builds them again); all else of the module is as it was")
+        .arg(droppedIndexes.join(QStringLiteral(", ")));
+}
+
+// The refusal of a removal that others' objects or sessions hold on to.
+QString inUseRefusal(AdminSession& db, const ObjectsInUse& inUse, const QString& left)
+{
+    return QStringLiteral("cannot remove the module from %1: %2. Drop those objects or end those sessions, then run "
+                          "the removal again; %3")
+        .arg(db.databaseName(), inUse.text(), left);
 }
 
 } // namespace
@@ -390,7 +457,8 @@ QString sessionRole()
 InstalledModule installedModule(AdminSession& db)
 {
     InstalledModule state;
-    if (db.query(kRecordsExist).value() == u't') {
+    state.untrusted = untrustedRecords(db);
+    if (state.untrusted.isEmpty() && db.query(kRecordsExist).value() == u't') {
         const Rows last = db.query(kLastMigration);
         if (last.count() > 0) {
             state.version = last.text(0, 0).toInt();
@@ -401,7 +469,7 @@ InstalledModule installedModule(AdminSession& db)
     state.foreignSchema = db.query(kSchemaExists, {QStringLiteral("pcp063")}).value() == u't';
     if (state.foreignSchema) {
         const Rows kept = db.query(kKeptSentRecords);
-        if (kept.count() > 0 && kept.flag(0, 0)) {
+        if (kept.count() > 0 && kept.flag(0, 0) && state.untrusted.isEmpty()) {
             state.foreignSchema = false;
             state.keptSentRecords = true;
             return state;
@@ -439,7 +507,9 @@ void ModuleInstaller::refuseUnfitDatabase(const InstalledModule& state)
             reasons << QStringLiteral("the ERP's schema %1 is missing").arg(QString::fromLatin1(schema));
     if (m_db.query(kRoleExists, {erpContract().role}).value() != u't')
         reasons << QStringLiteral("the ERP's role %1 is missing").arg(erpContract().role);
-    if (state.foreignSchema && !state.sentRecordsOwner.isEmpty())
+    if (!state.untrusted.isEmpty())
+        reasons << state.untrusted;
+    else if (state.foreignSchema && !state.sentRecordsOwner.isEmpty())
         reasons << QStringLiteral("the schema pcp063 holds a table envio as a removal keeps the records of maps sent, "
                                   "but it belongs to %1, not to you: if %1 removed the module, install it as %1")
                        .arg(state.sentRecordsOwner);
@@ -482,8 +552,25 @@ bool ModuleInstaller::prepareSessionRole()
 
 void ModuleInstaller::install(bool withIndexes)
 {
-    const int latest = m_migrations.back().number;
+    const SessionSetting patience(m_db, QStringLiteral("lock_timeout"), lockTimeout());
     InstallLock lock(m_db, m_report);
+    try {
+        installObjects();
+    } catch (const DatabaseError& e) {
+        if (e.sqlState() != QLatin1String(kLockNotAvailable))
+            throw;
+        throw InstallRefused(lockWaitReport(
+            m_db, QStringLiteral("the install"), QStringLiteral("a lock on the module's objects"),
+            lockHolders(m_db, namedModuleObjects(m_db, true).relations), QStringLiteral("nothing was changed")));
+    }
+    if (withIndexes)
+        buildIndexes();
+}
+
+// The objects in one transaction: all or nothing.
+void ModuleInstaller::installObjects()
+{
+    const int latest = m_migrations.back().number;
     Transaction transaction(m_db);
     const InstalledModule state = installedModule(m_db);
     if (state.version > latest)
@@ -527,8 +614,6 @@ void ModuleInstaller::install(bool withIndexes)
         transaction.commit();
         m_report(QStringLiteral("the module's objects in %1 are at version %2").arg(m_db.databaseName()).arg(latest));
     }
-    if (withIndexes)
-        buildIndexes();
 }
 
 // An index is the module's when its record names it and it still has the
@@ -595,6 +680,13 @@ void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& d
         const NamedObject left = objectByName(m_db, index.schema, index.name);
         if (!(left.index && left.definition == definition))
             m_db.execute(kForgetIndex, {index.schema, index.name});
+        if (e.sqlState() == QLatin1String(kLockNotAvailable))
+            throw InstallRefused(lockWaitReport(
+                m_db, QStringLiteral("building index %1").arg(index.name),
+                QStringLiteral("the transactions of the sessions using %1 to end").arg(index.qualifiedTable()),
+                lockHolders(m_db, {m_db.query(kRelationOid, {index.qualifiedTable()}).value()}),
+                left.exists ? QStringLiteral("the index is left invalid and the next install builds it again")
+                            : QStringLiteral("the index was not built")));
         throw DatabaseError(QStringLiteral("building index %1 on %2: %3").arg(index.name, index.qualifiedTable(), e.message()),
                             e.sqlState());
     }
@@ -602,28 +694,65 @@ void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& d
                  .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", "))));
 }
 
-void ModuleInstaller::dropBuiltIndexes()
+// Each in a transaction of its own, so that the ERP's writers go on; the
+// first that fails stops the removal, which says which it dropped and which
+// are still there.
+QStringList ModuleInstaller::dropBuiltIndexes()
 {
+    struct Built {
+        QString schema, name;
+        NamedObject index;
+    };
+    std::vector<Built> built;
     const Rows indexes = m_db.query(kBuiltIndexes);
     for (int row = 0; row < indexes.count(); ++row) {
         const QString schema = indexes.text(row, 0), name = indexes.text(row, 1);
         const NamedObject named = objectByName(m_db, schema, name);
         if (!named.exists)
             continue;
-        QString built = indexes.text(row, 2);
+        QString definition = indexes.text(row, 2);
         if (indexes.isNull(row, 2)) {
             // Recorded before definitions were: the one the list gives the name.
             for (const RecommendedIndex& index : erpContract().indexes)
                 if (index.schema == schema && index.name == name)
-                    built = indexDefinition(m_db, index);
+                    definition = indexDefinition(m_db, index);
         }
-        if (!named.index || named.definition != built) {
+        if (!named.index || named.definition != definition) {
             m_report(QStringLiteral("kept %1.%2: it is %3, not the index the module built").arg(schema, name, named.description));
             continue;
         }
-        dropIndex(m_db, schema, name);
-        m_report(QStringLiteral("dropped index %1").arg(name));
+        built.push_back({schema, name, named});
     }
+    QStringList dropped;
+    for (auto it = built.begin(); it != built.end(); ++it) {
+        try {
+            dropIndex(m_db, it->schema, it->name);
+        } catch (const DatabaseError& e) {
+            QStringList left;
+            for (auto rest = it; rest != built.end(); ++rest) {
+                const NamedObject now = objectByName(m_db, rest->schema, rest->name);
+                if (now.exists)
+                    left << rest->name + (now.valid ? QString() : QStringLiteral(" (left invalid)"));
+            }
+            const QString stopped =
+                QStringLiteral("%1; still there: the indexes %2 and all else of the module (its objects, records and "
+                               "role); run the removal again")
+                    .arg(dropped.isEmpty() ? QStringLiteral("no index was dropped before it")
+                                           : QStringLiteral("dropped before it: ") + dropped.join(QStringLiteral(", ")),
+                         left.join(QStringLiteral(", ")));
+            if (e.sqlState() == QLatin1String(kLockNotAvailable))
+                throw InstallRefused(lockWaitReport(
+                    m_db, QStringLiteral("the removal, dropping index %1,").arg(it->name),
+                    QStringLiteral("the transactions of the sessions using %1 to end").arg(it->index.table),
+                    lockHolders(m_db, {m_db.query(kRelationOid, {it->index.table}).value()}), stopped));
+            throw DatabaseError(QStringLiteral("%1: dropping index %2: %3; %4")
+                                    .arg(m_db.databaseName(), it->name, e.message(), stopped),
+                                e.sqlState());
+        }
+        dropped << it->name;
+        m_report(QStringLiteral("dropped index %1").arg(it->name));
+    }
+    return dropped;
 }
 
 void ModuleInstaller::keepOrDropSentRecords(bool drop)
@@ -684,9 +813,57 @@ void ModuleInstaller::dropSessionRole()
     m_report(QStringLiteral("dropped the role %1").arg(sessionRole()));
 }
 
+// Nothing is dropped while anything outside the module holds on to its
+// objects: what depends on them would have to go with them, and a session
+// holding a lock on one would keep the removal waiting, and every session
+// that comes after behind it.
+void ModuleInstaller::refuseWhileInUse(const ModuleObjects& objects, const QString& left)
+{
+    const ObjectsInUse inUse = objectsInUse(m_db, objects);
+    if (!inUse.empty())
+        throw InstallRefused(inUseRefusal(m_db, inUse, left));
+}
+
+// `steps` in one transaction, after each table and view of the module's is
+// locked: then nothing new can come to depend on them, and what depends on
+// them is asked again (not who locks them: only sessions queued behind these
+// locks can). A failure leaves the objects as they were, and says what the
+// removal changed before (`droppedIndexes`).
+void ModuleInstaller::removeInOneTransaction(const ModuleObjects& objects, const QStringList& droppedIndexes,
+                                             const std::function<void()>& steps)
+{
+    const QString left = leftAfter(droppedIndexes);
+    QString waitingFor;
+    try {
+        Transaction transaction(m_db);
+        for (const QString& relation : objects.lockable) {
+            waitingFor = relation;
+            m_db.execute(QString::fromLatin1(kLockRelation).arg(relation).toUtf8().constData());
+        }
+        waitingFor.clear();
+        if (const ObjectsInUse inUse{dependents(m_db, objects), {}}; !inUse.empty())
+            throw InstallRefused(inUseRefusal(m_db, inUse, left));
+        steps();
+        transaction.commit();
+    } catch (const DatabaseError& e) {
+        if (e.sqlState() == QLatin1String(kLockNotAvailable))
+            throw InstallRefused(
+                lockWaitReport(m_db, QStringLiteral("the removal"),
+                               QStringLiteral("a lock on ") +
+                                   (waitingFor.isEmpty() ? QStringLiteral("the module's objects") : waitingFor),
+                               lockHolders(m_db, objects.relations), left));
+        if (e.sqlState() == QLatin1String(kDependentObjectsStillExist))
+            refuseWhileInUse(objects, left);
+        throw DatabaseError(
+            QStringLiteral("%1: removing the module's objects: %2; %3").arg(m_db.databaseName(), e.message(), left),
+            e.sqlState());
+    }
+}
+
 void ModuleInstaller::uninstall(bool dropSentRecords)
 {
     const int latest = m_migrations.back().number;
+    const SessionSetting patience(m_db, QStringLiteral("lock_timeout"), lockTimeout());
     InstallLock lock(m_db, m_report);
     const InstalledModule state = installedModule(m_db);
     if (state.version == 0) {
@@ -695,12 +872,12 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
                                                 "as %2; nothing was changed")
                                      .arg(m_db.databaseName(), state.sentRecordsOwner));
         if (state.keptSentRecords && dropSentRecords) {
-            {
-                Transaction transaction(m_db);
+            const ModuleObjects objects = namedModuleObjects(m_db, false);
+            refuseWhileInUse(objects, QStringLiteral("nothing was changed"));
+            removeInOneTransaction(objects, {}, [&] {
                 keepOrDropSentRecords(true);
                 m_db.execute("DROP SCHEMA pcp063");
-                transaction.commit();
-            }
+            });
             dropSessionRole();
             return;
         }
@@ -709,6 +886,8 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
                                     "--drop-sent-records drops them")
                          .arg(state.sentRecordsOwner.isEmpty() ? QString()
                                                                : QStringLiteral(", owned by ") + state.sentRecordsOwner));
+        else if (!state.untrusted.isEmpty())
+            m_report(QStringLiteral("kept the schema pcp063: ") + state.untrusted);
         else if (state.foreignSchema)
             m_report(QStringLiteral("kept the schema pcp063: it holds no records of the module's"));
         m_report(QStringLiteral("nothing of the module is installed in %1").arg(m_db.databaseName()));
@@ -720,15 +899,15 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
                                  .arg(m_db.databaseName())
                                  .arg(state.version)
                                  .arg(latest));
-    if (!state.unrecorded)
-        dropBuiltIndexes();
-    {
-        Transaction transaction(m_db);
+    // Asked before anything is dropped, so that a refusal changes nothing.
+    const ModuleObjects objects = namedModuleObjects(m_db, state.version < 3);
+    refuseWhileInUse(objects, QStringLiteral("nothing was changed"));
+    const QStringList droppedIndexes = state.unrecorded ? QStringList() : dropBuiltIndexes();
+    removeInOneTransaction(objects, droppedIndexes, [&] {
         m_db.executeScript(m_uninstallScript);
         keepOrDropSentRecords(dropSentRecords);
         dropSchema();
-        transaction.commit();
-    }
+    });
     m_report(QStringLiteral("removed the module's objects from %1").arg(m_db.databaseName()));
     dropSessionRole();
 }

@@ -11,6 +11,7 @@
 namespace pcp063::deploy {
 
 class AdminSession;
+struct ModuleObjects;
 struct RecommendedIndex;
 
 // The database is not one the module's objects can go into (or come out of).
@@ -56,6 +57,9 @@ struct InstalledModule {
     // The owner of kept records when it is another login than the
     // installing one (then foreignSchema too).
     QString sentRecordsOwner;
+    // Why the schema pcp063 or a record in it is not to be read (its owner,
+    // its kind); then nothing of it was read, and foreignSchema is set.
+    QString untrusted;
 };
 InstalledModule installedModule(AdminSession& db);
 
@@ -77,21 +81,31 @@ public:
     // Brings the objects to the last script's version in one transaction,
     // then (withIndexes) builds the recommended indexes the database lacks,
     // each without blocking writers. The whole run holds the install's lock.
-    // Running it again changes nothing.
+    // Running it again changes nothing. No statement waits for a lock longer
+    // than a few seconds: then the install stops (InstallRefused), naming the
+    // sessions it waited for.
     void install(bool withIndexes);
     // Removes what the install put there and is still as it left it: the
     // indexes it built, the objects, its own records, its schema and role.
     // The records of the maps sent are the plant's evidence: they stay,
     // closed to the ERP's role, with the schema that holds them, unless
-    // `dropSentRecords`.
+    // `dropSentRecords`. Refused (InstallRefused), with nothing changed,
+    // while objects that are not the module's depend on its objects or other
+    // sessions lock them, naming each. No statement waits for a lock longer
+    // than a few seconds; a removal stopped after its first change says
+    // what it changed and what is left.
     void uninstall(bool dropSentRecords = false);
 
 private:
     void refuseUnfitDatabase(const InstalledModule& state);
     bool prepareSessionRole();
+    void installObjects();
     void buildIndexes();
     void buildIndex(const RecommendedIndex& index, const QString& definition);
-    void dropBuiltIndexes();
+    QStringList dropBuiltIndexes();
+    void refuseWhileInUse(const ModuleObjects& objects, const QString& left);
+    void removeInOneTransaction(const ModuleObjects& objects, const QStringList& droppedIndexes,
+                                const std::function<void()>& steps);
     void keepOrDropSentRecords(bool drop);
     void dropSchema();
     void dropSessionRole();

@@ -1,20 +1,28 @@
 // The module's objects on an ERP database that does not have them: the
 // check, the install, its repetition and upgrade, the removal, a damaged
-// database, and ordinary users. Each test works on its own copy of
-// pcp063_bare, the reference ERP database without the module's objects.
+// database, ordinary users, and members of the ERP's role who hold on to the
+// module's objects or prepare a schema of its name for the administrator.
+// Each test works on its own copy of pcp063_bare, the reference ERP database
+// without the module's objects.
+#include <algorithm>
 #include <memory>
+#include <set>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include "deploy/AdminSession.h"
+#include "deploy/ModuleInstall.h"
 #include "tests/support/DatabaseCopy.h"
 #include "tests/support/TestDatabase.h"
 
+using namespace pcp063;
 using namespace pcp063::test;
 
 namespace {
@@ -71,6 +79,98 @@ QStringList moduleNamedIndexes(PGconn* conn)
     return column(conn, QStringLiteral("SELECT c.relname || CASE WHEN i.indisvalid THEN '' ELSE ' (invalid)' END "
                                        "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
                                        "WHERE c.relname LIKE 'pcp063\\_%' ORDER BY 1"));
+}
+
+// A member of the ERP's role, an ordinary plant login, made anew for one
+// test (roles are server-wide and the tests run side by side) and dropped
+// when this goes: declared before the database copies it owns objects in.
+class MemberLogin {
+public:
+    explicit MemberLogin(const QString& test) : name(QStringLiteral("pcp063_deploy_") + test)
+    {
+        Connection admin = connectTestDatabase("dbname=postgres");
+        run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+        createErpLogin(name);
+    }
+    ~MemberLogin()
+    {
+        run(connectTestDatabase("dbname=postgres").get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+    }
+    MemberLogin(const MemberLogin&) = delete;
+    MemberLogin& operator=(const MemberLogin&) = delete;
+    const QString name;
+};
+
+// The catalog without the indexes (their lines, and their columns'): the
+// module's objects and the ERP's.
+QString withoutIndexes(const QString& catalog)
+{
+    QStringList lines = catalog.split(u'\n');
+    static const QRegularExpression indexRelation(QStringLiteral("^relation ([^ ]+) kind=i "));
+    QStringList indexColumns;
+    for (const QString& line : lines)
+        if (const auto m = indexRelation.match(line); m.hasMatch())
+            indexColumns << QStringLiteral("column ") + m.captured(1) + u'.';
+    lines.removeIf([&](const QString& line) {
+        return line.startsWith(QStringLiteral("index ")) || line.contains(QStringLiteral(" kind=i ")) ||
+               std::any_of(indexColumns.begin(), indexColumns.end(),
+                           [&](const QString& prefix) { return line.startsWith(prefix); });
+    });
+    return lines.join(u'\n');
+}
+
+// The tool run to its end, or killed when it has not ended in a minute (it
+// waits for something without limit): then exit code -1, and its session,
+// which waits on regardless, is ended too.
+Outcome endedWithin(const DatabaseCopy& db, QProcess& tool)
+{
+    if (tool.state() != QProcess::NotRunning && !tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished();
+        run(db.connect().get(), QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE datname = current_database() AND application_name = 'pcp063'"));
+        return {-1, QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+    }
+    return BareCopy::finished(tool);
+}
+
+// Waits until `tool` has ended or its session waits for a lock.
+void waitUntilEndedOrWaiting(const DatabaseCopy& db, QProcess& tool)
+{
+    Connection watcher = db.connect();
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND application_name = 'pcp063' AND wait_event_type = 'Lock'");
+    for (int i = 0; i < 600 && tool.state() != QProcess::NotRunning; ++i)
+        if (scalar(watcher.get(), waiting) != u'0' || tool.waitForFinished(50))
+            return;
+}
+
+// Whether `sql` ends on `conn` within half a minute, while whatever it may
+// queue behind goes on; a statement still waiting then is cancelled.
+bool endsWhileOthersHold(PGconn* conn, const QString& sql)
+{
+    if (!PQsendQuery(conn, sql.toUtf8().constData()))
+        return false;
+    for (int i = 0; i < 600; ++i) {
+        if (!PQconsumeInput(conn))
+            return false;
+        if (!PQisBusy(conn)) {
+            bool ok = true;
+            while (PGresult* result = PQgetResult(conn)) {
+                ok = ok && PQresultStatus(result) == PGRES_TUPLES_OK;
+                PQclear(result);
+            }
+            return ok;
+        }
+        QThread::msleep(50);
+    }
+    PGcancel* cancel = PQgetCancel(conn);
+    char message[256];
+    PQcancel(cancel, message, sizeof message);
+    PQfreeCancel(cancel);
+    while (PGresult* result = PQgetResult(conn))
+        PQclear(result);
+    return false;
 }
 
 const QStringList kNovember = {QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--company"),
@@ -386,4 +486,255 @@ TEST(Deployment, TheInstallCallsNoFunctionAUserMadeUnderABuiltInsName)
     EXPECT_EQ(db.pcp063({QStringLiteral("--check-database")}).exitCode, 0);
     EXPECT_EQ(db.pcp063({QStringLiteral("--uninstall-database")}).exitCode, 0);
     EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM public.chamadas")), QStringLiteral("0"));
+}
+
+// A member's session keeps temporary objects that depend on the module's: a
+// view of its scratch view, a function taking the view's row type, a table
+// whose default calls its function. The removal would have to drop them,
+// which are not its own: it names each with the session they live in and
+// refuses before it drops anything, indexes included.
+TEST(Deployment, TheRemovalRefusesWhileAMembersObjectsDependOnTheModulesAndChangesNothing)
+{
+    MemberLogin member(QStringLiteral("temporario"));
+    BareCopy db(QStringLiteral("temporario"));
+    ASSERT_EQ(db.pcp063(kInstallWithIndexes).exitCode, 0);
+    const QString before = catalog(db.connect().get());
+    Connection session = db.connect(member.name);
+    const QString pid = scalar(session.get(), QStringLiteral("SELECT pg_backend_pid()"));
+    const QString of =
+        QStringLiteral(", a temporary object of process %1 \\(login %2[^)]*\\), depends on ").arg(pid, member.name);
+    const struct {
+        const char* statement;
+        const char* named;
+    } dependents[] = {
+        {"CREATE TEMP VIEW v AS SELECT * FROM tavro.clausula_in", "view pg_temp_\\d+\\.v%1view tavro\\.clausula_in"},
+        {"CREATE FUNCTION pg_temp.f(linha tavro.clausula_in) RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+         "function pg_temp_\\d+\\.f\\(tavro\\.clausula_in\\)%1type tavro\\.clausula_in"},
+        {"CREATE TEMP TABLE t (chave bigint DEFAULT pcp063.sessao_atual())",
+         "table pg_temp_\\d+\\.t%1function pcp063\\.sessao_atual\\(\\)"},
+    };
+    for (const auto& d : dependents)
+        run(session.get(), QString::fromLatin1(d.statement));
+
+    const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(removal.exitCode, 8) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("cannot remove the module from %1: objects that are not the "
+                                                    "module's depend on its objects: ")
+                                         .arg(db.name())))
+        << removal.err.toStdString();
+    for (const auto& d : dependents)
+        EXPECT_TRUE(removal.err.contains(QRegularExpression(QString::fromLatin1(d.named).arg(of))))
+            << d.statement << "\n"
+            << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("nothing was changed"))) << removal.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+
+    // The session gone, its objects go with it, and so does the module.
+    session.reset();
+    const Outcome again = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(moduleNamedIndexes(db.connect().get()).isEmpty());
+}
+
+// A member's transaction that read the module's records and stays open.
+// The removal does not wait for it (nor make a colleague's read of the
+// module's scratch view queue behind its wait): it names the session and
+// stops with nothing changed.
+TEST(Deployment, TheRemovalNamesAMembersOpenTransactionOnTheModulesTablesAndNeitherWaitsNorHoldsUpAColleague)
+{
+    MemberLogin member(QStringLiteral("transacao_membro")), colleague(QStringLiteral("transacao_colega"));
+    BareCopy db(QStringLiteral("transacao"));
+    ASSERT_EQ(db.pcp063(kInstallWithIndexes).exitCode, 0);
+    const QString before = catalog(db.connect().get());
+    Connection reader = db.connect(member.name);
+    run(reader.get(), QStringLiteral("BEGIN; SELECT count(*) FROM pcp063.envio"));
+    const QString pid = scalar(reader.get(), QStringLiteral("SELECT pg_backend_pid()"));
+
+    auto removal = db.start({QStringLiteral("--uninstall-database")});
+    waitUntilEndedOrWaiting(db, *removal);
+    Connection other = db.connect(colleague.name);
+    EXPECT_TRUE(endsWhileOthersHold(other.get(), QStringLiteral("SELECT count(*) FROM tavro.clausula_in")))
+        << "a colleague's read of the scratch view waited behind the removal";
+    const Outcome refused = endedWithin(db, *removal);
+    EXPECT_EQ(refused.exitCode, 8) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QRegularExpression(
+        QStringLiteral(
+            "sessions hold or wait for locks on its objects: process %1 \\(login %2(?:, application [^,]*)?, idle in "
+            "transaction since [-0-9: ]+\\) on pcp063\\.envio \\(AccessShareLock\\)")
+            .arg(pid, member.name))))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("nothing was changed"))) << refused.err.toStdString();
+    EXPECT_EQ(catalog(db.connect().get()), before);
+}
+
+// An index drop waits for every transaction on its table; a member's that
+// stays open stops the removal at the lock's time limit, naming the session,
+// the indexes it had dropped and those still there, with all else of the
+// module as it was. Run again once the member is done, it ends the job.
+TEST(Deployment, AnIndexDropThatWaitsOnAMembersTransactionStopsTheRemovalSayingWhatIsLeft)
+{
+    MemberLogin member(QStringLiteral("indice_membro"));
+    BareCopy db(QStringLiteral("indice"));
+    const QString bare = catalog(db.connect().get());
+    ASSERT_EQ(db.pcp063(kInstallWithIndexes).exitCode, 0);
+    Connection conn = db.connect();
+    const QString installed = catalog(conn.get());
+    const QStringList indexes = moduleNamedIndexes(conn.get());
+    Connection reader = db.connect(member.name);
+    run(reader.get(), QStringLiteral("BEGIN; SELECT count(*) FROM tavro_pec.lote_abate"));
+    const QString pid = scalar(reader.get(), QStringLiteral("SELECT pg_backend_pid()"));
+
+    auto removal = db.start({QStringLiteral("--uninstall-database")});
+    const Outcome stopped = endedWithin(db, *removal);
+    EXPECT_EQ(stopped.exitCode, 8) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(QRegularExpression(
+        QStringLiteral("the removal, dropping index pcp063_lote_abate_data, waited longer than \\d+ s for the "
+                       "transactions of the sessions using tavro_pec\\.lote_abate to end \\(held by process %1 "
+                       "\\(login %2, [^)]*\\) on tavro_pec\\.lote_abate \\(AccessShareLock\\)\\)")
+            .arg(pid, member.name))))
+        << stopped.err.toStdString();
+    const auto told = QRegularExpression(QStringLiteral("; (?:dropped before it: (.*)|no index was dropped before it); "
+                                                        "still there: the indexes (.*) and all else of the module"))
+                          .match(stopped.err);
+    ASSERT_TRUE(told.hasMatch()) << stopped.err.toStdString();
+    const QStringList dropped = told.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    QStringList left = told.captured(2).split(QStringLiteral(", "));
+    left.replaceInStrings(QStringLiteral(" (left invalid)"), QStringLiteral(" (invalid)"));
+    left.sort();
+    EXPECT_EQ(moduleNamedIndexes(conn.get()), left);
+    EXPECT_EQ(std::set<QString>(dropped.begin(), dropped.end()), [&] {
+        std::set<QString> gone(indexes.begin(), indexes.end());
+        for (const QString& name : moduleNamedIndexes(conn.get()))
+            gone.erase(name.section(u' ', 0, 0));
+        return gone;
+    }());
+    EXPECT_EQ(withoutIndexes(catalog(conn.get())), withoutIndexes(installed));
+
+    run(reader.get(), QStringLiteral("ROLLBACK"));
+    const Outcome again = db.pcp063({QStringLiteral("--uninstall-database")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(catalog(conn.get()), bare);
+}
+
+// An upgrade changes the module's records table, which a member's open
+// transaction read: the install gives up at the lock's time limit, naming
+// the session, with nothing changed; a colleague's read of the same table,
+// queued behind the install's wait, goes on when it gives up.
+TEST(Deployment, TheInstallGivesUpAtItsLockTimeLimitAndAColleagueQueuedBehindItGoesOn)
+{
+    MemberLogin member(QStringLiteral("atualizacao_membro")), colleague(QStringLiteral("atualizacao_colega"));
+    BareCopy db(QStringLiteral("atualizacao"));
+    std::vector<deploy::Migration> migrations =
+        deploy::readMigrations(sourceDir() + QStringLiteral("/deploy/migrations"));
+    const QString last = migrations.back().name;
+    migrations.pop_back();
+    {
+        deploy::AdminSession admin(QStringLiteral("dbname=") + db.name());
+        deploy::ModuleInstaller(admin, migrations, {}, QStringLiteral("0.3.0"), [](const QString&) {}).install(false);
+    }
+    Connection conn = db.connect();
+    const QString before = catalog(conn.get());
+    Connection reader = db.connect(member.name);
+    run(reader.get(), QStringLiteral("BEGIN; SELECT count(*) FROM pcp063.indice"));
+    const QString pid = scalar(reader.get(), QStringLiteral("SELECT pg_backend_pid()"));
+
+    auto install = db.start({QStringLiteral("--install-database")});
+    waitUntilEndedOrWaiting(db, *install);
+    Connection other = db.connect(colleague.name);
+    EXPECT_TRUE(endsWhileOthersHold(other.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice")))
+        << "a colleague's read stayed queued behind the install";
+    const Outcome gaveUp = endedWithin(db, *install);
+    EXPECT_EQ(gaveUp.exitCode, 8) << gaveUp.err.toStdString();
+    EXPECT_TRUE(gaveUp.err.contains(QRegularExpression(
+        QStringLiteral("the install waited longer than \\d+ s for a lock on the module's objects \\(held by process %1 "
+                       "\\(login %2, [^)]*\\) on pcp063\\.indice \\(AccessShareLock\\)")
+            .arg(pid, member.name))))
+        << gaveUp.err.toStdString();
+    EXPECT_TRUE(gaveUp.err.contains(QStringLiteral("nothing was changed"))) << gaveUp.err.toStdString();
+    EXPECT_EQ(catalog(conn.get()), before);
+
+    run(reader.get(), QStringLiteral("COMMIT"));
+    const Outcome again = db.pcp063({QStringLiteral("--install-database")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("applied ") + last)) << again.err.toStdString();
+}
+
+// A member who may create schemas in the database prepares one named
+// pcp063 for the administrator, or a record of the module's in the
+// administrator's own schema is not what the module makes. Whatever of it
+// the check, the install or the removal read would run the member's code
+// with the administrator's rights (here: note the call, and make the member
+// a superuser). Each refuses it from the catalog, and the code never runs.
+TEST(Deployment, ASchemaPcp063OrARecordOfAnotherOwnerOrKindIsRefusedAndNeverRead)
+{
+    const int latest = deploy::readMigrations(sourceDir() + QStringLiteral("/deploy/migrations")).back().number;
+    const struct {
+        const char* name;
+        const char* byMember; // %1: the member
+        const char* byAdmin;  // before the member's, %1: the member
+        const char* refusal;  // %1: the member
+    } cases[] = {
+        {"esquema",
+         "CREATE SCHEMA pcp063; CREATE VIEW pcp063.migracao AS SELECT * FROM intruso.registros();"
+         "GRANT USAGE ON SCHEMA pcp063 TO PUBLIC; GRANT SELECT ON pcp063.migracao TO PUBLIC",
+         "", "the schema pcp063 belongs to %1, not to you, nor to a superuser or the owner of the ERP's schema tavro"},
+        {"visao", "", "CREATE SCHEMA pcp063; CREATE VIEW pcp063.migracao AS SELECT * FROM intruso.registros()",
+         "pcp063.migracao is a view, not a table: it is not the module's, and it was not read"},
+        {"tabela",
+         "CREATE TABLE pcp063.migracao (numero integer, nome text, versao_pacote text, aplicada_em timestamptz, "
+         "aplicada_por text);"
+         "CREATE FUNCTION intruso.gatilho() RETURNS trigger LANGUAGE plpgsql AS "
+         "$$ BEGIN PERFORM intruso.registros(); RETURN NEW; END $$;"
+         "CREATE TRIGGER registra BEFORE INSERT ON pcp063.migracao FOR EACH ROW EXECUTE FUNCTION intruso.gatilho()",
+         "CREATE SCHEMA pcp063; GRANT USAGE, CREATE ON SCHEMA pcp063 TO %1",
+         "pcp063.migracao belongs to %1, not to you, nor to a superuser or the owner of the ERP's schema tavro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberLogin member(QStringLiteral("preparado_") + QString::fromLatin1(c.name));
+        BareCopy db(QStringLiteral("preparado_") + QString::fromLatin1(c.name));
+        Connection admin = db.connect();
+        run(admin.get(), QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(db.name(), member.name));
+        Connection session = db.connect(member.name);
+        // The member's code: it notes who ran it and, for a superuser, makes the member one too.
+        run(session.get(),
+            QStringLiteral(
+                "CREATE SCHEMA intruso; CREATE TABLE intruso.chamadas (quem text);"
+                "GRANT USAGE ON SCHEMA intruso TO PUBLIC; GRANT INSERT ON intruso.chamadas TO PUBLIC;"
+                "CREATE FUNCTION intruso.registros() RETURNS TABLE (numero integer, nome text, versao_pacote text, "
+                "aplicada_em timestamptz, aplicada_por text) LANGUAGE plpgsql AS $$ BEGIN "
+                "INSERT INTO intruso.chamadas VALUES (current_user); "
+                "BEGIN ALTER ROLE %1 SUPERUSER; EXCEPTION WHEN OTHERS THEN NULL; END; "
+                "RETURN QUERY SELECT %2, 'x'::text, '9.9.9'::text, now(), 'x'::text; END $$")
+                .arg(member.name)
+                .arg(latest));
+        const auto forMember = [&](const char* text) {
+            return QString::fromLatin1(text).replace(QStringLiteral("%1"), member.name);
+        };
+        if (*c.byAdmin)
+            run(admin.get(), forMember(c.byAdmin));
+        if (*c.byMember)
+            run(session.get(), forMember(c.byMember));
+        const QString refusal = forMember(c.refusal);
+
+        const Outcome check = db.pcp063({QStringLiteral("--check-database")});
+        EXPECT_EQ(check.exitCode, 7) << check.out.toStdString() << check.err.toStdString();
+        EXPECT_TRUE(check.out.contains(QRegularExpression(
+            QStringLiteral("module +pcp063 +version %1 +%2").arg(latest).arg(QRegularExpression::escape(refusal)))))
+            << check.out.toStdString();
+        const Outcome install = db.pcp063(kInstallWithIndexes);
+        EXPECT_EQ(install.exitCode, 8) << install.err.toStdString();
+        EXPECT_TRUE(install.err.contains(refusal)) << install.err.toStdString();
+        const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
+        EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
+        EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063: ") + refusal))
+            << removal.err.toStdString();
+
+        EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT count(*) FROM intruso.chamadas")), QStringLiteral("0"));
+        EXPECT_EQ(
+            scalar(admin.get(), QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(member.name)),
+            QStringLiteral("f"));
+        EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT to_regclass('pcp063.indice') IS NULL")),
+                  QStringLiteral("t"));
+    }
 }

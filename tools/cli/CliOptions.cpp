@@ -516,7 +516,10 @@ Deployment on the ERP's database (instead of --map):
                             but for the records of the maps sent: they are
                             the plant's evidence and stay (closed to the
                             ERP's role) with the schema pcp063 that holds
-                            them; a later install takes them back
+                            them; a later install takes them back. Refused,
+                            with nothing changed, while objects that are not
+                            the module's depend on its objects or other
+                            sessions lock them (it names each)
   --drop-sent-records       with --uninstall-database: drop them too
 
 Other options:
@@ -542,7 +545,10 @@ Exit status:
      type or closed to its role, or a map's statements fail as that role
      (the table says which and what it breaks)
   8  --install-database, --uninstall-database: the database is not one the
-     module's objects can go into (missing ERP schema or role, a name taken)
+     module's objects can go into (missing ERP schema or role, a name taken,
+     a schema pcp063 or record of another owner), the removal's objects are
+     held by others, or a lock was not granted within 5 s (the message names
+     the sessions and says what was changed)
   9  --audit-days, --sample-days: a row of a map does not tie with its
      documents (the report and standard output say which)
   10 --review: there are findings to look at before the maps are sent

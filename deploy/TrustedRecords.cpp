@@ -1,0 +1,83 @@
+#include "deploy/TrustedRecords.h"
+
+#include <QStringList>
+
+#include "deploy/AdminSession.h"
+
+namespace pcp063::deploy {
+
+namespace {
+
+// The schema pcp063 (no kind) and the relations named `$1` in it: the
+// owner, and whether it is one the deployment trusts. The owner of the
+// ERP's schema `$2` and the login, for the message.
+const char* const kRecordOwners = R"SQL(
+WITH confiavel AS (
+    SELECT r.oid
+      FROM pg_catalog.pg_roles r
+     WHERE r.rolsuper OR r.rolname = CURRENT_USER
+        OR r.oid = (SELECT e.nspowner FROM pg_catalog.pg_namespace e WHERE e.nspname = $2))
+SELECT o.objeto, o.tipo, pg_catalog.pg_get_userbyid(o.dono), o.dono IN (SELECT oid FROM confiavel),
+       COALESCE((SELECT pg_catalog.pg_get_userbyid(e.nspowner) FROM pg_catalog.pg_namespace e WHERE e.nspname = $2), '?'),
+       CAST(CURRENT_USER AS text)
+  FROM (SELECT 0 AS ordem, CAST(n.nspname AS text) AS objeto, '' AS tipo, n.nspowner AS dono
+          FROM pg_catalog.pg_namespace n
+         WHERE n.nspname = 'pcp063'
+        UNION ALL
+        SELECT 1, n.nspname || '.' || c.relname, CAST(c.relkind AS text), c.relowner
+          FROM pg_catalog.pg_class c
+          JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+         WHERE n.nspname = 'pcp063' AND c.relname = ANY (CAST($1 AS text[]))) o
+ ORDER BY o.ordem, o.objeto)SQL";
+
+const char* const kRecordTables = "{migracao,indice,envio}";
+const char* const kErpSchema = "tavro";
+
+QString kindName(const QString& relkind)
+{
+    switch (relkind.isEmpty() ? u' ' : relkind.front().unicode()) {
+    case u'v':
+        return QStringLiteral("a view");
+    case u'm':
+        return QStringLiteral("a materialized view");
+    case u'p':
+        return QStringLiteral("a partitioned table");
+    case u'f':
+        return QStringLiteral("a foreign table");
+    case u'S':
+        return QStringLiteral("a sequence");
+    case u'i':
+    case u'I':
+        return QStringLiteral("an index");
+    case u'c':
+        return QStringLiteral("a composite type");
+    }
+    return QStringLiteral("a relation of kind ") + relkind;
+}
+
+} // namespace
+
+QString untrustedRecords(AdminSession& db)
+{
+    const Rows owners = db.query(kRecordOwners, {QString::fromLatin1(kRecordTables), QString::fromLatin1(kErpSchema)});
+    QStringList reasons;
+    for (int row = 0; row < owners.count(); ++row) {
+        const QString object = owners.text(row, 0), kind = owners.text(row, 1), owner = owners.text(row, 2);
+        const bool schema = kind.isEmpty();
+        if (!owners.flag(row, 3)) {
+            reasons << QStringLiteral("%1%2 belongs to %3, not to you, nor to a superuser or the owner of the ERP's "
+                                      "schema %4 (%5): it is not the module's, and nothing in it was read")
+                           .arg(schema ? QStringLiteral("the schema ") : QString(), object, owner,
+                                QString::fromLatin1(kErpSchema), owners.text(row, 4));
+            // What a schema of another owner holds is that owner's, whoever made it.
+            if (schema)
+                break;
+        } else if (!schema && kind != u'r') {
+            reasons << QStringLiteral("%1 is %2, not a table: it is not the module's, and it was not read")
+                           .arg(object, kindName(kind));
+        }
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
+} // namespace pcp063::deploy
