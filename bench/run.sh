@@ -14,6 +14,9 @@ PGDATABASE=pcp063_bench_small "$build/bench/bench_lifecycle" 200
 echo "== scratch tables: writing through the stock work table against a plain table"
 "$here/bench/scratch-write.sh" pcp063_bench_small
 
+echo "== records of maps sent: listing and comparing 200,000 records of one company, and a company beside it"
+"$here/bench/sent-records.sh" "$build" pcp063_bench_small 200000
+
 echo "== report engine: 1,000 pages to PDF, against drawing the same texts straight"
 export PGDATABASE=pcp063_bench_small
 out=$(mktemp -d)

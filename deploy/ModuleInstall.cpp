@@ -348,7 +348,7 @@ QString lockTimeout()
 // releases' names in the ERP's schemas.
 ModuleObjects namedModuleObjects(AdminSession& db, bool firstReleaseNames)
 {
-    QStringList relations = moduleRelations(), routines = moduleRoutines();
+    QStringList relations = moduleRelations(), routines = moduleRoutines() + moduleInnerRoutines();
     for (const char* records : kRecordRelations)
         relations << QString::fromLatin1(records);
     if (firstReleaseNames) {
@@ -446,7 +446,26 @@ QStringList moduleRoutines()
 {
     return {QStringLiteral("pcp063.abre_sessao()"), QStringLiteral("pcp063.sessao_verificada()"),
             QStringLiteral("pcp063.sessao_atual()"), QStringLiteral("pcp063.limpa_sessoes_encerradas()"),
-            QStringLiteral("pcp063.resumo_das_linhas(jsonb)")};
+            QStringLiteral("pcp063.resumo_das_linhas(jsonb)"),
+            // The ERP's role's ways in to the records of maps sent, with
+            // their arguments as the catalog writes them.
+            QStringLiteral("pcp063.registra_envio(numeric, date, date, text, text, jsonb, jsonb, jsonb, text, text, "
+                           "text)"),
+            QStringLiteral("pcp063.sela_envios(numeric)"), QStringLiteral("pcp063.envios(numeric, bigint, integer)"),
+            QStringLiteral("pcp063.envio_completo(numeric, bigint)"), QStringLiteral("pcp063.cabeca_envios(numeric)"),
+            QStringLiteral("pcp063.proximo_envio(numeric)"), QStringLiteral("pcp063.prazo_envio(numeric, date)")};
+}
+
+QStringList moduleInnerRoutines()
+{
+    return {QStringLiteral("pcp063.linhas_de_texto(jsonb)"), QStringLiteral("pcp063.resumo_canonico(jsonb)"),
+            QStringLiteral("pcp063.elo_do_envio(text[])"), QStringLiteral("pcp063.campos_do_envio(pcp063.envio)"),
+            QStringLiteral("pcp063.campos_do_envio(bigint, numeric, date, date, text, text, jsonb, jsonb, integer, "
+                           "text, text, date, text, text, text, text, timestamp with time zone, text)"),
+            QStringLiteral("pcp063.falha_do_envio(text, text, text, jsonb, jsonb, jsonb, text)"),
+            QStringLiteral("pcp063.envio_atrasado(timestamp with time zone, timestamp with time zone, date)"),
+            QStringLiteral("pcp063.cabeca_travada(numeric)"), QStringLiteral("pcp063.dia_planta_carimbo()"),
+            QStringLiteral("pcp063.dia_planta_registra()")};
 }
 
 QString sessionRole()

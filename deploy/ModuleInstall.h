@@ -39,6 +39,8 @@ std::vector<Migration> readMigrations(const QString& folder);
 // refuses a database where any of them exists without being the module's.
 QStringList moduleRelations();
 QStringList moduleRoutines();
+// The module's functions that only its own functions and rules call.
+QStringList moduleInnerRoutines();
 // The role of the module's own that owns its functions that run with their
 // owner's rights. Roles belong to the whole server: every database with the
 // module shares it.

@@ -23,19 +23,20 @@ WITH RECURSIVE relacao(oid) AS (
      WHERE d.classid = CAST('pg_catalog.pg_class' AS pg_catalog.regclass)
        AND d.refclassid = CAST('pg_catalog.pg_class' AS pg_catalog.regclass)
        AND d.deptype IN ('a', 'i'))
-SELECT 'relation', CAST(c.oid AS text), CAST(c.relkind AS text), CAST(CAST(c.oid AS pg_catalog.regclass) AS text)
+SELECT 'relation', CAST(c.oid AS text), CAST(c.relkind AS text), CAST(CAST(c.oid AS pg_catalog.regclass) AS text),
+       CAST(pg_catalog.has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE') AS text)
   FROM relacao r
   JOIN pg_catalog.pg_class c ON c.oid = r.oid
 UNION ALL
-SELECT 'type', CAST(t.oid AS text), '', ''
+SELECT 'type', CAST(t.oid AS text), '', '', ''
   FROM pg_catalog.pg_type t
  WHERE t.typrelid IN (SELECT oid FROM relacao)
 UNION ALL
-SELECT 'type', CAST(t.typarray AS text), '', ''
+SELECT 'type', CAST(t.typarray AS text), '', '', ''
   FROM pg_catalog.pg_type t
  WHERE t.typrelid IN (SELECT oid FROM relacao) AND t.typarray <> 0
 UNION ALL
-SELECT 'routine', CAST(p.oid AS text), '', ''
+SELECT 'routine', CAST(p.oid AS text), '', '', ''
   FROM pg_catalog.pg_proc p
   JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
  WHERE n.nspname || '.' || p.proname || '(' || pg_catalog.oidvectortypes(p.proargtypes) || ')'
@@ -203,6 +204,11 @@ ModuleObjects moduleObjects(AdminSession& db, const QStringList& relations, cons
         const QString what = rows.text(row, 0), oid = rows.text(row, 1), kind = rows.text(row, 2);
         if (what == QStringLiteral("relation")) {
             objects.relations << oid;
+            // What the login may not lock itself (the module's role's own
+            // tables, which the schema's owner drops all the same) is
+            // locked by its drop, under the same time limit.
+            if (rows.text(row, 4) != u't')
+                continue;
             if (kind == u'v')
                 objects.lockable << rows.text(row, 3);
             else if (kind == u'r')

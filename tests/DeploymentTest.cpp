@@ -536,7 +536,8 @@ TEST(Deployment, TheRemovalRefusesWhileAMembersObjectsDependOnTheModulesAndChang
     EXPECT_TRUE(moduleNamedIndexes(db.connect().get()).isEmpty());
 }
 
-// A member's transaction that read the module's records and stays open.
+// A member's transaction that read the module's table of the plant's days
+// off and stays open.
 // The removal does not wait for it (nor make a colleague's read of the
 // module's scratch view queue behind its wait): it names the session and
 // stops with nothing changed.
@@ -547,7 +548,7 @@ TEST(Deployment, TheRemovalNamesAMembersOpenTransactionOnTheModulesTablesAndNeit
     ASSERT_EQ(db.pcp063(kInstallWithIndexes).exitCode, 0);
     const QString before = catalog(db.connect().get());
     Connection reader = db.connect(member.name);
-    run(reader.get(), QStringLiteral("BEGIN; SELECT count(*) FROM pcp063.envio"));
+    run(reader.get(), QStringLiteral("BEGIN; SELECT count(*) FROM pcp063.dia_planta"));
     const QString pid = scalar(reader.get(), QStringLiteral("SELECT pg_backend_pid()"));
 
     auto removal = db.start({QStringLiteral("--uninstall-database")});
@@ -560,7 +561,7 @@ TEST(Deployment, TheRemovalNamesAMembersOpenTransactionOnTheModulesTablesAndNeit
     EXPECT_TRUE(refused.err.contains(QRegularExpression(
         QStringLiteral(
             "sessions hold or wait for locks on its objects: process %1 \\(login %2(?:, application [^,]*)?, idle in "
-            "transaction since [-0-9: ]+\\) on pcp063\\.envio \\(AccessShareLock\\)")
+            "transaction since [-0-9: ]+\\) on pcp063\\.dia_planta \\(AccessShareLock\\)")
             .arg(pid, member.name))))
         << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("nothing was changed"))) << refused.err.toStdString();
