@@ -14,6 +14,7 @@ psql -X -q -d postgres -c "drop database if exists $db" -c "create database $db 
 trap 'psql -X -q -d postgres -c "drop database if exists $db"' EXIT
 start=$(date +%s.%N)
 psql -X -q -d "$db" -v n="$n" <<'SQL'
+\o /dev/null
 CREATE FUNCTION pg_temp.enche(p_empresa numeric, p_quantos integer) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     e pcp063.envio;
@@ -64,14 +65,17 @@ SQL
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" -v n="$n" 'BEGIN { printf "made %d records of company 1 and 96 of company 2 in %.1f s\n", n, e - s }'
 psql -X -At -d "$db" -c "select 'table: ' || pg_size_pretty(pg_total_relation_size('pcp063.envio'))"
+stats=$(mktemp)
+trap 'rm -f "$stats"; psql -X -q -d postgres -c "drop database if exists $db"' EXIT
+# The tool's exit code is its verdict (11: a map changed), not the bench's.
 run() {
   local what=$1; shift
-  local stats
-  stats=$( { /usr/bin/time -f "%e %M" env PGDATABASE=$db "$build/tools/pcp063" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-  echo "$stats" | awk -v w="$what" '{ printf "%-52s %6.2f s  %7.1f MB peak\n", w, $1, $2 / 1024 }'
+  /usr/bin/time -o "$stats" -f "%e %M" env PGDATABASE=$db "$build/tools/pcp063" "$@" >/dev/null 2>&1 || true
+  tail -1 "$stats" | awk -v w="$what" '{ printf "%-52s %6.2f s  %7.1f MB peak\n", w, $1, $2 / 1024 }' 
 }
 for round in 1 2 3; do
   run "--list-sent, company 1 ($n records)" --list-sent --company 1
   run "--list-sent, company 2 (96 records)" --list-sent --company 2
+  run "--compare-sent, company 1, a month" --compare-sent -q --company 1 --from 2026-11-01 --to 2026-11-30
   run "--compare-sent, company 2, a month" --compare-sent -q --company 2 --from 2026-11-01 --to 2026-11-30
 done
