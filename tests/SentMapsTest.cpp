@@ -245,6 +245,16 @@ TEST(SentMaps, ARecordCountsAsSentFromItsSealNotFromItsWriting)
                                                "FROM pcp063.envios(1, 0, 10)")),
               QStringLiteral("1 true"));
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("0"));
+    // Days off added later move no record's due date: the record keeps the
+    // one of its day.
+    const QDate due = mapsDueDate(QDate(2026, 11, 30), PlantCalendar());
+    run(db.connect().get(), QStringLiteral("INSERT INTO pcp063.dia_planta (codigo_empresa, dia, descricao) "
+                                           "SELECT 1, d, 'Férias coletivas' FROM generate_series(DATE '2026-12-01', "
+                                           "DATE '2027-01-31', interval '1 day') d"));
+    const Outcome listed = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
+    EXPECT_EQ(listed.out.count(QStringLiteral("after the due date %1").arg(due.toString(Qt::ISODate))),
+              QDate::currentDate() > due ? 1 : 0)
+        << listed.out.toStdString();
 }
 
 // The records through the module's life: added by an upgrade from the
