@@ -1416,6 +1416,14 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
 {
     if (!hasCompany() || !hasPeriod())
         return;
+    // A record is never changed: a period still running would be declared
+    // before its last documents exist.
+    if (const QDate last = filters().dataFinal; last >= QDate::currentDate()) {
+        warning(QStringLiteral("Registrar Envio - O período termina em %1: um período é registrado como enviado depois "
+                               "de terminado.")
+                    .arg(last.toString(QStringLiteral("dd/MM/yyyy"))));
+        return;
+    }
     QStringList ignored;
     const std::vector<MapStep*> steps = auditSteps(ignored);
     std::vector<MapStep*> chosen;

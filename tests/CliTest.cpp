@@ -276,20 +276,30 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
 }
 
 // Run from cron or a root shell (no runtime folder, no display), the tool
-// prints its own lines and nothing else; the review ends with the maps'
-// due date.
+// prints its own lines and nothing else; the review's result, its verdict
+// and last the maps' due date, is on standard output even with -q, after
+// the report is written.
 TEST(CliTest, RunAsAMonthlyJobItPrintsOnlyItsOwnLines)
 {
     auto cron = QProcessEnvironment::systemEnvironment();
     cron.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     cron.remove(QStringLiteral("DISPLAY"));
     cron.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const Outcome run = pcp063(november() + QStringList{QStringLiteral("--review")}, cron);
-    EXPECT_EQ(run.exitCode, 10) << run.err.toStdString();
-    for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts))
-        EXPECT_TRUE(line.startsWith(QStringLiteral("pcp063: "))) << line.toStdString();
-    EXPECT_TRUE(run.err.endsWith(QStringLiteral("pcp063: Prazo de envio dos mapas: 14/12/2026 (10º dia útil de dezembro)\n")))
-        << run.err.toStdString();
+    QTemporaryDir files;
+    for (const QStringList& quiet : {QStringList(), QStringList{QStringLiteral("-q")}}) {
+        const Outcome run = pcp063(november() + QStringList{QStringLiteral("--review"), QStringLiteral("--pdf"),
+                                                            files.filePath(QStringLiteral("revisao.pdf"))} + quiet,
+                                   cron);
+        EXPECT_EQ(run.exitCode, 10) << run.err.toStdString();
+        for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QStringLiteral("pcp063: "))) << line.toStdString();
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << run.out.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("Prazo de envio dos mapas: 14/12/2026 (10º dia útil de dezembro)"))
+            << run.out.toStdString();
+        EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("ATENÇÃO: "))) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Prazo de envio"))) << run.err.toStdString();
+    }
 }
 
 TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
@@ -300,10 +310,10 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
     EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (Kg recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
                                                 "recebimento-importacao (Kg recebidos).")))
-        << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains(QStringLiteral("os mapas podem seguir")));
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
 }
 
 // The company's own days, added by the ERP's owner (the test's login) and
@@ -356,6 +366,10 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
     unknownMap[1] = QStringLiteral("abates");
     QStringList empty = november();
     empty[5] = empty[7] = QStringLiteral("2020-01-01");
+    // A period that ends today is not over.
+    QStringList running = november();
+    running[5] = QDate::currentDate().addDays(-3).toString(Qt::ISODate);
+    running[7] = QDate::currentDate().toString(Qt::ISODate);
     struct Case {
         QStringList arguments;
         QProcessEnvironment environment;
@@ -377,6 +391,12 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
         {november() + out + QStringList{QStringLiteral("--category"), QStringLiteral("77")}, env, 4,
          QStringLiteral("SIF category 77 is unknown")},
         {empty + out, env, 5, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!")},
+        {running + QStringList{QStringLiteral("--record-sent")}, env, 2,
+         QStringLiteral("--record-sent: the period ends on %1, today or later; a period is recorded as sent once it "
+                        "is over")
+             .arg(QDate::currentDate().toString(Qt::ISODate))},
+        {november() + out + QStringList{QStringLiteral("--record-again")}, env, 2,
+         QStringLiteral("--record-again goes with --record-sent")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-12-01")}, env, 2,
          QStringLiteral("--audit-days: '2026-12-01' is not a day of the period 2026-11-01 to 2026-11-30")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral(",")}, env, 2,

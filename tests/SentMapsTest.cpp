@@ -158,8 +158,16 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_TRUE(printed.contains(QStringLiteral("ALTERADA: PESO_TOTAL"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("LINHA RETIRADA"))) << printed.toStdString();
 
-    // The corrected maps recorded beside the first records: clean again.
-    ASSERT_EQ(db.pcp063(kRecord, db.ana).exitCode, 0);
+    // The corrected maps recorded beside the first records, the others,
+    // which print as they were recorded, not again: clean again.
+    const Outcome correction = db.pcp063(kRecord, db.ana);
+    ASSERT_EQ(correction.exitCode, 0) << correction.err.toStdString();
+    // The slaughter, interstate reception and international sales maps
+    // changed, and the stock map with them; the other four did not.
+    EXPECT_EQ(correction.err.count(QStringLiteral("recorded as sent (record ")), 4) << correction.err.toStdString();
+    EXPECT_EQ(correction.err.count(QStringLiteral("not recorded again; --record-again records it anyway")), 4)
+        << correction.err.toStdString();
+    EXPECT_TRUE(correction.err.contains(QStringLiteral("producao: its rows are those of record number "))) << correction.err.toStdString();
     const Outcome corrected = db.pcp063(kCompare, db.ana);
     EXPECT_EQ(corrected.exitCode, 0) << corrected.out.toStdString();
     const Outcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),

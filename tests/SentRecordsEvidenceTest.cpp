@@ -103,6 +103,10 @@ TEST(SentRecordsEvidence, ARecordOfAnUnknownMapOrOverItsLimitsIsRefused)
          "title holds up to 200"},
         {"too many rows", call(QStringLiteral("abate"), {}, {}, many, rowsDigest(std::vector<QStringList>(50001))),
          "up to 50000 rows"},
+        {"a period not over",
+         QStringLiteral("SELECT numero FROM pcp063.registra_envio(1, CURRENT_DATE - 3, CURRENT_DATE, 'abate', 'x', '{}', "
+                        "CAST(%1 AS jsonb), '[]', %2, NULL, NULL)").arg(quoted(columns), quoted(empty)),
+         "today or later; a period is recorded as sent once it is over"},
         {"a row longer than the columns",
          call(QStringLiteral("abate"), {}, {}, QStringLiteral("[[\"1\", \"2\"]]"), rowsDigest({{QStringLiteral("1"), QStringLiteral("2")}})),
          "a value per column"},
@@ -127,10 +131,10 @@ TEST(SentRecordsEvidence, ARecordOfAnUnknownMapOrOverItsLimitsIsRefused)
     // breaks the chain nor moves the due date.
     run(ana.get(), QStringLiteral("SET TimeZone = 'AAA+12BBB-12,J32/0,J305/0'; SET DateStyle = 'SQL, DMY'"));
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || to_char(prazo, 'YYYY-MM-DD') FROM "
-                                               "pcp063.registra_envio(1, '2027-02-01', '2027-02-28', 'abate', 'x', '{}', "
+                                               "pcp063.registra_envio(1, '2026-02-01', '2026-02-28', 'abate', 'x', '{}', "
                                                "CAST(%1 AS jsonb), '[]', %2, NULL, NULL)")
                                     .arg(quoted(columns), quoted(empty))),
-              QStringLiteral("2 ") + mapsDueDate(QDate(2027, 2, 28), PlantCalendar()).toString(Qt::ISODate));
+              QStringLiteral("2 ") + mapsDueDate(QDate(2026, 2, 28), PlantCalendar()).toString(Qt::ISODate));
     const ToolOutcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
     EXPECT_EQ(list.exitCode, 0) << list.out.toStdString() << list.err.toStdString();
 }

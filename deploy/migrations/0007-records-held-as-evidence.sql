@@ -274,6 +274,12 @@ BEGIN
        OR p_fim > DATE '9999-12-31' THEN
         RAISE EXCEPTION 'the period % to % is no period', p_inicio, p_fim USING ERRCODE = '22023';
     END IF;
+    -- A record is never changed: a period still running would be declared
+    -- before its last documents exist.
+    IF p_fim >= CAST(pg_catalog.timezone('America/Sao_Paulo', clock_timestamp()) AS date) THEN
+        RAISE EXCEPTION 'the period ends on %, today or later; a period is recorded as sent once it is over', p_fim
+            USING ERRCODE = '22023';
+    END IF;
     falha := pcp063.falha_do_envio(p_mapa, p_titulo, NULLIF(btrim(p_observacao), ''), p_filtros, p_colunas,
                                    p_linhas, p_resumo);
     IF falha IS NOT NULL THEN

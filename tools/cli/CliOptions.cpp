@@ -118,6 +118,9 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (option == QStringLiteral("--record-sent")) {
             flag();
             o.recordSent = true;
+        } else if (option == QStringLiteral("--record-again")) {
+            flag();
+            o.recordAgain = true;
         } else if (option == QStringLiteral("--list-sent")) {
             flag();
             o.listSent = true;
@@ -267,6 +270,14 @@ CliOptions parseOptions(const QStringList& arguments)
     }
     if (o.recordSent && o.note.size() > 500)
         throw UsageError{QStringLiteral("--note: at most 500 characters")};
+    if (o.recordAgain && !o.recordSent)
+        throw UsageError{QStringLiteral("--record-again goes with --record-sent")};
+    // A record is never changed: a period still running would be declared
+    // before its last documents exist.
+    if (o.recordSent && o.to.isValid() && o.to >= QDate::currentDate())
+        throw UsageError{QStringLiteral("--record-sent: the period ends on %1, today or later; a period is recorded "
+                                        "as sent once it is over")
+                             .arg(o.to.toString(Qt::ISODate))};
     if (o.plantCalendarTask()) {
         if (!o.maps.isEmpty() || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage || o.review ||
             o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
@@ -339,7 +350,7 @@ QString helpText(const std::vector<std::pair<QString, QString>>& maps)
        pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
               --review [FILTER ...] [--pdf PATH]
        pcp063 --map NAME|all --company N --from YYYY-MM-DD --to YYYY-MM-DD
-              --record-sent [--note TEXT] [FILTER ...] [--pdf PATH]
+              --record-sent [--record-again] [--note TEXT] [FILTER ...] [--pdf PATH]
        pcp063 --compare-sent [--map NAME ...] --company N --from YYYY-MM-DD
               --to YYYY-MM-DD [--pdf PATH] [--xlsx PATH] [--csv FOLDER]
        pcp063 --list-sent --company N [--from YYYY-MM-DD --to YYYY-MM-DD]
@@ -459,7 +470,10 @@ The maps as sent:
                             --pdf), the login, the time and the due date.
                             A later record of a map stands beside the
                             earlier one (a correction); none is ever
-                            changed. --note TEXT goes with it
+                            changed. --note TEXT goes with it. A period is
+                            recorded once it is over; a map whose rows are
+                            those of its latest record is not recorded
+                            again, unless --record-again
   --compare-sent            run each recorded map of the period again with
                             its recorded filters and list, against its
                             latest record, the rows added, removed and

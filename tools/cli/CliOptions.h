@@ -53,6 +53,7 @@ struct CliOptions {
     // The maps as sent: record the chosen maps of the period as sent (with
     // `note`), list the records, or run the recorded maps again and compare.
     bool recordSent = false;
+    bool recordAgain = false; // --record-sent: also the maps whose rows are their latest record's
     bool listSent = false;
     bool compareSent = false;
     // Instead of maps: a deployment step on the database.

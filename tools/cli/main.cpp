@@ -452,7 +452,8 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
 }
 
 // The month's review: its findings on standard output, the report with
-// --pdf. kReviewFindings when there are any.
+// --pdf, then the verdict and, last, the maps' due date: the job's result,
+// on standard output whatever -q says. kReviewFindings when there are any.
 int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& chosen,
                 const MapFilters& filters, const CliOptions& options)
 {
@@ -470,13 +471,13 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     for (const DailySeries& series : review.series())
         if (!series.notJudged.isEmpty())
             printLine(QStringLiteral("nota: %1 (%2): %3").arg(series.map, series.measure, series.notJudged));
-    progress(reviewVerdict(review));
-    progress(dueDateLine(filters.dataFinal, review.calendar()));
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
         writeReportPdf(report.ppRevisaoMes, options.pdf, QStringLiteral("review"));
     }
+    printLine(reviewVerdict(review));
+    printLine(dueDateLine(filters.dataFinal, review.calendar()));
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
 }
 
@@ -485,10 +486,26 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
                     const CliOptions& options)
 {
+    // A map that prints what its latest record holds is recorded already.
+    std::map<QString, SentRecord> latest;
+    if (!options.recordAgain) {
+        SentChain chain;
+        for (SentRecord& record : latestSentRecords(filters.codigoEmpresa, filters.dataInicial, filters.dataFinal, chain))
+            latest[record.map] = std::move(record);
+    }
     std::vector<MapStep*> steps;
     std::vector<SendingFacts> facts;
     std::map<const MapStep*, QString> pdfs;
     for (const auto& [step, pdf] : written) {
+        if (const auto found = latest.find(step->name());
+            found != latest.end() && found->second.rowsDigest == rowsDigest(capturedRows(step->exportDataSet()).rows)) {
+            say(QStringLiteral("%1: its rows are those of record number %2 (%3): not recorded again; --record-again "
+                               "records it anyway")
+                    .arg(step->name())
+                    .arg(found->second.number)
+                    .arg(sentWhen(found->second)));
+            continue;
+        }
         steps.push_back(step);
         facts.push_back({QString(), options.note});
         if (!pdf.isEmpty())
@@ -512,6 +529,8 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
                 throw Error(QStringLiteral("cannot read back %1 to keep its digest with the record").arg(staged));
             return digest;
         };
+    if (steps.empty())
+        return;
     const std::vector<SentRecord> records = recordSentMaps(steps, filters, facts, keepPdf);
     kept.commit();
     bool late = false;
