@@ -662,3 +662,21 @@ TEST(MapPageFrames, EachReportNamesItsUserLogoAndSifItemsAsDesigned)
 }
 
 } // namespace
+
+// A period that has not ended is not recorded as sent: the form says so
+// before any map runs, and asks nothing.
+TEST_F(MapFormTest, APeriodNotOverIsNotRecordedAsSent)
+{
+    open();
+    form->cxDataInicial->setDate(QDate::currentDate().addDays(-3));
+    form->cxDataFinal->setDate(QDate::currentDate());
+    form->ckMapaAbate->setChecked(true);
+    dialogs.requests.clear();
+    form->B_RegistrarEnvio->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].messageKind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.requests[0].text,
+              QStringLiteral("Registrar Envio - O período termina em %1: um período é registrado como enviado depois "
+                             "de terminado.")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+}
