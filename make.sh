@@ -9,6 +9,8 @@
 #   ./make.sh bench   the same set-up, then the benchmarks under bench/
 #   ./make.sh monkey [SECONDS] [SEED]  the monkey on the map form in the
 #                     sanitizer build (ten minutes and a new seed by default)
+#   ./make.sh start   start the private PostgreSQL (the demo's databases
+#                     stay as the last run left them)
 #   ./make.sh stop    stop the private PostgreSQL
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -53,8 +55,15 @@ cluster_dir() {
   echo "$alt"
 }
 
+# Whether the private cluster runs now: a run that found it running (the
+# demo's, for psql) leaves it running.
+cluster_running() {
+  [ -e "$build/pg" ] && "$top/scripts/pg-cluster.sh" status "$(readlink -f "$build/pg")"
+}
+
 start_db() {
   local dir
+  if cluster_running; then db_was_running=1; else db_was_running=0; fi
   dir=$(cluster_dir)
   "$top/scripts/pg-cluster.sh" start "$dir" >/dev/null
   export PGHOST=$dir PGUSER=postgres
@@ -67,6 +76,11 @@ start_db() {
 stop_db() {
   local dir=$build/pg
   [ -e "$dir" ] && "$top/scripts/pg-cluster.sh" stop "$(readlink -f "$dir")" || true
+}
+
+# At the end of a run: the cluster as the run found it.
+restore_db() {
+  [ "${db_was_running:-0}" = 1 ] || stop_db
 }
 
 # Before the build too: the build lists each test executable's tests by
@@ -119,7 +133,7 @@ demo)
   ;;
 test)
   install_packages; headless_env; compile; start_db
-  trap stop_db EXIT
+  trap restore_db EXIT
   echo "== loading the test ERP databases pcp063_test (a month), pcp063_year (a year)" \
     "and pcp063_bare (a month, without the module's objects)"
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
@@ -164,12 +178,20 @@ monkey)
   ;;
 bench)
   install_packages; headless_env; compile; start_db
-  trap stop_db EXIT
+  trap restore_db EXIT
   export QT_QPA_PLATFORM=offscreen
   "$top/bench/run.sh" "$build"
   ;;
+start)
+  install_packages; start_db
+  ;;
 stop)
-  stop_db
+  if cluster_running; then
+    stop_db
+    echo "== stopped the private PostgreSQL in $(readlink -f "$build/pg")"
+  else
+    echo "== no private PostgreSQL runs in $build/pg: nothing to stop"
+  fi
   ;;
 *)
   sed -n '2,12p' "$0"; exit 2 ;;

@@ -4,6 +4,7 @@
 # never touches any other cluster on the machine.
 #   pg-cluster.sh start DIR   initialise (first time) and start; prints the socket folder
 #   pg-cluster.sh stop DIR    stop and keep the data
+#   pg-cluster.sh status DIR  exit 0 when it is running
 #   pg-cluster.sh destroy DIR stop and remove the folder
 set -euo pipefail
 
@@ -33,6 +34,9 @@ start)
       start >/dev/null
   fi
   echo "$dir"
+  ;;
+status)
+  [ -f "$dir/data/PG_VERSION" ] && as_owner "$pgbin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1
   ;;
 stop|destroy)
   if [ -f "$dir/data/PG_VERSION" ]; then
