@@ -6,6 +6,8 @@
 #   ./make.sh test    the same set-up, then every test through ctest
 #   ./make.sh sanitize  the tests again in a build with the address and
 #                     undefined-behaviour sanitizers (build-sanitize/)
+#   ./make.sh release build as a packager would (Release, Debian's build
+#                     flags, warnings shown but not fatal) into build-release/
 #   ./make.sh bench   the same set-up, then the benchmarks under bench/
 #   ./make.sh monkey [SECONDS] [SEED]  the monkey on the map form in the
 #                     sanitizer build (ten minutes and a new seed by default)
@@ -37,7 +39,7 @@ install_packages() {
 
 compile() {
   echo "== building in $build"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPCP063_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build "$build" -j"$(nproc)"
 }
 
@@ -146,7 +148,7 @@ sanitize)
   install_packages
   build=$top/build-sanitize
   echo "== building with sanitizers in $build"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON -DPCP063_WARNINGS_AS_ERRORS=ON >/dev/null
   headless_env
   cmake --build "$build" -j"$(nproc)"
   start_db
@@ -164,7 +166,7 @@ sanitize)
 monkey)
   install_packages
   build=$top/build-sanitize
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON >/dev/null
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPCP063_SANITIZE=ON -DPCP063_WARNINGS_AS_ERRORS=ON >/dev/null
   headless_env
   cmake --build "$build" -j"$(nproc)" --target pcp063 pcp063-monkey pcp063-cli
   start_db
@@ -175,6 +177,14 @@ monkey)
   seconds=${2:-600}; seed=${3:-$(date +%s)}
   "$build/tests/pcp063-monkey" --seed "$seed" --seconds "$seconds" --library "$build/libpcp063.so" \
     --log "$build/monkey-$seed.log"
+  ;;
+release)
+  install_packages
+  echo "== building as a packager would in $top/build-release"
+  CFLAGS="$(dpkg-buildflags --get CFLAGS)" CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS)" \
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$top/build-release" -j"$(nproc)"
   ;;
 bench)
   install_packages; headless_env; compile; start_db
