@@ -302,6 +302,36 @@ TEST(CliTest, RunAsAMonthlyJobItPrintsOnlyItsOwnLines)
     }
 }
 
+// The monthly routine's ways to give the period: a month, the last month,
+// days as the plant writes them; each the same map as the ISO days.
+TEST(CliTest, AMonthOrPlantWrittenDaysGiveTheSamePeriod)
+{
+    const QDate lastMonth = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+    const auto csv = [](const QStringList& period) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("abate.csv"));
+        const Outcome run = pcp063(QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"),
+                                               QStringLiteral("1"), QStringLiteral("--csv"), file} + period);
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 5) << run.err.toStdString();
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("(none) ") + run.err.toUtf8();
+    };
+    const struct {
+        QStringList given;
+        QStringList days;
+    } cases[] = {
+        {{QStringLiteral("--month"), QStringLiteral("2026-11")},
+         {QStringLiteral("--from"), QStringLiteral("2026-11-01"), QStringLiteral("--to"), QStringLiteral("2026-11-30")}},
+        {{QStringLiteral("--from"), QStringLiteral("03/11/2026"), QStringLiteral("--to"), QStringLiteral("17/11/2026")},
+         {QStringLiteral("--from"), QStringLiteral("2026-11-03"), QStringLiteral("--to"), QStringLiteral("2026-11-17")}},
+        {{QStringLiteral("--last-month")},
+         {QStringLiteral("--from"), lastMonth.toString(Qt::ISODate), QStringLiteral("--to"),
+          lastMonth.addMonths(1).addDays(-1).toString(Qt::ISODate)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csv(c.given), csv(c.days)) << c.given.join(u' ').toStdString();
+}
+
 TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
 {
     QStringList arguments = november();
@@ -352,6 +382,13 @@ TEST(CliTest, ThePlantsCalendarIsListedAndAddedTo)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("permission denied"))) << refused.err.toStdString();
     forget();
+    // Without a day of its own, the listing says so.
+    forget();
+    const Outcome none = pcp063(QStringList{QStringLiteral("--plant-days")} + company);
+    EXPECT_EQ(none.out == QStringLiteral("nenhum dia cadastrado\n"),
+              pcp063::test::scalar(db.get(), QStringLiteral("select count(*) from pcp063.dia_planta where "
+                                                            "codigo_empresa = 2")) == QStringLiteral("0"))
+        << none.out.toStdString();
 }
 
 TEST(CliTest, EachFailureHasItsLineAndExitCode)
@@ -379,7 +416,12 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
     const auto env = QProcessEnvironment::systemEnvironment();
     const Case cases[] = {
         {november() + out + QStringList{QStringLiteral("--frobnicate")}, env, 2, QStringLiteral("unknown option '--frobnicate'")},
-        {badDate + out, env, 2, QStringLiteral("--from: '2026-13-01' is not a date (YYYY-MM-DD)")},
+        {badDate + out, env, 2, QStringLiteral("--from: '2026-13-01' is not a date (YYYY-MM-DD or DD/MM/YYYY)")},
+        {november() + out + QStringList{QStringLiteral("--month"), QStringLiteral("2026-11")}, env, 2,
+         QStringLiteral("the period is --month or --last-month, or --from and --to: one of them")},
+        {QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"), QStringLiteral("1"),
+                     QStringLiteral("--month"), QStringLiteral("2026-13")} + out,
+         env, 2, QStringLiteral("--month: '2026-13' is not a month (YYYY-MM)")},
         {unknownMap + out, env, 2, QStringLiteral("unknown map 'abates'")},
         {november(), env, 2, QStringLiteral("no output chosen")},
         {november() + out, nowhere, 3, QStringLiteral("cannot reach the database")},
@@ -424,7 +466,7 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
          env, 2, QStringLiteral("--history goes with --plant-days")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-30"), QStringLiteral("--company"),
                      QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x")},
-         env, 2, QStringLiteral("--add-plant-day: '2027-02-30' is not a date (YYYY-MM-DD)")},
+         env, 2, QStringLiteral("--add-plant-day: '2027-02-30' is not a date (YYYY-MM-DD or DD/MM/YYYY)")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
                      QStringLiteral("1")},
          env, 2, QStringLiteral("--add-plant-day needs --note TEXT: what the day is")},
@@ -583,3 +625,4 @@ TEST(CliTest, HelpDescribesTheCommand)
 }
 
 } // namespace
+

@@ -11,12 +11,28 @@ namespace pcp063::cli {
 
 namespace {
 
+// A day as ISO writes it or as the plant does (dd/mm/yyyy).
 QDate isoDate(const QString& option, const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression brazilian(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    QDate date;
+    if (iso.match(text).hasMatch())
+        date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    else if (brazilian.match(text).hasMatch())
+        date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        throw UsageError{QStringLiteral("%1: '%2' is not a date (YYYY-MM-DD or DD/MM/YYYY)").arg(option, text)};
+    return date;
+}
+
+// The first day of a month written YYYY-MM.
+QDate monthStart(const QString& option, const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}$"));
+    const QDate date = QDate::fromString(text + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     if (!shape.match(text).hasMatch() || !date.isValid())
-        throw UsageError{QStringLiteral("%1: '%2' is not a date (YYYY-MM-DD)").arg(option, text)};
+        throw UsageError{QStringLiteral("%1: '%2' is not a month (YYYY-MM)").arg(option, text)};
     return date;
 }
 
@@ -56,6 +72,7 @@ CliOptions parseOptions(const QStringList& arguments)
     CliOptions o;
     MapFilters& f = o.filters;
     QString auditDaysText; // read against the period once it is known
+    bool givenDays = false, givenMonth = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString option = arguments[i];
         QString value;
@@ -153,8 +170,21 @@ CliOptions parseOptions(const QStringList& arguments)
             o.company = static_cast<int>(code(option, next()));
         } else if (option == QStringLiteral("--from")) {
             o.from = isoDate(option, next());
+            givenDays = true;
         } else if (option == QStringLiteral("--to")) {
             o.to = isoDate(option, next());
+            givenDays = true;
+        } else if (option == QStringLiteral("--month") || option == QStringLiteral("--last-month")) {
+            if (option == QStringLiteral("--last-month"))
+                flag();
+            const QDate first = option == QStringLiteral("--month")
+                                    ? monthStart(option, next())
+                                    : QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+            if (givenMonth)
+                throw UsageError{QStringLiteral("--month and --last-month give one month, once")};
+            givenMonth = true;
+            o.from = first;
+            o.to = first.addMonths(1).addDays(-1);
         } else if (option == QStringLiteral("--pdf")) {
             o.pdf = next();
         } else if (option == QStringLiteral("--xlsx")) {
@@ -231,6 +261,8 @@ CliOptions parseOptions(const QStringList& arguments)
     }
     if (o.help || o.version)
         return o;
+    if (givenDays && givenMonth)
+        throw UsageError{QStringLiteral("the period is --month or --last-month, or --from and --to: one of them")};
     if (o.withIndexes && o.databaseTask != CliOptions::DatabaseTask::Install)
         throw UsageError{QStringLiteral("--with-indexes goes with --install-database")};
     if (o.dropSentRecords && o.databaseTask != CliOptions::DatabaseTask::Uninstall)
@@ -287,7 +319,7 @@ CliOptions parseOptions(const QStringList& arguments)
         if (!o.addPlantDay.isEmpty()) {
             const bool movable = o.addPlantDay == QStringLiteral("carnaval") || o.addPlantDay == QStringLiteral("corpus-christi");
             if (!movable)
-                isoDate(QStringLiteral("--add-plant-day"), o.addPlantDay);
+                o.addPlantDay = isoDate(QStringLiteral("--add-plant-day"), o.addPlantDay).toString(Qt::ISODate);
             if (o.note.trimmed().isEmpty())
                 throw UsageError{QStringLiteral("--add-plant-day needs --note TEXT: what the day is")};
             if (o.note.size() > 200)
@@ -372,8 +404,10 @@ filters; they are prepared for it whether or not they are asked for.
 Required:
   --map NAME                the map(s) to produce
   --company N               the company's code; only companies you may see
-  --from YYYY-MM-DD         first day of the period
-  --to YYYY-MM-DD           last day of the period
+  --from YYYY-MM-DD         first day of the period (or DD/MM/YYYY)
+  --to YYYY-MM-DD           last day of the period (or DD/MM/YYYY)
+  --month YYYY-MM           the period is that calendar month
+  --last-month              the period is the calendar month before this one
 
 Outputs (at least one):
   --pdf PATH                the paginated map as PDF; with several maps PATH

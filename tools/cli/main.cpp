@@ -733,7 +733,10 @@ int plantCalendarTask(const CliOptions& options)
             printLine(plantDayChangeLine(change));
         return kOk;
     }
-    for (const KeptPlantDay& kept : readKeptPlantDays(options.company))
+    const auto days = readKeptPlantDays(options.company);
+    if (days.empty())
+        printLine(QStringLiteral("nenhum dia cadastrado"));
+    for (const KeptPlantDay& kept : days)
         printLine(QStringLiteral("%1  %2  (incluído por %3 em %4)")
                       .arg(plantDayName(kept.day), -22)
                       .arg(kept.day.description, kept.addedBy, databaseTime(kept.addedAt)));
