@@ -71,7 +71,8 @@ TEST(ShownText, ARecordsNoteIsListedOnItsOwnLineWithEveryCharacterThatWouldActWr
         QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kPeriod +
         QStringList{QStringLiteral("--record-sent"), QStringLiteral("-q"), QStringLiteral("--note")};
     ASSERT_EQ(db.pcp063(record + QStringList{QStringLiteral("primeira via")}).exitCode, 0);
-    const ToolOutcome hostile = db.pcp063(record + QStringList{kNote});
+    // The same rows again, recorded on purpose with another note.
+    const ToolOutcome hostile = db.pcp063(QStringList{QStringLiteral("--record-again")} + record + QStringList{kNote});
     ASSERT_EQ(hostile.exitCode, 0) << hostile.err.toStdString();
     // Stored as it was given.
     EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT count(*) FROM pcp063.envio WHERE observacao = "
