@@ -56,6 +56,13 @@ const QString kAllM = QStringLiteral("<Todos>");
 const QString kAllFSpaced = QStringLiteral("< Todas >");
 const QString kAllMSpaced = QStringLiteral("< Todos >");
 
+// The legacy search's condition on a name column: the column folded as the
+// dialog folds the typed word, so case and accents never keep a name hidden.
+QString legacyWordCondition(const QString& column)
+{
+    return QStringLiteral(" WHERE ") + searchFoldedSql(column) + QStringLiteral(" like :wordsearch");
+}
+
 constexpr int kRow = 26;    // distance between two rows of fields
 constexpr int kField = 22;  // height of a field
 constexpr int kCaptionWidth = 110;
@@ -1008,7 +1015,7 @@ void TF_RMapa_SIGSIF_PCP063::b_CategoriaClick()
     enterField(NumCategoria);
     const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", ID_CATEGORIA_SIF AS \"Código\""),
                                           QStringLiteral("  FROM TAVRO_VEN.V_CATEGORIA_SIF"),
-                                          QStringLiteral(" WHERE descricao like :wordsearch")});
+                                          legacyWordCondition(QStringLiteral("descricao"))});
     if (chosen.isNull())
         return;
     NumCategoria->setValue(chosen.toDouble());
@@ -1020,7 +1027,7 @@ void TF_RMapa_SIGSIF_PCP063::b_GrupoSifClick()
     enterField(NumSIF);
     const QVariant chosen = searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", CODIGO_INSPECAO AS \"Código\""),
                                           QStringLiteral("  FROM TAVRO_PEC.INSPECAO_FEDERAL"),
-                                          QStringLiteral(" WHERE descricao like :wordsearch")});
+                                          legacyWordCondition(QStringLiteral("descricao"))});
     if (chosen.isNull())
         return;
     NumSIF->setValue(chosen.toDouble());
@@ -1037,10 +1044,10 @@ void TF_RMapa_SIGSIF_PCP063::b_DestinoClick()
     }
     const QVariant chosen =
         state ? searchLegacy({QStringLiteral("SELECT NOME AS \"Descrição\", UF AS \"UF\""),
-                              QStringLiteral("  FROM tavro_mat.estado"), QStringLiteral(" WHERE NOME like :wordsearch")})
+                              QStringLiteral("  FROM tavro_mat.estado"), legacyWordCondition(QStringLiteral("NOME"))})
               : searchLegacy({QStringLiteral("SELECT Descricao AS \"Descrição\", id_pais AS \"Código\""),
                               QStringLiteral("  FROM tavro_fis.pais"),
-                              QStringLiteral(" WHERE descricao like :wordsearch")});
+                              legacyWordCondition(QStringLiteral("descricao"))});
     if (chosen.isNull())
         return;
     edDestino->setText(state ? chosen.toString() : QString::number(chosen.toDouble(), 'f', 0));

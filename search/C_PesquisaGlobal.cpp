@@ -71,10 +71,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(QStringLite
 
 void TF_PesquisaGlobal::setWordParameter()
 {
-    // The caller's LIKE takes the backslash as its escape character: a typed
-    // one is doubled so that it stands for itself (a lone one at the end is
-    // an error of the server's). The "%" and "_" typed stay wildcards.
-    QString word = upperAscii(Word_Search->text().trimmed()).replace(u'\\', QStringLiteral("\\\\"));
+    // The caller folds its column with searchFoldedSql, so the word is folded
+    // the same way. The caller's LIKE takes the backslash as its escape
+    // character: a typed one is doubled so that it stands for itself (a lone
+    // one at the end is an error of the server's). The "%" and "_" typed
+    // stay wildcards.
+    QString word = searchFolded(Word_Search->text().trimmed()).replace(u'\\', QStringLiteral("\\\\"));
     if (RadioButton1->isChecked())
         word = u'%' + word + u'%';
     else if (RadioButton2->isChecked())

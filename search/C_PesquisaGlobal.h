@@ -7,9 +7,10 @@ class QRadioButton;
 
 namespace pcp063 {
 
-// The oldest search dialog: the caller writes its statement, with a LIKE
-// against the parameter :WordSearch, straight into the dialog's query; the
-// word is upper-cased and wrapped in "%" by the search mode. A title click
+// The oldest search dialog: the caller writes its statement, with a LIKE of
+// its column folded by searchFoldedSql against the parameter :WordSearch,
+// straight into the dialog's query; the word is folded (searchFolded) and
+// wrapped in "%" by the search mode. A title click
 // orders by that column, ascending then descending.
 class TF_PesquisaGlobal : public SearchDialog {
     Q_OBJECT

@@ -24,24 +24,29 @@ qsizetype lastLineWith(const QStringList& lines, const QString& marker)
     return -1;
 }
 
+// Each accented letter over the plain one it folds to, capitals and small
+// letters alike (the server's upper() may leave the small ones as they are).
+const QString kAccented = QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑáàâãäéèêëíìîïóòôõöúùûüçñ");
+const QString kPlain = QStringLiteral("AAAAAEEEEIIIIOOOOOUUUUCNAAAAAEEEEIIIIOOOOOUUUUCN");
+
 } // namespace
 
-QString upperAscii(const QString& text)
+QString searchFolded(const QString& text)
 {
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
+    // Composed first, so that a letter typed as a base and a combining
+    // accent is the one accented letter the table knows.
+    QString out = text.normalized(QString::NormalizationForm_C).toUpper();
+    for (QChar& c : out) {
+        const qsizetype i = kAccented.indexOf(c);
+        if (i >= 0)
+            c = kPlain[i];
+    }
     return out;
 }
 
-QString lowerAscii(const QString& text)
+QString searchFoldedSql(const QString& expression)
 {
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
+    return QStringLiteral("pg_catalog.translate(pg_catalog.upper(%1), '%2', '%3')").arg(expression, kAccented, kPlain);
 }
 
 QString quotedIdentifier(const QString& name)
@@ -62,12 +67,9 @@ SearchCondition searchCondition(const QString& column, const QString& operatorTe
     QString value = typed.trimmed();
     switch (choice) {
     case CaseChoice::Upper:
-        expression = QStringLiteral("Upper(%1)").arg(expression);
-        value = upperAscii(value);
-        break;
     case CaseChoice::Lower:
-        expression = QStringLiteral("Lower(%1)").arg(expression);
-        value = lowerAscii(value);
+        expression = searchFoldedSql(expression);
+        value = searchFolded(value);
         break;
     case CaseChoice::AsTyped:
         break;

@@ -26,16 +26,25 @@ extern const QString kSubqueryEnd; // ") pesquisa"
 
 enum class CaseChoice { Upper, Lower, AsTyped };
 
-// The letters a to z (A to Z) changed, every other character as it is.
-QString upperAscii(const QString& text);
-QString lowerAscii(const QString& text);
+// Text as the searches compare it, the typed word and the column alike:
+// in capitals, the accented letters of Portuguese (and the other Latin-1
+// vowels, Ç and Ñ) plain, so that "miú", "MIU" and "Miú" all find "MIÚDOS".
+// Every other character stays as it is, LIKE's "%", "_" and backslash too.
+QString searchFolded(const QString& text);
+// The same fold over an SQL text expression, with built-ins only: the
+// server's upper() and a translate() of both cases' accented letters, so
+// that a database whose character type leaves accented letters alone in
+// upper() folds them all the same.
+QString searchFoldedSql(const QString& expression);
 
 // A column name as an SQL identifier: in double quotes, inner quotes doubled.
 QString quotedIdentifier(const QString& name);
 
 // "WHERE <column expression> <comparison>" for the operator's text ("Contendo",
 // "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"), and the value to
-// bind (trimmed, its case changed by the choice). LIKE has no escape
+// bind (trimmed). Capitals and small letters both compare the column and the
+// word folded (searchFolded), so either finds a name whatever the case and
+// accents typed; "as typed" compares them as they are. LIKE has no escape
 // character, so a backslash is searched for as typed.
 struct SearchCondition {
     QString whereLine;

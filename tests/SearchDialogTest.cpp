@@ -136,7 +136,7 @@ protected:
 
 TEST_F(SearchDialogTest, OneRowFoundClosesWithItAndSeveralLeaveTheFirstCurrent)
 {
-    whileShown([](QDialog& d) { searchFor(d, QStringLiteral("miúdos")); }); // only a to z change: "MIúDOS"
+    whileShown([](QDialog& d) { searchFor(d, QStringLiteral("vísceras")); }); // no such family
     EXPECT_TRUE(F_PesquisaGlobal5->Open(kFamilias, 1, 2, 3, pgWordSearch).isNull());
 
     whileShown([](QDialog& d) { searchFor(d, QStringLiteral("embal")); });
@@ -204,11 +204,14 @@ TEST_F(SearchDialogTest, TheWordIsSearchedAsTypedAndNeverChangesTheStatement)
         {QStringLiteral("a\\b"), "RadioIdentico", 3},
         {QStringLiteral("-- x"), "RadioIdentico", 4},
         {QStringLiteral("/* y */"), "RadioIdentico", 5},
-        // capitals: only a to z change, the column is upper-cased by the server
-        {QStringLiteral("são"), "RadioMaiuscula", {}},
+        // capitals and small letters: the word and the column without case
+        // or accents; as typed: exactly
+        {QStringLiteral("sao bento"), "RadioMaiuscula", 8},
         {QStringLiteral("bento"), "RadioMaiuscula", 8},
-        {QStringLiteral("SÃO"), "RadioMinuscula", {}},
+        {QStringLiteral("SÃO P"), "RadioMinuscula", 1},
         {QStringLiteral("SÃO"), "RadioIdentico", 1},
+        {QStringLiteral("são"), "RadioIdentico", 8},
+        {QStringLiteral("sao"), "RadioIdentico", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.toStdString() + " " + c.radio);
@@ -442,7 +445,7 @@ TEST_F(SearchDialogTest, ATitleClickInTheReportDialogKeepsItsConditionsColumnsAn
     EXPECT_EQ(*chosen, strings({"300"}));
 }
 
-// The legacy dialog over the states, as the destination's search opens it.
+// The legacy dialog over the states, their names compared as stored.
 TF_PesquisaGlobal* legacyOverStates()
 {
     auto* dialog = F_PesquisaGlobal;
@@ -612,6 +615,120 @@ TEST_F(SearchDialogTest, ATypedBackslashIsAPlainCharacterInEveryDialogAndMode)
     }
 }
 
+// Every dialog and mode finds Portuguese names whatever the case and accents
+// typed, as the ERP's collation compares them; "%" and "_" still reach LIKE
+// as typed.
+TEST_F(SearchDialogTest, EveryDialogAndModeFindsANameWhateverItsCaseAndAccents)
+{
+    const QString rows = kFamilias + QStringLiteral(" UNION ALL VALUES (90, 'CONDIÇÃO'), (91, 'LOTE 100% A_B')");
+    // The form's legacy searches fold their column so.
+    const QString legacy = QStringLiteral("SELECT * FROM (%1) r WHERE ").arg(rows) +
+                           searchFoldedSql(QStringLiteral("\"Nome\"")) + QStringLiteral(" like :wordsearch");
+    struct Case {
+        QString word;
+        QString mode;
+        QStringList found; // the names, in alphabetical order
+    };
+    const QStringList miudos{QStringLiteral("MIÚDOS")};
+    const QStringList condicao{QStringLiteral("CONDIÇÃO")};
+    const Case cases[] = {
+        {QStringLiteral("miú"), QStringLiteral("Iniciado"), miudos},
+        {QStringLiteral("MIU"), QStringLiteral("Iniciado"), miudos},
+        {QStringLiteral("miu"), QStringLiteral("Contendo"), miudos},
+        {QStringLiteral("Miú"), QStringLiteral("Contendo"), miudos},
+        {QStringLiteral("údos"), QStringLiteral("Finalizado"), miudos},
+        {QStringLiteral("miudos"), QStringLiteral("="), miudos},
+        {QStringLiteral("suínas"), QStringLiteral("Finalizado"), {QStringLiteral("CARNES SUÍNAS")}},
+        {QStringLiteral("ção"), QStringLiteral("Contendo"), condicao},
+        {QStringLiteral("CAO"), QStringLiteral("Finalizado"), condicao},
+        {QStringLiteral("Condiçao"), QStringLiteral("="), condicao},
+        {QStringLiteral("carnes"), QStringLiteral("Iniciado"),
+         {QStringLiteral("CARNES BOVINAS"), QStringLiteral("CARNES SUÍNAS")}},
+        {QStringLiteral("100% a_b"), QStringLiteral("Contendo"), {QStringLiteral("LOTE 100% A_B")}},
+    };
+    // The legacy dialog's radio buttons for the operators; it has no "=".
+    const std::map<QString, QString> legacyModes = {{QStringLiteral("Contendo"), QStringLiteral("Conteúdo")},
+                                                    {QStringLiteral("Iniciado"), QStringLiteral("Iniciado por")},
+                                                    {QStringLiteral("Finalizado"), QStringLiteral("Finalizado por")}};
+    TF_PesquisaMultiplaSelecao5 multiple;
+    struct Dialog {
+        const char* name;
+        bool legacy;
+        std::function<void()> open;
+    };
+    const Dialog searchDialogs[] = {
+        {"F_PesquisaGlobal5", false, [&] { F_PesquisaGlobal5->Open(rows, 1, 2, 3, pgWordSearch); }},
+        {"F_PesquisaGlobal2", false, [&] { F_PesquisaGlobal2->Open(rows, 1, 2, 1, pgWordSearch); }},
+        {"F_PesquisaGlobal5Report", false,
+         [&] {
+             F_PesquisaGlobal5Report->parametrosPesquisa.Sql = rows;
+             F_PesquisaGlobal5Report->Open();
+             F_PesquisaGlobal5Report->Word_Search->clear();
+         }},
+        {"TF_PesquisaMultiplaSelecao5", false, [&] { multiple.Open(rows, 1, 2, 3, pgWordSearchMultiplaSelecao); }},
+        {"F_PesquisaGlobal", true,
+         [&] {
+             F_PesquisaGlobal->Query.setSqlText(legacy);
+             F_PesquisaGlobal->ResultField = 1;
+             F_PesquisaGlobal->WordSearch = true;
+             F_PesquisaGlobal->Open();
+             F_PesquisaGlobal->Word_Search->clear();
+             F_PesquisaGlobal->RadioButton1->setChecked(true);
+         }},
+    };
+    for (const Dialog& dialog : searchDialogs) {
+        const QStringList letterCases = dialog.legacy ? QStringList{QString()}
+                                                      : QStringList{QStringLiteral("RadioMaiuscula"),
+                                                                    QStringLiteral("RadioMinuscula")};
+        for (const Case& c : cases) {
+            if (dialog.legacy && !legacyModes.count(c.mode))
+                continue;
+            for (const QString& letterCase : letterCases) {
+                SCOPED_TRACE(std::string(dialog.name) + " " + c.mode.toStdString() + " \"" + c.word.toStdString() +
+                             "\" " + letterCase.toStdString());
+                QStringList found;
+                whileShown([&](QDialog& d) {
+                    if (dialog.legacy) {
+                        for (auto* radio :
+                             d.findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^RadioButton"))))
+                            radio->setChecked(radio->text() == legacyModes.at(c.mode));
+                    } else {
+                        d.findChild<QRadioButton*>(letterCase)->setChecked(true);
+                        d.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentText(c.mode);
+                    }
+                    searchFor(d, c.word);
+                    found = columnTexts(d, 1);
+                    if (d.isVisible())
+                        d.reject();
+                });
+                dialog.open();
+                found.sort();
+                EXPECT_EQ(found, c.found);
+            }
+        }
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    for (ColumnSearchDialog* d : std::initializer_list<ColumnSearchDialog*>{F_PesquisaGlobal5, F_PesquisaGlobal2,
+                                                                             F_PesquisaGlobal5Report})
+        d->RadioMaiuscula->setChecked(true);
+}
+
+// The fold the searches share, on its own.
+TEST(SearchFold, CapitalsWithoutAccentsAndEveryOtherCharacterAsItIs)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("miú"), QStringLiteral("MIU")},
+        {QStringLiteral("Condição"), QStringLiteral("CONDICAO")},
+        {QStringLiteral("àâäéèêëíìîïóòôõöúùûüçñ"), QStringLiteral("AAAEEEEIIIIOOOOOUUUUCN")},
+        {QStringLiteral("MIÚDOS"), QStringLiteral("MIUDOS")},
+        {QString::fromUtf8("mi" "u\xcc\x81" "dos"), QStringLiteral("MIUDOS")}, // u and a combining acute
+        {QStringLiteral("a_b%\\c'd"), QStringLiteral("A_B%\\C'D")},
+        {QStringLiteral("ß ø"), QStringLiteral("SS Ø")},
+    };
+    for (const auto& [typed, folded] : cases)
+        EXPECT_EQ(searchFolded(typed), folded) << typed.toStdString();
+}
+
 // The legacy dialog's wildcards are the user's: "_" is any one character.
 TEST_F(SearchDialogTest, TheLegacyDialogKeepsTheWildcardsTheUserTypes)
 {
@@ -742,6 +859,38 @@ TEST_F(SearchButtonTest, CodeFieldsTakeTheChosenCodeAndNameIt)
         QTest::qWait(10);
         EXPECT_EQ(c.field(), expectedCodes[i++]);
         EXPECT_EQ(c.label->text(), c.labelText);
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(SearchButtonTest, TheLegacySearchesFindNamesWhateverTheirCaseAndAccents)
+{
+    struct Case {
+        QToolButton* button;
+        QString word;
+        int column;
+        QString row;
+        std::function<QString()> field;
+        QString code;
+    };
+    const auto category = [this] { return QString::number(form->NumCategoria->value(), 'f', 0); };
+    const auto destination = [this] { return form->edDestino->text(); };
+    const Case cases[] = {
+        {form->b_Categoria, QStringLiteral("miú"), 0, QStringLiteral("MIÚDOS"), category, QStringLiteral("2")},
+        {form->b_Categoria, QStringLiteral("MIU"), 0, QStringLiteral("MIÚDOS"), category, QStringLiteral("2")},
+        {form->b_Categoria, QStringLiteral("carneos"), 0, QStringLiteral("PRODUTOS CÁRNEOS"), category,
+         QStringLiteral("3")},
+        {form->b_Destino, QStringLiteral("sao paulo"), 1, QStringLiteral("SP"), destination, QStringLiteral("SP")},
+        {form->b_Destino, QStringLiteral("Piaui"), 1, QStringLiteral("PI"), destination, QStringLiteral("PI")},
+    };
+    form->ckMapaVendas->setChecked(true);
+    form->ckEstadualMapaVendas->setChecked(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString() + " " + c.word.toStdString());
+        choose(c.column, c.row, c.word);
+        c.button->click();
+        QTest::qWait(10);
+        EXPECT_EQ(c.field(), c.code);
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }
