@@ -12,6 +12,7 @@
 #include "db/Errors.h"
 #include "forms/Spreadsheet.h"
 #include "report/Report.h"
+#include "report/UnfinishedFiles.h"
 
 namespace pcp063 {
 
@@ -56,8 +57,11 @@ QString StagedFiles::stage(const QString& target)
         staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".pcp063-XXXXXX")));
         if (!staging->isValid())
             throw Error(QStringLiteral("Could not write %1: %2").arg(target, staging->errorString()));
+        m_unfinished.push_back(
+            std::make_unique<UnfinishedFile>(QFile::encodeName(staging->path()), UnfinishedFile::Kind::Folder));
     }
     const QString staged = staging->filePath(info.fileName());
+    m_unfinished.push_back(std::make_unique<UnfinishedFile>(QFile::encodeName(staged)));
     m_staged[info.absoluteFilePath()] = staged;
     return staged;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -12,6 +13,7 @@ class QTemporaryDir;
 
 namespace pcp063 {
 
+class UnfinishedFile;
 class XlsxBook;
 namespace report {
 class Report;
@@ -51,6 +53,8 @@ public:
 private:
     std::map<QString, std::unique_ptr<QTemporaryDir>> m_folders; // by target folder
     std::map<QString, QString> m_staged;                         // target -> staged path
+    // What an interrupt takes away: the staged files, then their folders.
+    std::vector<std::unique_ptr<UnfinishedFile>> m_unfinished;
 };
 
 } // namespace pcp063

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include "db/Errors.h"
+#include "report/UnfinishedFiles.h"
 
 namespace pcp063 {
 
@@ -127,8 +128,10 @@ void OutputFile::makeWorkFile(const QString& folder, const QString& name)
         m_workName =
             QFile::encodeName(QDir(folder).filePath(u'.' + name + u'.' + randomSuffix() + QStringLiteral(".part")));
         m_work = ::open(m_workName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_work >= 0)
+        if (m_work >= 0) {
+            m_unfinished = std::make_unique<UnfinishedFile>(m_workName);
             return;
+        }
         if (errno != EEXIST)
             failWithErrno();
     }
@@ -187,6 +190,7 @@ void OutputFile::commit()
     // names): a reader sees the old file or the new one, never a part.
     if (std::rename(m_workName.constData(), QFile::encodeName(m_target).constData()) != 0)
         failWithErrno();
+    m_unfinished.reset();
     m_committed = true;
 }
 

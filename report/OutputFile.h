@@ -7,6 +7,8 @@
 
 namespace pcp063 {
 
+class UnfinishedFile;
+
 // A file the module writes (PDF, CSV, xlsx), written whole or not at all.
 // The content goes to a new work file beside the target and takes the
 // target's name with one rename(2) only when commit() finds it complete;
@@ -49,6 +51,7 @@ private:
     QString m_target;
     QByteArray m_workName;                // the work file's name beside the target
     int m_work = -1;                      // and the file itself
+    std::unique_ptr<UnfinishedFile> m_unfinished; // until it takes its name
     std::unique_ptr<WorkDevice> m_device; // opened on the work file when asked for
     bool m_committed = false;
 };

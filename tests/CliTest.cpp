@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <QCollator>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +333,42 @@ TEST(CliTest, AMonthOrPlantWrittenDaysGiveTheSamePeriod)
     };
     for (const auto& c : cases)
         EXPECT_EQ(csv(c.given), csv(c.days)) << c.given.join(u' ').toStdString();
+}
+
+// Interrupted while it writes a PDF (Ctrl-C, a kill, the terminal closed),
+// the tool takes away what it had begun, says so and ends with 128 and the
+// signal's number; the maps written whole before stay.
+TEST(CliTest, AnInterruptTakesAwayWhatTheRunHadBegun)
+{
+    auto year = QProcessEnvironment::systemEnvironment();
+    year.insert(QStringLiteral("PGDATABASE"), QStringLiteral("pcp063_year"));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir dir;
+        QProcess process;
+        process.setProcessEnvironment(year);
+        process.start(QStringLiteral(PCP063_CLI_PATH),
+                      {QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--company"), QStringLiteral("1"),
+                       QStringLiteral("--from"), QStringLiteral("2026-01-01"), QStringLiteral("--to"),
+                       QStringLiteral("2026-12-31"), QStringLiteral("--pdf"), dir.path() + u'/'});
+        ASSERT_TRUE(process.waitForStarted());
+        const auto begun = [&] {
+            return QDir(dir.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+        };
+        const auto whole = [&] { return QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); };
+        // Caught while a later map's PDF is being written, so one is whole.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && !(begun().size() == 1 && !whole().isEmpty()))
+            QThread::msleep(1);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        process.waitForFinished(30000);
+        EXPECT_EQ(process.exitCode(), 128 + signal) << "the run ended before it could be interrupted";
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                        .contains(QRegularExpression(QStringLiteral("pcp063: interrupted; unfinished files removed: \\d+\n"))));
+        EXPECT_TRUE(begun().isEmpty()) << begun().join(u' ').toStdString();
+        EXPECT_TRUE(whole().contains(QStringLiteral("abate.pdf")));
+    }
 }
 
 TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)

@@ -1,10 +1,15 @@
 // pcp063: the SIGSIF maps without a window. It runs the map steps of the
 // form (statements, filters, layouts) and writes PDF, xlsx or CSV files.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <set>
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -42,6 +47,7 @@
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
 #include "report/Report.h"
+#include "report/UnfinishedFiles.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/DatabaseTasks.h"
 #include "tools/cli/ExitCodes.h"
@@ -57,6 +63,8 @@ struct Refusal {
 };
 
 bool g_quiet = false;
+// Records of maps sent being made, not committed yet.
+std::atomic<bool> g_recording{false};
 
 // The tool's messages keep their own line breaks; what the database's
 // values in them hold that would act on the terminal is written out.
@@ -531,7 +539,9 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
         };
     if (steps.empty())
         return;
+    g_recording = true;
     const std::vector<SentRecord> records = recordSentMaps(steps, filters, facts, keepPdf);
+    g_recording = false;
     kept.commit();
     bool late = false;
     QDate due;
@@ -826,8 +836,45 @@ int run(const CliOptions& options)
 
 } // namespace
 
+namespace {
+
+// An interrupt (Ctrl-C, a kill, a closed terminal) takes away what the run
+// had begun and not finished, says so and ends with 128 and the signal's
+// number; what was written whole stays, and a record not committed is
+// rolled back by the server when the session goes. Only calls a signal
+// handler may make.
+void interrupted(int signal)
+{
+    const int removed = removeUnfinishedFiles();
+    char line[160] = "pcp063: interrupted; unfinished files removed: ";
+    std::size_t length = std::strlen(line);
+    char digits[12];
+    int count = 0;
+    for (int n = removed; n > 0 || count == 0; n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
+    while (count > 0)
+        line[length++] = digits[--count];
+    const char* const tail = g_recording.load() ? "; no map was recorded as sent\n" : "\n";
+    std::memcpy(line + length, tail, std::strlen(tail));
+    length += std::strlen(tail);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+    ::_exit(128 + signal);
+}
+
+void takeInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = interrupted;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    takeInterrupts();
     // Reports are drawn with fonts, which need a GUI application, but the
     // tool never opens a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
