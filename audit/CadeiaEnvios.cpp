@@ -16,7 +16,7 @@ namespace {
 const char* const kPageSql = R"SQL(
 SELECT e.numero, e.empresa, e.inicio, e.fim, e.mapa, e.titulo, e.resumo_filtros, e.resumo_colunas,
        e.quantidade, e.resumo_linhas, e.resumo_pdf, e.prazo, e.login, e.usuario_erp, e.versao_modulo,
-       e.observacao, e.registrado_utc, e.resumo_anterior, e.resumo_registro, e.selavel, e.selado_ms,
+       e.observacao, e.registrado_utc, e.resumo_anterior, e.resumo_registro, e.selado_ms,
        e.registrado_ms, e.atrasado
   FROM pcp063.envios(CAST(:codigo_empresa AS numeric), CAST(:depois AS bigint), CAST(:limite AS integer)) e)SQL";
 
@@ -33,7 +33,7 @@ constexpr int kPageSize = 2000;
 enum PageColumn {
     kNumero, kEmpresa, kInicio, kFim, kMapa, kTitulo, kResumoFiltros, kResumoColunas, kQuantidade,
     kResumoLinhas, kResumoPdf, kPrazo, kLogin, kUsuarioErp, kVersaoModulo, kObservacao, kRegistradoUtc,
-    kResumoAnterior, kResumoRegistro, kSelavel, kSeladoEm, kRegistradoEm, kAtrasado
+    kResumoAnterior, kResumoRegistro, kSeladoEm, kRegistradoEm, kAtrasado
 };
 
 // The chain's texts are the database's own (to_char, its numeric text); a
@@ -70,7 +70,6 @@ SentRecord recordOf(const Query& page, const QStringList& fields)
     record.link = page.field(kResumoRegistro).asString();
     record.filtersDigest = text(kResumoFiltros);
     record.columnsDigest = text(kResumoColunas);
-    record.sealable = page.field(kSelavel).asVariant().toBool();
     record.sealedAt = momentOf(page.field(kSeladoEm));
     record.recordedAt = momentOf(page.field(kRegistradoEm));
     record.late = page.field(kAtrasado).asVariant().toBool();

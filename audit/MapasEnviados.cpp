@@ -256,9 +256,7 @@ SentRecord draftRecord(MapStep& step, const MapFilters& filters, const SendingFa
     record.rows = capturedRows(step.exportDataSet());
     record.rowCount = static_cast<int>(record.rows.rows.size());
     record.rowsDigest = rowsDigest(record.rows.rows);
-    record.pdfDigest = facts.pdfDigest;
     record.note = facts.note.trimmed();
-    record.sealable = true;
     return record;
 }
 

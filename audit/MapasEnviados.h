@@ -69,7 +69,6 @@ struct SentRecord {
     QString note;
     QDateTime recordedAt;  // written, in the session's time zone
     QDateTime sealedAt;    // visible to all from then; invalid: not sealed
-    bool sealable = false; // false: made before records were sealed
     QString link;          // the digest of the record's fields and the previous link
     QString previousLink;  // empty for a company's first record
     QString filtersDigest; // the SHA-256 of its filters' and columns' texts, as linked
@@ -89,7 +88,6 @@ QString sentWhen(const SentRecord& record);
 
 // What a record says besides the map's own rows.
 struct SendingFacts {
-    QString pdfDigest;
     QString note;
 };
 

@@ -515,7 +515,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
             continue;
         }
         steps.push_back(step);
-        facts.push_back({QString(), options.note});
+        facts.push_back({options.note});
         if (!pdf.isEmpty())
             pdfs[step] = pdf;
     }
