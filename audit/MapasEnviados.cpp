@@ -10,6 +10,7 @@
 
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "db/Transaction.h"
 #include "db/Query.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
@@ -310,47 +311,13 @@ namespace {
 
 // The records of one run, all or none: in a transaction of their own on an
 // idle session; inside the host's transaction, as part of it.
-class RecordsTogether {
-public:
-    RecordsTogether()
-    {
-        Database* db = Database::find(QStringLiteral("Data_Base"));
-        if (!db)
-            throw DatabaseError(QStringLiteral("Unknown database: Data_Base"));
-        m_connection = db->connection();
-        if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
-            m_own = command("BEGIN");
-    }
-    ~RecordsTogether()
-    {
-        if (m_own)
-            command("ROLLBACK");
-    }
-    RecordsTogether(const RecordsTogether&) = delete;
-    RecordsTogether& operator=(const RecordsTogether&) = delete;
-    // True when the records are committed now (their own transaction); in
-    // the host's they commit with it.
-    bool commit()
-    {
-        if (!m_own)
-            return false;
-        m_own = false;
-        if (!command("COMMIT"))
-            throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
-        return true;
-    }
-
-private:
-    bool command(const char* sql)
-    {
-        PGresult* result = PQexec(m_connection, sql);
-        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-        PQclear(result);
-        return ok;
-    }
-    PGconn* m_connection = nullptr;
-    bool m_own = false;
-};
+PGconn* recordsSession()
+{
+    Database* db = Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw DatabaseError(QStringLiteral("Unknown database: Data_Base"));
+    return db->connection();
+}
 
 } // namespace
 
@@ -389,7 +356,7 @@ std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const
 {
     std::vector<SentRecord> records;
     {
-        RecordsTogether together;
+        Transaction together(recordsSession());
         const qint64 first = writePdf ? nextRecordNumber(filters.codigoEmpresa) : 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SentRecord draft = draftRecord(*steps[i], filters, facts[i]);

@@ -403,20 +403,10 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
 
 Query::Result Query::underSavepoint(const QByteArray& name, const std::function<Result()>& statement)
 {
-    runCommand("SAVEPOINT " + name, false);
-    try {
-        Result result = statement();
-        runCommand("RELEASE SAVEPOINT " + name, false);
-        return result;
-    } catch (...) {
-        try {
-            runCommand("ROLLBACK TO SAVEPOINT " + name, false);
-            runCommand("RELEASE SAVEPOINT " + name, false);
-        } catch (...) {
-            // The statement's own failure is the one to report.
-        }
-        throw;
-    }
+    Transaction savepoint(database().connection(), "BEGIN", name.constData());
+    Result result = statement();
+    savepoint.commit();
+    return result;
 }
 
 void Query::open()
@@ -444,47 +434,19 @@ void Query::open()
 
 Query::Result Query::runWithoutJit(std::shared_ptr<const ClientFormat>& format)
 {
-    PGconn* conn = database().connection();
-    const bool ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    runCommand(ownTransaction ? "BEGIN" : "SAVEPOINT pcp063_sem_jit", false);
-    // Ends what was begun, whatever happened: the setting goes with it.
-    const auto end = [&] {
-        if (ownTransaction)
-            runCommand(PQtransactionStatus(conn) == PQTRANS_INTRANS ? "COMMIT" : "ROLLBACK", false);
-        else {
-            runCommand("ROLLBACK TO SAVEPOINT pcp063_sem_jit", false);
-            runCommand("RELEASE SAVEPOINT pcp063_sem_jit", false);
-        }
-    };
-    Result result;
-    try {
-        runCommand("SET LOCAL jit = off", false);
-        result = run(true, format, {}, false); // under its own transaction or savepoint already
-    } catch (...) {
-        try {
-            end();
-        } catch (...) {
-            // The statement's own failure is the one to report.
-        }
-        throw;
-    }
-    end();
+    Transaction withoutJit(database().connection(), "BEGIN", "pcp063_sem_jit");
+    runCommand("SET LOCAL jit = off", false);
+    Result result = run(true, format, {}, false); // under its own transaction or savepoint already
+    // Undoing the savepoint takes the setting away with it; a transaction of
+    // its own ends, and the setting with it, either way.
+    if (withoutJit.own())
+        withoutJit.commit();
     return result;
 }
 
 Query::Result Query::runCommand(const QByteArray& command, bool wantRows)
 {
-    PGconn* conn = database().connection();
-    Result result(execWithWait(conn, command.constData(), 0, nullptr, nullptr));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == (wantRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
-        return result;
-    const ClientFormat& format = *ClientFormat::of(conn);
-    QString message =
-        result ? printableText(format.decode(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))) : QString();
-    if (message.isEmpty())
-        message = printableLines(format.decode(PQerrorMessage(conn)).trimmed());
-    throw DatabaseError(message);
+    return sessionCommand(database().connection(), command, wantRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK);
 }
 
 void Query::openWithCursor()
@@ -492,13 +454,11 @@ void Query::openWithCursor()
     static int cursors = 0;
     m_cursorName = "pcp063_cursor_" + QByteArray::number(++cursors);
     PGconn* conn = database().connection();
-    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
-        runCommand("BEGIN", false);
-        m_ownTransaction = true;
-    }
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE)
+        m_ownTransaction.emplace(conn);
     try {
         std::shared_ptr<const ClientFormat> format;
-        run(false, format, "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ", !m_ownTransaction);
+        run(false, format, "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ", !m_ownTransaction.has_value());
         m_cursorOpen = true;
         Result first = fetchBatch();
         QStringList names;
@@ -561,13 +521,15 @@ void Query::closeCursor() noexcept
         PGconn* conn = db && db->isConnected() ? db->connection() : nullptr;
         if (conn && m_cursorOpen && PQtransactionStatus(conn) == PQTRANS_INTRANS)
             runCommand("CLOSE " + m_cursorName, false);
-        if (conn && m_ownTransaction)
-            runCommand(PQtransactionStatus(conn) == PQTRANS_INTRANS ? "COMMIT" : "ROLLBACK", false);
+        if (m_ownTransaction && m_ownTransaction->connection() == conn)
+            m_ownTransaction->commit();
     } catch (...) {
         // The session is gone or broken: nothing is left to end.
     }
+    if (m_ownTransaction)
+        m_ownTransaction->abandon();
+    m_ownTransaction.reset();
     m_cursorOpen = false;
-    m_ownTransaction = false;
 }
 
 const PGresult* Query::resultOf(int row, int& local) const

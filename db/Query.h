@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <libpq-fe.h>
 
 #include "db/ClientFormat.h"
+#include "db/Transaction.h"
 
 namespace pcp063 {
 
@@ -165,10 +167,7 @@ public:
     Field field(int column) const;
 
 private:
-    struct ResultDeleter {
-        void operator()(PGresult* r) const { PQclear(r); }
-    };
-    using Result = std::unique_ptr<PGresult, ResultDeleter>;
+    using Result = OwnedResult;
 
     void parse();
     Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix = {},
@@ -201,7 +200,7 @@ private:
     Result runWithoutJit(std::shared_ptr<const ClientFormat>& format);
     QByteArray m_cursorName;
     bool m_cursorOpen = false;
-    bool m_ownTransaction = false;
+    std::optional<Transaction> m_ownTransaction; // the cursor's, begun on an idle session
     bool m_allFetched = true;
     int m_rows = 0;
     std::vector<Result> m_more;   // batches after the first (m_result)

@@ -7,6 +7,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ErpContract.h"
 #include "deploy/MapStatements.h"
@@ -104,8 +105,6 @@ SELECT EXISTS (SELECT 1 FROM aclexplode(COALESCE(n.nspacl, acldefault('n', n.nsp
 
 // The maps' statements are planned in a transaction of their own, as the
 // role; the transaction is always rolled back.
-const char* const kBegin = "BEGIN";
-const char* const kRollback = "ROLLBACK";
 const char* const kSetLocalRole = "SET LOCAL ROLE %1";
 const char* const kExplain = "EXPLAIN ";
 
@@ -465,18 +464,6 @@ void checkSearchPath(AdminSession& db, const QString& login, const QString& role
     }
 }
 
-// A transaction on the check's session that nothing commits.
-class RolledBack {
-public:
-    explicit RolledBack(AdminSession& db) : m_db(db) { m_db.execute(kBegin); }
-    ~RolledBack() { PQclear(PQexec(m_db.connection(), kRollback)); }
-    RolledBack(const RolledBack&) = delete;
-    RolledBack& operator=(const RolledBack&) = delete;
-
-private:
-    AdminSession& m_db;
-};
-
 // How planning one statement as the role ended.
 struct Outcome {
     enum class Kind { Ok, Fails, NotTried } kind = Kind::Ok;
@@ -519,7 +506,7 @@ void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std
         notRunLines(notRun);
         return;
     }
-    RolledBack transaction(db);
+    const Transaction neverCommitted(db.connection());
     try {
         db.execute(QString::fromLatin1(kSetLocalRole).arg(db.quoted(role)).toUtf8().constData());
     } catch (const DatabaseError& e) {

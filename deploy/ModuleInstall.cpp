@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "db/Errors.h"
+#include "db/Transaction.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ErpContract.h"
 #include "deploy/ObjectsInUse.h"
@@ -243,38 +244,22 @@ QStringList firstReleaseRoutines()
             QStringLiteral("tavro.sessao_viva(bigint)"), QStringLiteral("tavro.limpa_sessoes_encerradas(bigint)")};
 }
 
-// A read-committed transaction that rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(AdminSession& db) : m_db(db) { m_db.execute("BEGIN ISOLATION LEVEL READ COMMITTED"); }
-    ~Transaction()
-    {
-        if (!m_done)
-            PQclear(PQexec(m_db.connection(), "ROLLBACK"));
-    }
-    void commit()
-    {
-        m_db.execute("COMMIT");
-        m_done = true;
-    }
-
-private:
-    AdminSession& m_db;
-    bool m_done = false;
-};
+// The module's objects change under read committed whatever the server's
+// default, so that each statement sees what the ones before it made.
+constexpr const char* kBeginInstall = "BEGIN ISOLATION LEVEL READ COMMITTED";
 
 // Runs `statement` inside the open transaction; on failure the transaction
 // goes on as it was before it, and the failure is returned.
 std::optional<DatabaseError> attempt(AdminSession& db, const char* statement)
 {
-    db.execute("SAVEPOINT pcp063_tentativa");
+    Transaction savepoint(db.connection(), kBeginInstall, "pcp063_tentativa");
     try {
         db.execute(statement);
     } catch (const DatabaseError& e) {
-        db.execute("ROLLBACK TO SAVEPOINT pcp063_tentativa");
+        savepoint.rollback();
         return e;
     }
-    db.execute("RELEASE SAVEPOINT pcp063_tentativa");
+    savepoint.commit();
     return std::nullopt;
 }
 
@@ -590,7 +575,7 @@ void ModuleInstaller::install(bool withIndexes)
 void ModuleInstaller::installObjects()
 {
     const int latest = m_migrations.back().number;
-    Transaction transaction(m_db);
+    Transaction transaction(m_db.connection(), kBeginInstall);
     const InstalledModule state = installedModule(m_db);
     if (state.version > latest)
         throw InstallRefused(QStringLiteral("%1 holds the module's objects at version %2 (release %3); this release knows "
@@ -821,7 +806,7 @@ void ModuleInstaller::dropSessionRole()
                      .arg(sessionRole()));
         return;
     }
-    Transaction transaction(m_db);
+    Transaction transaction(m_db.connection(), kBeginInstall);
     if (const auto failed = attempt(m_db, kDropRole)) {
         m_report(failed->sqlState() == QStringLiteral("2BP01")
                      ? QStringLiteral("kept the role %1: other databases of the server still use it").arg(sessionRole())
@@ -854,7 +839,7 @@ void ModuleInstaller::removeInOneTransaction(const ModuleObjects& objects, const
     const QString left = leftAfter(droppedIndexes);
     QString waitingFor;
     try {
-        Transaction transaction(m_db);
+        Transaction transaction(m_db.connection(), kBeginInstall);
         for (const QString& relation : objects.lockable) {
             waitingFor = relation;
             m_db.execute(QString::fromLatin1(kLockRelation).arg(relation).toUtf8().constData());
