@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "audit/PareamentoLinhas.h"
 #include "db/U_TAVRO.h"
 #include "driver/MapRun.h"
 #include "maps/MapStep.h"
@@ -115,38 +116,23 @@ QString sentValueText(const SentColumn& column, const QString& value)
 std::vector<RowChange> compareRows(const MapRows& sentRows, const MapRows& nowRows)
 {
     const AlignedRows rows = align(sentRows, nowRows);
-    std::vector<bool> sentPaired(rows.sent.size(), false), nowPaired(rows.now.size(), false);
-    std::vector<std::pair<std::size_t, std::size_t>> changed;
-
-    // Each pass pairs, in the map's order, the first row left of either side
-    // with the same key.
-    const auto pass = [&](const std::function<QString(const QStringList&)>& keyOf, bool changes) {
-        std::map<QString, std::vector<std::size_t>> waiting;
-        for (std::size_t s = 0; s < rows.sent.size(); ++s)
-            if (!sentPaired[s])
-                waiting[keyOf(rows.sent[s])].push_back(s);
-        std::map<QString, std::size_t> taken;
-        for (std::size_t n = 0; n < rows.now.size(); ++n) {
-            if (nowPaired[n])
-                continue;
-            const auto found = waiting.find(keyOf(rows.now[n]));
-            if (found == waiting.end())
-                continue;
-            std::size_t& next = taken[found->first];
-            if (next >= found->second.size())
-                continue;
-            const std::size_t s = found->second[next++];
-            sentPaired[s] = nowPaired[n] = true;
-            if (changes)
-                changed.emplace_back(s, n);
-        }
+    // Rows equal in every value first, then those of the same labels and
+    // dates, then of the same labels: the looser passes pair changed rows.
+    const std::function<QString(const QStringList&)> keys[] = {
+        [](const QStringList& row) { return row.join(QChar(0x1f)); },
+        [&](const QStringList& row) { return key(row, rows.columns, true); },
+        [&](const QStringList& row) { return key(row, rows.columns, false); },
     };
-    pass([](const QStringList& row) { return row.join(QChar(0x1f)); }, false);
-    pass([&](const QStringList& row) { return key(row, rows.columns, true); }, true);
-    pass([&](const QStringList& row) { return key(row, rows.columns, false); }, true);
+    const std::vector<RowPair> pairs =
+        pairInPasses(rows.now.size(), rows.sent.size(), 3, [&](PairingSide side, std::size_t i, int pass) {
+            return keys[pass](side == PairingSide::Left ? rows.now[i] : rows.sent[i]);
+        });
 
     std::vector<RowChange> changes;
-    for (const auto& [s, n] : changed) {
+    for (const RowPair& pair : pairs) {
+        if (pair.pass <= 0)
+            continue;
+        const std::size_t s = pair.right, n = pair.left;
         RowChange change;
         change.kind = RowChange::Kind::Changed;
         change.sent = rows.sent[s];
@@ -160,13 +146,14 @@ std::vector<RowChange> compareRows(const MapRows& sentRows, const MapRows& nowRo
                                          sentValueText(rows.columns[c], change.now.value(static_cast<int>(c)))});
         changes.push_back(std::move(change));
     }
-    for (std::size_t s = 0; s < rows.sent.size(); ++s)
-        if (!sentPaired[s])
-            changes.push_back({RowChange::Kind::Removed, labelsOf(rows.sent[s], rows.columns), {}, rows.sent[s], {}, -1, {}});
-    for (std::size_t n = 0; n < rows.now.size(); ++n)
-        if (!nowPaired[n])
-            changes.push_back({RowChange::Kind::Added, labelsOf(rows.now[n], rows.columns), {}, {}, rows.now[n],
-                               static_cast<int>(n), {}});
+    for (const RowPair& pair : pairs)
+        if (pair.left == RowPair::npos)
+            changes.push_back({RowChange::Kind::Removed, labelsOf(rows.sent[pair.right], rows.columns), {},
+                               rows.sent[pair.right], {}, -1, {}});
+    for (const RowPair& pair : pairs)
+        if (pair.right == RowPair::npos)
+            changes.push_back({RowChange::Kind::Added, labelsOf(rows.now[pair.left], rows.columns), {}, {},
+                               rows.now[pair.left], static_cast<int>(pair.left), {}});
     return changes;
 }
 

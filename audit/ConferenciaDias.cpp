@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "audit/PareamentoLinhas.h"
 #include "audit/Recontagem.h"
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
@@ -489,36 +490,19 @@ std::vector<std::pair<const Row*, const Row*>> pairRows(const std::vector<const 
             return joinKey(values);
         },
     };
-    std::vector<std::pair<const Row*, const Row*>> pairs;
-    std::vector<const Row*> mapLeft = printed;
-    std::vector<const Row*> recountLeft = recounted;
+    std::vector<const Row*> map = printed;
+    std::vector<const Row*> recount = recounted;
     const auto byValues = [](const Row* a, const Row* b) { return a->values < b->values; };
-    std::sort(mapLeft.begin(), mapLeft.end(), byValues);
-    std::sort(recountLeft.begin(), recountLeft.end(), byValues);
-    for (const auto& key : keys) {
-        std::multimap<QString, const Row*> waiting;
-        for (const Row* row : recountLeft)
-            waiting.emplace(key(*row), row);
-        std::vector<const Row*> unpaired;
-        for (const Row* row : mapLeft) {
-            const auto found = waiting.find(key(*row));
-            if (found == waiting.end()) {
-                unpaired.push_back(row);
-                continue;
-            }
-            pairs.emplace_back(row, found->second);
-            waiting.erase(found);
-        }
-        mapLeft = unpaired;
-        recountLeft.clear();
-        for (const auto& [k, row] : waiting)
-            recountLeft.push_back(row);
-        std::sort(recountLeft.begin(), recountLeft.end(), byValues);
-    }
-    for (const Row* row : mapLeft)
-        pairs.emplace_back(row, nullptr);
-    for (const Row* row : recountLeft)
-        pairs.emplace_back(nullptr, row);
+    std::sort(map.begin(), map.end(), byValues);
+    std::sort(recount.begin(), recount.end(), byValues);
+    std::vector<std::pair<const Row*, const Row*>> pairs;
+    const auto rowAt = [](const std::vector<const Row*>& rows, std::size_t i) {
+        return i == RowPair::npos ? nullptr : rows[i];
+    };
+    for (const RowPair& pair : pairInPasses(map.size(), recount.size(), 3, [&](PairingSide side, std::size_t i, int pass) {
+             return keys[pass](side == PairingSide::Left ? *map[i] : *recount[i]);
+         }))
+        pairs.emplace_back(rowAt(map, pair.left), rowAt(recount, pair.right));
     return pairs;
 }
 
