@@ -5,47 +5,21 @@
 #include <set>
 
 #include "audit/PareamentoLinhas.h"
-#include "audit/Recontagem.h"
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "driver/MapRun.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
+#include "maps/ParametrosFiltros.h"
+#include "maps/Recontagem.h"
 #include "report/DisplayFormat.h"
 #include "report/Report.h"
 
 namespace pcp063 {
 
 namespace {
-
-const QString kStockMap = QStringLiteral("estoque");
-const QString kStockCutRule = QStringLiteral("Saldo do dia abaixo de zero: o mapa mostra zero");
-
-// The stock map's printed row: a date, a category and a SIF group, netted
-// from the rows of its sources.
-const RecountDesign& stockDesign()
-{
-    static const RecountDesign design = [] {
-        RecountDesign d;
-        d.map = kStockMap;
-        d.labels = {{QStringLiteral("DATA"), ColumnKind::Date},
-                    {QStringLiteral("ID_CATEGORIA_SIF"), ColumnKind::Number},
-                    {QStringLiteral("DESCRICAO"), ColumnKind::Text},
-                    {QStringLiteral("CODIGO_INSPECAO"), ColumnKind::Number},
-                    {QStringLiteral("DESCRICAO_SIF"), ColumnKind::Text},
-                    {QStringLiteral("COMESTIVEL"), ColumnKind::Text}};
-        d.sums = {{QStringLiteral("PESO"), ColumnKind::Weight}};
-        d.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
-        return d;
-    }();
-    return design;
-}
-
-const RecountDesign* designOf(const QString& map)
-{
-    return map == kStockMap ? &stockDesign() : recountDesign(map);
-}
 
 std::vector<RecountColumn> columnsOf(const RecountDesign& design)
 {
@@ -111,42 +85,6 @@ QString valueText(const Field& field, ColumnKind kind)
     return QString();
 }
 
-// What a reader of the map calls a column.
-QString caption(const RecountColumn& column)
-{
-    static const std::map<QString, QString> captions = {
-        {QStringLiteral("DATA"), QStringLiteral("Data")},
-        {QStringLiteral("SEQUENCIA"), QStringLiteral("Lote")},
-        {QStringLiteral("NUMERO_GTA"), QStringLiteral("GTA")},
-        {QStringLiteral("SERIE"), QStringLiteral("Série")},
-        {QStringLiteral("CIDADE"), QStringLiteral("Município - UF")},
-        {QStringLiteral("SEXO"), QStringLiteral("Categoria")},
-        {QStringLiteral("PESO_TOTAL"), QStringLiteral("Peso (Kg)")},
-        {QStringLiteral("QT_MORTO"), QStringLiteral("Mortos")},
-        {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("Código da categoria")},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("Categoria")},
-        {QStringLiteral("CODIGO_INSPECAO"), QStringLiteral("Grupo SIF")},
-        {QStringLiteral("DESC_SIF"), QStringLiteral("Descrição")},
-        {QStringLiteral("DESCRICAO_SIF"), QStringLiteral("Descrição")},
-        {QStringLiteral("COMESTIVEL"), QStringLiteral("Comestível")},
-        {QStringLiteral("TIPO_PROCEDENCIA"), QStringLiteral("Tipo de Procedência")},
-        {QStringLiteral("SIF"), QStringLiteral("SIF")},
-        {QStringLiteral("MUNICIPIO"), QStringLiteral("Município")},
-        {QStringLiteral("UF"), QStringLiteral("UF")},
-        {QStringLiteral("PAIS"), QStringLiteral("País")},
-        {QStringLiteral("PAIS_DESC"), QStringLiteral("País Destino")},
-        {QStringLiteral("PESO_SOBRA"), QStringLiteral("Sobra (Kg)")},
-        {QStringLiteral("PESO"), QStringLiteral("Peso (Kg)")},
-        {QStringLiteral("DATA_RECEPCAO"), QStringLiteral("Última recepção")},
-        {QStringLiteral("DATA_FATURAMENTO"), QStringLiteral("Último faturamento")},
-        {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Última produção")},
-    };
-    if (column.name == QStringLiteral("QUANTIDADE"))
-        return column.kind == ColumnKind::Count ? QStringLiteral("Cabeças") : QStringLiteral("Peso (Kg)");
-    const auto found = captions.find(column.name);
-    return found == captions.end() ? column.name : found->second;
-}
-
 // One row, of the map or of the recount: its values as printed, column by
 // column of the design.
 struct Row {
@@ -165,7 +103,7 @@ struct Row {
         QStringList parts;
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (!values[i].isEmpty())
-                parts << caption(columns[i]) + QStringLiteral(": ") + values[i];
+                parts << recountCaption(columns[i]) + QStringLiteral(": ") + values[i];
         return parts.join(QStringLiteral(" · "));
     }
 };
@@ -303,14 +241,14 @@ void settle(Row& row, const RecountDesign& design)
 // The columns of a recount's result, found once by name: a month's
 // documents are many, and a lookup by name compares every column's.
 struct RecountColumns {
-    RecountColumns(const Query& query, const RecountDesign& design)
+    RecountColumns(const Query& query, const RecountDesign& design, const QString& map)
     {
         const QStringList names = query.fieldNames();
         const auto at = [&](const QString& name) {
             for (int i = 0; i < names.size(); ++i)
                 if (names[i].compare(name, Qt::CaseInsensitive) == 0)
                     return i;
-            throw DatabaseError(QStringLiteral("The recount of %1 has no column %2").arg(design.map, name));
+            throw DatabaseError(QStringLiteral("The recount of %1 has no column %2").arg(map, name));
         };
         for (const RecountColumn& column : design.labels)
             labels.push_back(at(column.name));
@@ -333,9 +271,9 @@ struct RecountColumns {
 CheckedDocument readDocument(const Query& query, const RecountDesign& design, const RecountColumns& at);
 QStringList labelsOf(const Query& query, const RecountDesign& design, const RecountColumns& at);
 
-void readRecount(Query& query, const RecountDesign& design, Recount& recount)
+void readRecount(Query& query, const RecountDesign& design, const QString& map, Recount& recount)
 {
-    const RecountColumns at(query, design);
+    const RecountColumns at(query, design, map);
     const int weightIndex = indexOf(design.sums, QStringLiteral("QUANTIDADE"));
     const std::size_t weight = weightIndex < 0 ? 0 : static_cast<std::size_t>(weightIndex);
     for (query.first(); !query.eof(); query.next()) {
@@ -393,7 +331,7 @@ struct StockRecount {
     std::map<QString, std::vector<CheckedDocument>> documents; // by labels
 };
 
-StockRecount recountStock(const std::vector<StockSourceRows>& sources)
+StockRecount recountStock(const RecountDesign& design, const std::vector<StockSourceRows>& sources)
 {
     struct Net {
         QDateTime time;
@@ -441,7 +379,6 @@ StockRecount recountStock(const std::vector<StockSourceRows>& sources)
     // One row per date and time, category and group, as the map files
     // them: two of one day are two rows of the map too.
     StockRecount stock;
-    const RecountDesign& design = stockDesign();
     for (auto& [key, net] : nets) {
         Row row;
         row.values = {dayText(net.time.date()), net.category, net.description, net.group, net.groupDescription,
@@ -451,10 +388,10 @@ StockRecount recountStock(const std::vector<StockSourceRows>& sources)
         row.labelKey = key;
         stock.recount.days.insert(net.time.date());
         if (net.net < 0) {
-            row.rules << kStockCutRule;
+            row.rules << design.cutRule;
             CheckedDocument cut;
-            cut.documento = kStockCutRule;
-            cut.regra = kStockCutRule;
+            cut.documento = design.cutRule;
+            cut.regra = design.cutRule;
             cut.dia = net.time.date();
             cut.grams = -net.net;
             net.lines.push_back(cut);
@@ -560,10 +497,19 @@ int CheckedMap::findings() const
 
 bool checksDays(const MapStep& step)
 {
-    if (designOf(step.name()))
-        return true;
-    return false;
+    return step.recount() != nullptr;
 }
+
+namespace {
+
+// A map that nets the recounts of the maps it reads (the stock map) has no
+// documents of its own to recount.
+bool netsInputs(const MapStep* step)
+{
+    return !step->inputs().empty();
+}
+
+} // namespace
 
 // One run of the check: its steps in order, each told to `progress`.
 class ConferenciaDias::Run {
@@ -572,26 +518,19 @@ public:
         const MapFilters& filters)
         : m_check(check), m_filters(filters)
     {
-        // The chosen maps and those they read, in the driver's order: a
-        // map's inputs come before it.
-        std::set<const MapStep*> needed;
-        for (MapStep* step : steps) {
-            if (!chosen.contains(step->name()) || !designOf(step->name()))
-                continue;
-            needed.insert(step);
-            for (MapStep* input : step->inputs())
-                needed.insert(input);
-        }
+        // The chosen maps and those they read, in the driver's order.
+        std::vector<MapStep*> checked;
         for (MapStep* step : steps)
-            if (needed.count(step)) {
-                m_steps.push_back(step);
-                if (chosen.contains(step->name()))
-                    m_chosen.push_back(step);
-            }
+            if (chosen.contains(step->name()) && checksDays(*step))
+                checked.push_back(step);
+        m_steps = preparationOrder(steps, checked);
+        for (MapStep* step : m_steps)
+            if (chosen.contains(step->name()))
+                m_chosen.push_back(step);
         // Each map runs, each but the stock map is recounted, and each
         // chosen one but the stock map lists its documents and its records
         // that disagree.
-        const auto notStock = [](const MapStep* step) { return step->name() != kStockMap; };
+        const auto notStock = [](const MapStep* step) { return !netsInputs(step); };
         m_total = static_cast<int>(m_steps.size() + std::count_if(m_steps.begin(), m_steps.end(), notStock) +
                                    2 * std::count_if(m_chosen.begin(), m_chosen.end(), notStock));
     }
@@ -602,13 +541,13 @@ public:
             tell(step, QStringLiteral("o mapa"));
             step->prepare(m_filters);
             if (isChosen(step))
-                m_printed[step] = readMapRows(step->query(), *designOf(step->name()));
+                m_printed[step] = readMapRows(step->query(), *step->recount());
         }
         for (MapStep* step : m_steps)
-            if (step->name() != kStockMap)
+            if (!netsInputs(step))
                 recount(step, choice);
         for (MapStep* step : m_chosen)
-            if (step->name() == kStockMap)
+            if (netsInputs(step))
                 recountStockOf(step);
         m_check.m_daysWithDocuments = daysWithDocuments();
         m_check.m_days = chooseDays(choice);
@@ -639,7 +578,7 @@ private:
         query.close();
         query.setSqlText(sql);
         query.setWithoutJit(true);
-        bindRecountParameters(query, m_filters, days);
+        bindFilterParameters(query, m_filters, days);
         query.open();
         query.fetchAll();
     }
@@ -648,7 +587,7 @@ private:
     // once for the totals and the listing; a draw waits for the totals.
     void recount(MapStep* step, const DayChoice& choice)
     {
-        const RecountDesign* design = designOf(step->name());
+        const RecountDesign* design = step->recount();
         if (!design)
             return;
         tell(step, QStringLiteral("recontagem dos documentos"));
@@ -658,7 +597,7 @@ private:
             open(query, totalsStatement(*design, documents));
         else
             open(query, totalsAndListingStatement(*design, documents), daysParameter(sorted(choice.days)));
-        readRecount(query, *design, m_recounts[step]);
+        readRecount(query, *design, step->name(), m_recounts[step]);
     }
 
     void recountStockOf(MapStep* stock)
@@ -668,10 +607,10 @@ private:
             const auto how = input->stockSource();
             if (!how || !m_recounts.count(input))
                 continue;
-            sources.push_back({input->report().printerDocumentName, designOf(input->name()), &m_recounts[input],
+            sources.push_back({input->report().printerDocumentName, input->recount(), &m_recounts[input],
                                how->dateColumn, how->sign < 0 ? -1 : 1});
         }
-        StockRecount stock_ = recountStock(sources);
+        StockRecount stock_ = recountStock(*stock->recount(), sources);
         // Its days with documents are its sources'.
         for (const StockSourceRows& source : sources)
             stock_.recount.days.insert(source.recount->days.begin(), source.recount->days.end());
@@ -715,10 +654,11 @@ private:
 
     CheckedMap tie(MapStep* step)
     {
-        const RecountDesign& design = *designOf(step->name());
+        const RecountDesign& design = *step->recount();
         const std::vector<RecountColumn> columns = columnsOf(design);
         CheckedMap checked;
         checked.map = step->name();
+        checked.netted = netsInputs(step);
         checked.title = step->report().printerDocumentName;
         checked.countsHeads = std::any_of(design.sums.begin(), design.sums.end(),
                                           [](const RecountColumn& c) { return c.kind == ColumnKind::Count; });
@@ -763,7 +703,7 @@ private:
             if (mapRow && recountRow)
                 for (std::size_t i = 0; i < columns.size(); ++i)
                     if (mapRow->values[i] != recountRow->values[i])
-                        row.differences.push_back({caption(columns[i]), mapRow->values[i], recountRow->values[i]});
+                        row.differences.push_back({recountCaption(columns[i]), mapRow->values[i], recountRow->values[i]});
             checked.rows.push_back(std::move(row));
         }
         // Day by day, and on each day (or in the period) the rows that do
@@ -787,7 +727,7 @@ private:
         checked.rows = std::move(sorted);
         for (auto& [labels, index] : rowOfLabels)
             index = moved[index];
-        if (step->name() == kStockMap) {
+        if (checked.netted) {
             for (auto& [labels, lines] : m_stockDocuments) {
                 const auto found = rowOfLabels.find(labels);
                 if (found != rowOfLabels.end())
@@ -810,7 +750,7 @@ private:
         if (!recount.listing) {
             Query query;
             open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
-            const RecountColumns at(query, design);
+            const RecountColumns at(query, design, step->name());
             for (query.first(); !query.eof(); query.next())
                 recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
         }
@@ -862,7 +802,7 @@ private:
                 period << day;
         Query query;
         open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
-        const RecountColumns at(query, design);
+        const RecountColumns at(query, design, step->name());
         for (query.first(); !query.eof(); query.next()) {
             if (!query.field(at.motivo).isNull())
                 continue;

@@ -70,6 +70,7 @@ struct CheckedMap {
     QString title; // its printed title
     bool countsHeads = false;
     bool perDay = false; // its rows are tied on the checked days only
+    bool netted = false; // its rows net the maps it reads (the stock map): its documents are their rows
     std::vector<CheckedRow> rows;
     // Documents of the checked days its rules leave out.
     std::vector<CheckedDocument> leftOut;

@@ -7,6 +7,7 @@
 
 namespace pcp063 {
 
+class MapStep;
 struct MapFilters;
 
 // A document of the period that a map leaves off because it is not
@@ -30,10 +31,10 @@ struct UnfinishedDocuments {
     std::vector<UnfinishedDocument> documents;
 };
 
-// The unfinished documents of the map `mapName` (its tool name) within
+// The unfinished documents of `step` (`MapStep::unfinished`) within
 // `filters`' company, period and the map's own scope. None for a map
 // without such documents (the stock map follows its sources), or when the
 // user's filters take the unfinished ones onto the map (open receptions).
-UnfinishedDocuments unfinishedDocuments(const QString& mapName, const MapFilters& filters);
+UnfinishedDocuments unfinishedDocuments(const MapStep& step, const MapFilters& filters);
 
 } // namespace pcp063

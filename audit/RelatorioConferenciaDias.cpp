@@ -185,7 +185,7 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
             for (const CheckedDocument& document : row.documents)
                 m_rows.append(head + documentRow(document, map.countsHeads));
             const long long others = row.documentCount - static_cast<long long>(row.documents.size());
-            if (!map.perDay && others > 0 && map.map != QStringLiteral("estoque"))
+            if (!map.perDay && others > 0 && !map.netted)
                 m_rows.append(head + QVariantList{QString(), QStringLiteral("e mais %1 %2 em outros dias do período")
                                                                  .arg(others)
                                                                  .arg(others == 1 ? QStringLiteral("documento")

@@ -584,20 +584,18 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
             finding.day = first;
         m_findings.push_back(std::move(finding));
     }
-    const QString measure = countsHeads ? QStringLiteral("Kg abatidos")
-                            : step.feedsStockMap() && step.stockSource()->sign < 0 ? QStringLiteral("Kg vendidos")
-                            : step.feedsStockMap() && step.stockSource()->origin == u'P' ? QStringLiteral("Kg produzidos")
-                                                                                        : QStringLiteral("Kg recebidos");
+    const MapStep::ReviewMeasures measures = step.reviewMeasures();
     const auto [pattern, daysSeen] = workPattern(step, filters, kilograms);
-    addSeries({step.name(), title, measure, first, kilograms, {}, {}}, QStringLiteral("Kg"), true, pattern, daysSeen);
+    addSeries({step.name(), title, measures.kilograms, first, kilograms, {}, {}}, QStringLiteral("Kg"), true, pattern,
+              daysSeen);
     if (countsHeads)
-        addSeries({step.name(), title, QStringLiteral("Cabeças abatidas"), first, heads, {}, {}}, QStringLiteral("cab."),
-                  false, pattern, daysSeen);
+        addSeries({step.name(), title, measures.heads, first, heads, {}, {}}, QStringLiteral("cab."), false, pattern,
+                  daysSeen);
 }
 
 void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
 {
-    const UnfinishedDocuments unfinished = unfinishedDocuments(step.name(), filters);
+    const UnfinishedDocuments unfinished = unfinishedDocuments(step, filters);
     if (unfinished.documents.empty())
         return;
     ReviewFinding finding{ReviewFinding::Kind::Unfinished, step.name(), step.report().printerDocumentName,
@@ -664,7 +662,7 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
     }
     // The stock map's days follow its sources' dates: its gaps and levels
     // are theirs, reviewed there.
-    DailySeries series{stock.name(), title, QStringLiteral("Kg de saldo"), first, net, {}, {}};
+    DailySeries series{stock.name(), title, stock.reviewMeasures().kilograms, first, net, {}, {}};
     series.flagged.assign(days, false);
     for (const auto& [date, weight] : cuts)
         if (first.daysTo(date) >= 0 && static_cast<std::size_t>(first.daysTo(date)) < days)

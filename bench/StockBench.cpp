@@ -16,7 +16,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
-#include "maps/MapaEstoque.h"
+#include "maps/estoque/MapaEstoque.h"
 
 using namespace pcp063;
 

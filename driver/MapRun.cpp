@@ -21,10 +21,13 @@ MapRun::MapRun(const std::vector<std::unique_ptr<MapStep>>& steps)
         m_steps.push_back(step.get());
 }
 
-std::vector<MapStep*> MapRun::inListOrder(const std::vector<MapStep*>& maps) const
+namespace {
+
+// `maps` in the order of `list`; maps not in the list last.
+std::vector<MapStep*> inListOrder(const std::vector<MapStep*>& list, const std::vector<MapStep*>& maps)
 {
-    const auto place = [this](const MapStep* step) {
-        return std::find(m_steps.begin(), m_steps.end(), step) - m_steps.begin();
+    const auto place = [&list](const MapStep* step) {
+        return std::find(list.begin(), list.end(), step) - list.begin();
     };
     std::vector<MapStep*> ordered;
     std::set<const MapStep*> seen;
@@ -36,7 +39,8 @@ std::vector<MapStep*> MapRun::inListOrder(const std::vector<MapStep*>& maps) con
     return ordered;
 }
 
-void MapRun::addWithInputs(MapStep& step, std::vector<MapStep*>& needs) const
+// Adds `step` to `needs` after the maps it reads, each once.
+void addWithInputs(MapStep& step, std::vector<MapStep*>& needs)
 {
     if (std::find(needs.begin(), needs.end(), &step) != needs.end())
         return;
@@ -45,23 +49,28 @@ void MapRun::addWithInputs(MapStep& step, std::vector<MapStep*>& needs) const
     needs.push_back(&step);
 }
 
+} // namespace
+
+std::vector<MapStep*> preparationOrder(const std::vector<MapStep*>& list, const std::vector<MapStep*>& chosen)
+{
+    std::vector<MapStep*> all;
+    for (MapStep* step : chosen)
+        addWithInputs(*step, all);
+    std::vector<MapStep*> ordered;
+    for (MapStep* step : inListOrder(list, all))
+        addWithInputs(*step, ordered);
+    return ordered;
+}
+
 void MapRun::run(const std::vector<MapStep*>& chosen, const MapFilters& filters, MapOutput* output)
 {
-    const std::vector<MapStep*> maps = inListOrder(chosen);
+    const std::vector<MapStep*> maps = inListOrder(m_steps, chosen);
     // What each chosen map needs (itself and the maps it reads), and every
-    // map the run prepares, each at its own place in the list: a map's
-    // inputs come before it there, and a map off the list after its inputs.
+    // map the run prepares.
     std::vector<std::vector<MapStep*>> needs(maps.size());
-    std::vector<MapStep*> all;
-    for (std::size_t i = 0; i < maps.size(); ++i) {
+    for (std::size_t i = 0; i < maps.size(); ++i)
         addWithInputs(*maps[i], needs[i]);
-        for (MapStep* step : needs[i])
-            addWithInputs(*step, all);
-    }
-    std::vector<MapStep*> ordered;
-    for (MapStep* step : inListOrder(all))
-        addWithInputs(*step, ordered);
-    all = std::move(ordered);
+    const std::vector<MapStep*> all = preparationOrder(m_steps, maps);
 
     const int total = static_cast<int>(maps.size());
     int ready = 0;

@@ -37,13 +37,13 @@ public:
     void run(const std::vector<MapStep*>& chosen, const MapFilters& filters, MapOutput* output = nullptr);
 
 private:
-    // Adds `step` to `needs` after the maps it reads, each once.
-    void addWithInputs(MapStep& step, std::vector<MapStep*>& needs) const;
-    // `maps` in the list's order; maps not in the list last.
-    std::vector<MapStep*> inListOrder(const std::vector<MapStep*>& maps) const;
-
     std::vector<MapStep*> m_steps;
 };
+
+// Every map of `chosen` and every map it reads, each once, in the order a
+// run prepares them: each at its place in `list`, a map's inputs before it,
+// a map off the list after its inputs.
+std::vector<MapStep*> preparationOrder(const std::vector<MapStep*>& list, const std::vector<MapStep*>& chosen);
 
 // Runs `step` with `filters`, after the maps whose rows it reads.
 void prepareMap(MapStep& step, const MapFilters& filters);

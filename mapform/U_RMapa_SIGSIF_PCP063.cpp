@@ -40,7 +40,6 @@
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
 #include "maps/RelatorioCobertura.h"
-#include "maps/MapaAbate.h"
 #include "report/Report.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal5.h"
@@ -199,11 +198,8 @@ TF_RMapa_SIGSIF_PCP063::TF_RMapa_SIGSIF_PCP063(std::vector<std::unique_ptr<MapSt
     setObjectName(QStringLiteral("F_RMapa_SIGSIF_PCP063"));
     setWindowTitle(QStringLiteral("PCP063 - Relatório Mapa SIGSIF"));
     resize(731, 634);
-    for (const auto& step : m_steps) {
-        if (auto* abate = dynamic_cast<MapaAbate*>(step.get()))
-            m_mapaAbate = abate;
+    for (const auto& step : m_steps)
         step->warn = [this](const QString& text) { warning(text); };
-    }
 
     Q_Empresa.setSqlText(QString::fromUtf8(kEmpresaSql));
     Q_Linha.setSqlText(QString::fromUtf8(kLinhaSql));
@@ -441,7 +437,6 @@ void TF_RMapa_SIGSIF_PCP063::connectHandlers()
         {ckImpMapRec, &TF_RMapa_SIGSIF_PCP063::ckImpMapRecClick},
         {ckEstadualMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckEstadualMapaVendasClick},
         {ckInternacionalMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick},
-        {ckOrdMunicipio, &TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick},
     };
     // A state changed by code raises the handler just as a click does, and
     // only when the state really changes: the rules below cascade on that.
@@ -917,12 +912,6 @@ void TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick()
         ckEstadualMapaVendas->setChecked(false);
 }
 
-void TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick()
-{
-    if (m_mapaAbate)
-        m_mapaAbate->setOrderByMunicipio(ckOrdMunicipio->isChecked());
-}
-
 // ---------------------------------------------------------------- search buttons
 
 namespace {
@@ -1307,12 +1296,11 @@ void TF_RMapa_SIGSIF_PCP063::B_ConciliacaoEstoqueClick()
 {
     if (!hasCompany())
         return;
-    const auto stock = std::find_if(m_steps.begin(), m_steps.end(),
-                                    [](const auto& step) { return step->name() == QStringLiteral("estoque"); });
-    if (stock == m_steps.end())
+    MapStep* const stock = nettingMap(m_steps);
+    if (!stock)
         return;
     if (!m_reconciliacao)
-        m_reconciliacao = std::make_unique<ReconciliacaoEstoque>((*stock)->inputs());
+        m_reconciliacao = std::make_unique<ReconciliacaoEstoque>(stock->inputs());
     {
         const WaitCursor wait;
         m_reconciliacao->prepare(filters());

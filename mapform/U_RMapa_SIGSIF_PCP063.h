@@ -26,7 +26,6 @@ class RelatorioCobertura;
 class RelatorioConferenciaDias;
 class RelatorioComparacaoEnvio;
 class RelatorioRevisaoMes;
-class MapaAbate;
 class TNumEdit;
 
 // The map form "PCP063 - Relatório Mapa SIGSIF": company, period and the
@@ -171,7 +170,6 @@ public:
     void ckImpMapRecClick();
     void ckEstadualMapaVendasClick();
     void ckInternacionalMapaVendasClick();
-    void ckOrdMunicipioClick();
 
     // Search buttons: each opens its search dialog, puts the choice into its
     // field (or appends it to its memo) and runs the field's exit handling.
@@ -243,7 +241,6 @@ private:
     std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
     std::unique_ptr<RelatorioRevisaoMes> m_revisao;
     std::unique_ptr<RelatorioComparacaoEnvio> m_comparacao;
-    MapaAbate* m_mapaAbate = nullptr;
 };
 
 } // namespace pcp063

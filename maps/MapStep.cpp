@@ -1,8 +1,20 @@
 #include "maps/MapStep.h"
 
 #include "db/Query.h"
+#include "maps/Pendencias.h"
+#include "maps/ValoresNeutros.h"
 
 namespace pcp063 {
+
+UnfinishedDesign MapStep::unfinished(const MapFilters&) const
+{
+    return {};
+}
+
+std::vector<MapStatement> MapStep::checkStatements()
+{
+    return {neutralStatement(QStringLiteral("statement"), query().sqlText(), neutralValues())};
+}
 
 void MapStep::openStatement(Query& query)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -11,14 +12,19 @@ namespace pcp063 {
 
 class Query;
 struct MapFilters;
+struct MapStatement;
+struct NeutralValue;
+struct RecountDesign;
+struct UnfinishedDesign;
 namespace report {
 class Report;
 }
 
-// One map of the driver's fixed sequence: its statement, its parameters and
-// captions, and its report. The driver (`MapRun`, which the form and the
-// command-line tool share) and the checks run every map through this
-// interface, so a map is one unit of its own.
+// One map of the list (`makeMapSteps`): its statement, its parameters and
+// captions, its report, and everything the checks and the deployment know
+// of it. The driver (`MapRun`, which the form and the command-line tool
+// share), the checks and the database check run every map through this
+// interface and never by its name, so a map is a folder of its own.
 class MapStep {
 public:
     virtual ~MapStep() = default;
@@ -70,6 +76,33 @@ public:
     // sums as shown: its weight and, for a map that counts them, its heads.
     virtual QString weightColumn() const { return QStringLiteral("QUANTIDADE"); }
     virtual QString headsColumn() const { return {}; }
+
+    // The sampled-day check's own count of the map from the documents,
+    // written from the map's rules apart from its statement; null when the
+    // check does not check it.
+    virtual const RecountDesign* recount() const { return nullptr; }
+    // What of the period the map leaves off because it is not finished,
+    // within `filters`; an empty statement when nothing is.
+    virtual UnfinishedDesign unfinished(const MapFilters& filters) const;
+    // What the month's review calls the daily figures it draws from the
+    // map's coverage account: its kilograms and, on a map that counts
+    // them, its heads.
+    struct ReviewMeasures {
+        QString kilograms;
+        QString heads;
+    };
+    virtual ReviewMeasures reviewMeasures() const { return {}; }
+
+    // The map's statements as the database check runs them, bound with
+    // neutral values (`neutralValues`, then those every map shares): by
+    // default its query's statement as built.
+    virtual std::vector<MapStatement> checkStatements();
+    // The values of the parameters of the map's own (company 1, one day
+    // and no filter come from the shared ones).
+    virtual std::span<const NeutralValue> neutralValues() const { return {}; }
+    // What the map's statements read of the ERP's database, in the lines
+    // of the contract (`ErpContract`) without their features: this map's.
+    virtual QString contract() const { return {}; }
 
     // Where a map's own warnings go while it prepares (a message box on the
     // form, standard error in the command-line tool); unset, they are lost.

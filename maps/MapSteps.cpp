@@ -1,11 +1,11 @@
 #include "maps/MapSteps.h"
 
-#include "maps/MapaAbate.h"
-#include "maps/MapaEstoque.h"
-#include "maps/MapaProducao.h"
-#include "maps/MapaRecebimento.h"
-#include "maps/MapaVendas.h"
-#include "maps/VerificaProdutos.h"
+#include "maps/abate/MapaAbate.h"
+#include "maps/estoque/MapaEstoque.h"
+#include "maps/producao/MapaProducao.h"
+#include "maps/recebimento/MapaRecebimento.h"
+#include "maps/vendas/MapaVendas.h"
+#include "maps/verificacao/VerificaProdutos.h"
 
 namespace pcp063 {
 
@@ -13,17 +13,30 @@ std::vector<std::unique_ptr<MapStep>> makeMapSteps()
 {
     std::vector<std::unique_ptr<MapStep>> steps;
     steps.push_back(std::make_unique<MapaAbate>());
-    // The stock map copies its sources' rows in this order: production,
-    // receptions, sales.
-    std::vector<MapStep*> sources(5);
-    sources[1] = steps.emplace_back(makeMapaRecebimentoInterestadual()).get();
-    sources[2] = steps.emplace_back(makeMapaRecebimentoImportacao()).get();
-    sources[3] = steps.emplace_back(makeMapaVendasEstaduais()).get();
-    sources[4] = steps.emplace_back(makeMapaVendasInternacionais()).get();
-    sources[0] = steps.emplace_back(std::make_unique<MapaProducao>()).get();
-    steps.push_back(std::make_unique<MapaEstoque>(std::move(sources)));
+    steps.push_back(makeMapaRecebimentoInterestadual());
+    steps.push_back(makeMapaRecebimentoImportacao());
+    steps.push_back(makeMapaVendasEstaduais());
+    steps.push_back(makeMapaVendasInternacionais());
+    steps.push_back(std::make_unique<MapaProducao>());
+    steps.push_back(makeMapaEstoque(steps));
     steps.push_back(std::make_unique<VerificaProdutos>());
     return steps;
+}
+
+MapStep* nettingMap(const std::vector<MapStep*>& steps)
+{
+    for (MapStep* step : steps)
+        if (!step->inputs().empty())
+            return step;
+    return nullptr;
+}
+
+MapStep* nettingMap(const std::vector<std::unique_ptr<MapStep>>& steps)
+{
+    for (const auto& step : steps)
+        if (!step->inputs().empty())
+            return step.get();
+    return nullptr;
 }
 
 } // namespace pcp063

@@ -1,11 +1,8 @@
-#include "audit/Recontagem.h"
-
-#include <map>
+#include "maps/ParametrosFiltros.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "audit/Recontagens.h"
 #include "db/Query.h"
 #include "db/ValueText.h"
 #include "maps/MapFilters.h"
@@ -42,34 +39,6 @@ TypedList typedList(const QStringList& lines)
     return list;
 }
 
-// The receptions' type boxes and the letter each one lets through.
-QString receptionTypes(const MapFilters& f)
-{
-    const std::pair<bool, QChar> boxes[] = {{f.chkTransP, u'E'}, {f.chkRetEst, u'N'},   {f.chkTransTri, u'X'},
-                                            {f.chkComp, u'C'},   {f.chkRetArm, u'A'},   {f.chkProdRast, u'R'}};
-    QString letters;
-    for (const auto& [checked, letter] : boxes)
-        if (checked)
-            letters += letter;
-    // None and all six are the same: no filter on the type.
-    return letters.size() == 6 ? QString() : letters;
-}
-
-QString receptionSituation(const MapFilters& f)
-{
-    if (f.chkAbertos == f.chkEncerrados)
-        return QString();
-    return f.chkAbertos ? QStringLiteral("A") : QStringLiteral("E");
-}
-
-// A destination of digits is a number: "076" is country 76.
-QString destination(const QString& typed)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    const QString text = typed.trimmed();
-    return digits.match(text).hasMatch() ? QString::number(text.toULongLong()) : text;
-}
-
 // A product line's code as the lines are coded: "07" and "7,0" are line 7;
 // "0" is every line.
 QString productLine(const QString& typed)
@@ -86,21 +55,32 @@ QString productLine(const QString& typed)
 
 } // namespace
 
-const RecountDesign* recountDesign(const QString& map)
+QString receptionTypes(const MapFilters& f)
 {
-    static const std::map<QString, RecountDesign> designs = [] {
-        std::map<QString, RecountDesign> all;
-        for (RecountDesign design : {recontagemAbate(), recontagemRecebimentoInterestadual(),
-                                     recontagemRecebimentoImportacao(), recontagemVendasEstaduais(),
-                                     recontagemVendasInternacionais(), recontagemProducao()})
-            all.emplace(design.map, std::move(design));
-        return all;
-    }();
-    const auto found = designs.find(map);
-    return found == designs.end() ? nullptr : &found->second;
+    const std::pair<bool, QChar> boxes[] = {{f.chkTransP, u'E'}, {f.chkRetEst, u'N'},   {f.chkTransTri, u'X'},
+                                            {f.chkComp, u'C'},   {f.chkRetArm, u'A'},   {f.chkProdRast, u'R'}};
+    QString letters;
+    for (const auto& [checked, letter] : boxes)
+        if (checked)
+            letters += letter;
+    return letters.size() == 6 ? QString() : letters;
 }
 
-void bindRecountParameters(Query& query, const MapFilters& f, const QString& days)
+QString receptionSituation(const MapFilters& f)
+{
+    if (f.chkAbertos == f.chkEncerrados)
+        return QString();
+    return f.chkAbertos ? QStringLiteral("A") : QStringLiteral("E");
+}
+
+QString destination(const QString& typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    const QString text = typed.trimmed();
+    return digits.match(text).hasMatch() ? QString::number(text.toULongLong()) : text;
+}
+
+void bindFilterParameters(Query& query, const MapFilters& f, const QString& days)
 {
     const TypedList lines = typedList(f.linhasProducao);
     const TypedList linesOut = typedList(f.linhasProducaoNao);

@@ -7,9 +7,6 @@
 
 namespace pcp063 {
 
-class Query;
-struct MapFilters;
-
 // How a printed column is read and compared: as the map prints it.
 enum class ColumnKind {
     Text,   // as is
@@ -22,7 +19,13 @@ enum class ColumnKind {
 struct RecountColumn {
     QString name; // the map's column name
     ColumnKind kind = ColumnKind::Text;
+    // What the check's report calls it; empty: the name every map of SIF
+    // categories and groups shares for it (`recountCaption`).
+    QString caption = {};
 };
+
+// What the check's report calls a column.
+QString recountCaption(const RecountColumn& column);
 
 // The check's own count of one map from the ERP's documents, written
 // from the map's rules and not from its statement: the map and its recount
@@ -46,9 +49,12 @@ struct RecountColumn {
 // ERP records one fact twice and the two records differ. A finding of the
 // plant's data, not of the map.
 //
-// Both take, by name, any of the parameters `bindRecountParameters` sets.
+// Both take, by name, any of the parameters `bindFilterParameters` sets.
+//
+// A map that nets the maps it reads (the stock map) has no statements: its
+// recount nets its inputs' recounts, and `cutRule` names its rule for a
+// net below zero.
 struct RecountDesign {
-    QString map; // the map's tool name
     std::vector<RecountColumn> labels;
     std::vector<RecountColumn> sums;
     std::vector<RecountColumn> latest;
@@ -61,33 +67,7 @@ struct RecountDesign {
     QString dayColumn;
     QString documents;
     QString disagreements;
+    QString cutRule;
 };
-
-// The recounts, one per map that has one, by tool name. The stock map's
-// is worked out from the recounts of the maps it nets.
-const RecountDesign* recountDesign(const QString& map);
-
-// Sets, from the user's filters, the parameters of a recount statement
-// that it has (those it lacks are skipped):
-//   :empresa       numeric   the company, 0 every company
-//   :inicio, :fim  date      the period's first and last day
-//   :categoria     numeric   SIF category, 0 every one
-//   :grupo_sif     numeric   SIF group code, 0 every one
-//   :linha_abate   numeric   the slaughter map's production line, 0 all
-//   :situacao      text      receptions: 'A' open only, 'E' closed only,
-//                            '' both
-//   :tipos         text      receptions: the type letters chosen, '' all
-//   :destino       text      sales: the state, or the country's id; '' all
-//   :tipo_producao text      'A' automatic supplement, 'M' manual
-//   :lote, :ordem, :grupo, :familia, :familia_rend
-//                  numeric   production filters, 0 none
-//   :linha_produto text      the product line's code, '' none
-//   :usa_linhas, :usa_linhas_nao, :usa_grupos_nao
-//                  numeric   1 when the list is in use (a line was typed)
-//   :linhas, :linhas_nao, :grupos_nao
-//                  text      the list's numbers, comma-separated (may be
-//                            empty while in use: every line was invalid)
-//   :dias          text      the checked days, 'YYYY-MM-DD' comma-separated
-void bindRecountParameters(Query& query, const MapFilters& filters, const QString& days = QString());
 
 } // namespace pcp063

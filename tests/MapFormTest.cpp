@@ -27,7 +27,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
-#include "maps/MapaAbate.h"
+#include "maps/abate/MapaAbate.h"
 #include "maps/RelatorioCobertura.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "report/DataSource.h"

@@ -4,7 +4,7 @@
 #include "db/Query.h"
 #include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
-#include "maps/MapaAbate.h"
+#include "maps/abate/MapaAbate.h"
 #include "report/Report.h"
 #include "tests/support/CoverageLines.h"
 #include "tests/support/PrintedSums.h"

@@ -4,7 +4,7 @@
 #include "db/Query.h"
 #include "db/ValueText.h"
 #include "maps/MapFilters.h"
-#include "maps/MapaEstoque.h"
+#include "maps/estoque/MapaEstoque.h"
 #include "maps/ReconciliacaoEstoque.h"
 #include "report/PageModel.h"
 #include "report/Report.h"

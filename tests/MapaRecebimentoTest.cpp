@@ -6,7 +6,7 @@
 #include "db/Query.h"
 #include "maps/MapFilters.h"
 #include "maps/Cobertura.h"
-#include "maps/MapaRecebimento.h"
+#include "maps/recebimento/MapaRecebimento.h"
 #include "tests/support/CoverageLines.h"
 #include "tests/support/TestDatabase.h"
 

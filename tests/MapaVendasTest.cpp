@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
-#include "maps/MapaVendas.h"
+#include "maps/vendas/MapaVendas.h"
 #include "tests/support/CoverageLines.h"
 #include "report/Report.h"
 #include "tests/support/PrintedSums.h"

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
-#include "maps/VerificaProdutos.h"
+#include "maps/verificacao/VerificaProdutos.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;

@@ -1,4 +1,4 @@
-#include "maps/MapaAbate.h"
+#include "maps/abate/MapaAbate.h"
 
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
@@ -195,7 +195,7 @@ const std::vector<MapColumn> kColumns = {
     {"Lote", "SEQUENCIA", 0, 12, Qt::AlignRight},
     {"Número", "NUMERO_GTA", 14, 18, Qt::AlignRight},
     {"Série", "SERIE", 34, 8, Qt::AlignLeft},
-    {"Municipio - UF", "CIDADE", 44, 48, Qt::AlignLeft},
+    {kCidadeNoMapa, "CIDADE", 44, 48, Qt::AlignLeft},
     {"Categoria", "SEXO", 94, 24, Qt::AlignLeft},
     {"Cabeças", "QUANTIDADE", 120, 14, Qt::AlignRight},
     {"Peso", "PESO_TOTAL", 136, 22, Qt::AlignRight},

@@ -8,6 +8,11 @@
 
 namespace pcp063 {
 
+// The column of a lot's municipality of origin: as the map's page heads it,
+// and as the sampled-day check's report names it.
+inline constexpr const char* kCidadeNoMapa = "Municipio - UF";
+inline constexpr const char* kCidadeNaConferencia = "Município - UF";
+
 // The slaughter map ("Mapa de Abate"): every slaughter lot of each day of the
 // period with its GTA, municipality of origin, category, heads, carcass
 // weight and animals found dead, with totals per day and for the period.
@@ -23,6 +28,14 @@ public:
     bool hasCoverage() const override { return true; }
     QString weightColumn() const override { return QStringLiteral("PESO_TOTAL"); }
     QString headsColumn() const override { return QStringLiteral("QUANTIDADE"); }
+    const RecountDesign* recount() const override;
+    UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    ReviewMeasures reviewMeasures() const override
+    {
+        return {QStringLiteral("Kg abatidos"), QStringLiteral("Cabeças abatidas")};
+    }
+    std::span<const NeutralValue> neutralValues() const override;
+    QString contract() const override;
     // A lot's rows after its first municipality repeat it.
     Query& query() override { return Q_RelMapaAbate; }
     report::Report& report() override { return ppRelAbate; }
@@ -42,5 +55,8 @@ private:
     PageFrameLayout m_frame;
     double m_codigoEmpresa = 0; // the company of the last preparation
 };
+
+// The map's other side of the double entry, from its rules.
+RecountDesign recontagemAbate();
 
 } // namespace pcp063

@@ -1,4 +1,5 @@
-#include "audit/Recontagens.h"
+#include "maps/abate/MapaAbate.h"
+#include "maps/Recontagem.h"
 
 namespace pcp063 {
 
@@ -149,25 +150,30 @@ SELECT c.documento AS DOCUMENTO, c.dia AS DIA,
 RecountDesign recontagemAbate()
 {
     RecountDesign design;
-    design.map = QStringLiteral("abate");
     design.labels = {
         {QStringLiteral("DATA"), ColumnKind::Date},
-        {QStringLiteral("SEQUENCIA"), ColumnKind::Number},
-        {QStringLiteral("NUMERO_GTA"), ColumnKind::Number},
-        {QStringLiteral("SERIE"), ColumnKind::Text},
-        {QStringLiteral("CIDADE"), ColumnKind::Text},
-        {QStringLiteral("SEXO"), ColumnKind::Text},
+        {QStringLiteral("SEQUENCIA"), ColumnKind::Number, QStringLiteral("Lote")},
+        {QStringLiteral("NUMERO_GTA"), ColumnKind::Number, QStringLiteral("GTA")},
+        {QStringLiteral("SERIE"), ColumnKind::Text, QStringLiteral("Série")},
+        {QStringLiteral("CIDADE"), ColumnKind::Text, QString::fromUtf8(kCidadeNaConferencia)},
+        {QStringLiteral("SEXO"), ColumnKind::Text, QStringLiteral("Categoria")},
     };
     design.sums = {
         {QStringLiteral("QUANTIDADE"), ColumnKind::Count},
-        {QStringLiteral("PESO_TOTAL"), ColumnKind::Weight},
-        {QStringLiteral("QT_MORTO"), ColumnKind::Count},
+        {QStringLiteral("PESO_TOTAL"), ColumnKind::Weight, QStringLiteral("Peso (Kg)")},
+        {QStringLiteral("QT_MORTO"), ColumnKind::Count, QStringLiteral("Mortos")},
     };
     design.pairBy = {QStringLiteral("DATA"), QStringLiteral("SEQUENCIA")};
     design.dayColumn = QStringLiteral("DATA");
     design.documents = QString::fromUtf8(kLotesSql) + QString::fromUtf8(kDocumentosSql);
     design.disagreements = QString::fromUtf8(kLotesSql) + QString::fromUtf8(kDivergenciasSql);
     return design;
+}
+
+const RecountDesign* MapaAbate::recount() const
+{
+    static const RecountDesign design = recontagemAbate();
+    return &design;
 }
 
 } // namespace pcp063

@@ -1,8 +1,8 @@
-#include "maps/MapaEstoque.h"
+#include "maps/estoque/MapaEstoque.h"
 
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
-#include "maps/StockRows.h"
+#include "maps/estoque/StockRows.h"
 
 namespace pcp063 {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "db/Query.h"
@@ -30,6 +31,12 @@ public:
     Query& query() override { return Q_RelMapaEst; }
     QString weightColumn() const override { return QStringLiteral("PESO"); }
     report::Report& report() override { return ppRelMapaEst; }
+    // Its recount nets its sources' recounts.
+    const RecountDesign* recount() const override;
+    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("Kg de saldo"), {}}; }
+    // Its sources' statements, the write of its work table and its read of it.
+    std::vector<MapStatement> checkStatements() override;
+    QString contract() const override;
 
     Query Q_RelMapaEst;
 
@@ -42,6 +49,11 @@ private:
     report::Report ppRelMapaEst{QStringLiteral("ppRelMapaEst")};
     double m_codigoEmpresa = 0;
 };
+
+// The stock map over the maps of the list before it that feed it
+// (`stockSource`), in the order it copies their rows: production,
+// receptions, sales.
+std::unique_ptr<MapStep> makeMapaEstoque(const std::vector<std::unique_ptr<MapStep>>& before);
 
 // The statement of writeStockScratchTable, its rows as the array
 // parameters bindStockRows binds (the database check plans it as well).

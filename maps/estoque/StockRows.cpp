@@ -1,4 +1,4 @@
-#include "maps/StockRows.h"
+#include "maps/estoque/StockRows.h"
 
 #include "db/Query.h"
 #include "maps/MapStep.h"

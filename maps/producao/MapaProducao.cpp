@@ -1,4 +1,4 @@
-#include "maps/MapaProducao.h"
+#include "maps/producao/MapaProducao.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@
 #include "db/ValueText.h"
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
-#include "maps/MapaProducaoSql.h"
+#include "maps/producao/MapaProducaoSql.h"
 
 namespace pcp063 {
 

@@ -30,6 +30,14 @@ public:
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
     bool hasCoverage() const override { return true; }
+    const RecountDesign* recount() const override;
+    UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("Kg produzidos"), {}}; }
+    // The automatic and the manual statement, each with every optional
+    // filter on, so the objects each filter reads are in them too.
+    std::vector<MapStatement> checkStatements() override;
+    std::span<const NeutralValue> neutralValues() const override;
+    QString contract() const override;
     Query& query() override { return Q_RelMapaProd; }
     report::Report& report() override { return ppRelMapaProd; }
 
@@ -57,5 +65,8 @@ private:
     report::Report ppRelMapaProd{QStringLiteral("ppRelMapaProd")};
     double m_codigoEmpresa = 0;
 };
+
+// The map's other side of the double entry, from its rules.
+RecountDesign recontagemProducao();
 
 } // namespace pcp063

@@ -1,4 +1,4 @@
-#include "maps/MapaProducaoSql.h"
+#include "maps/producao/MapaProducaoSql.h"
 
 #include "maps/Cobertura.h"
 

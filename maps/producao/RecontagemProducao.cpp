@@ -1,4 +1,5 @@
-#include "audit/Recontagens.h"
+#include "maps/Recontagem.h"
+#include "maps/producao/MapaProducao.h"
 
 namespace pcp063 {
 
@@ -438,7 +439,6 @@ SELECT c.documento, CAST(c.data_producao AS date),
 RecountDesign recontagemProducao()
 {
     RecountDesign design;
-    design.map = QStringLiteral("producao");
     design.labels = {
         {QStringLiteral("ID_CATEGORIA_SIF"), ColumnKind::Number},
         {QStringLiteral("DESCRICAO"), ColumnKind::Text},
@@ -448,13 +448,19 @@ RecountDesign recontagemProducao()
     };
     design.sums = {
         {QStringLiteral("QUANTIDADE"), ColumnKind::Weight},
-        {QStringLiteral("PESO_SOBRA"), ColumnKind::Weight},
+        {QStringLiteral("PESO_SOBRA"), ColumnKind::Weight, QStringLiteral("Sobra (Kg)")},
     };
-    design.latest = {{QStringLiteral("DATA_PRODUCAO"), ColumnKind::Date}};
+    design.latest = {{QStringLiteral("DATA_PRODUCAO"), ColumnKind::Date, QStringLiteral("Última produção")}};
     design.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
     design.documents = QString::fromUtf8(kDocumentosSql);
     design.disagreements = QString::fromUtf8(kDivergenciasSql);
     return design;
+}
+
+const RecountDesign* MapaProducao::recount() const
+{
+    static const RecountDesign design = recontagemProducao();
+    return &design;
 }
 
 } // namespace pcp063

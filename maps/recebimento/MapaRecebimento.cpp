@@ -1,8 +1,9 @@
-#include "maps/MapaRecebimento.h"
+#include "maps/recebimento/MapaRecebimento.h"
 
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
+#include "maps/ParametrosFiltros.h"
 
 namespace pcp063 {
 
@@ -181,10 +182,10 @@ static void bindParams(Query& query, const MapFilters& f)
     set("CODIGO_CATEGORIA", f.numCategoria);
     set("abertos", flag(f.chkAbertos));
     set("encerrados", flag(f.chkEncerrados));
-    set("Todos1", f.chkAbertos == f.chkEncerrados ? 0 : 1);
-    const bool types[] = {f.chkTransP, f.chkRetEst, f.chkTransTri, f.chkComp, f.chkRetArm, f.chkProdRast};
-    const int ticked = static_cast<int>(std::count(std::begin(types), std::end(types), true));
-    set("Todos2", ticked == 0 || ticked == 6 ? 0 : 1);
+    // A filter on the situation, on the type: as the recount and the
+    // unfinished receptions take them.
+    set("Todos1", receptionSituation(f).isEmpty() ? 0 : 1);
+    set("Todos2", receptionTypes(f).isEmpty() ? 0 : 1);
     set("TRANSF_P", flag(f.chkTransP));
     set("RETORNO_E", flag(f.chkRetEst));
     set("TRANSF_T", flag(f.chkTransTri));

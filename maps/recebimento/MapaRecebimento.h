@@ -42,6 +42,11 @@ public:
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
     bool hasCoverage() const override { return true; }
+    const RecountDesign* recount() const override;
+    UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("Kg recebidos"), {}}; }
+    std::span<const NeutralValue> neutralValues() const override;
+    QString contract() const override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }
 
@@ -55,6 +60,10 @@ private:
     report::Report m_report;
     double m_codigoEmpresa = 0;
 };
+
+// The recount of each variant, from the maps' rules.
+RecountDesign recontagemRecebimentoInterestadual();
+RecountDesign recontagemRecebimentoImportacao();
 
 // Step 2: receptions from Brazilian senders (Q_RelMapaRecEst, ppRelRecEst).
 std::unique_ptr<MapStep> makeMapaRecebimentoInterestadual();

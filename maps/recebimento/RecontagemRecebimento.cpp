@@ -1,4 +1,5 @@
-#include "audit/Recontagens.h"
+#include "maps/Recontagem.h"
+#include "maps/recebimento/MapaRecebimento.h"
 
 namespace pcp063 {
 
@@ -87,11 +88,10 @@ SELECT DOCUMENTO, DIA,
    AND id_lote_entrada IS NULL
  ORDER BY DIA, DOCUMENTO, numero_caixa)SQL";
 
-RecountDesign recontagemRecebimento(const char* map, const char* senders, const char* documents)
+RecountDesign recontagemRecebimento(const char* senders, const char* documents)
 {
     const QString items = QString::fromUtf8(kItensSql).arg(QString::fromUtf8(senders));
     RecountDesign design;
-    design.map = QString::fromUtf8(map);
     design.labels = {
         {QStringLiteral("ID_CATEGORIA_SIF"), ColumnKind::Number},
         {QStringLiteral("DESCRICAO"), ColumnKind::Text},
@@ -102,7 +102,7 @@ RecountDesign recontagemRecebimento(const char* map, const char* senders, const 
         {QStringLiteral("SIF"), ColumnKind::Number},
     };
     design.sums = {{QStringLiteral("QUANTIDADE"), ColumnKind::Weight}};
-    design.latest = {{QStringLiteral("DATA_RECEPCAO"), ColumnKind::Date}};
+    design.latest = {{QStringLiteral("DATA_RECEPCAO"), ColumnKind::Date, QStringLiteral("Última recepção")}};
     design.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
     design.documents = items + QString::fromUtf8(documents);
     design.disagreements = items + QString::fromUtf8(kDivergenciasSql);
@@ -114,7 +114,7 @@ RecountDesign recontagemRecebimento(const char* map, const char* senders, const 
 RecountDesign recontagemRecebimentoInterestadual()
 {
     RecountDesign design =
-        recontagemRecebimento("recebimento-interestadual", kInterestadual, kDocumentosInterestadualSql);
+        recontagemRecebimento(kInterestadual, kDocumentosInterestadualSql);
     design.labels.push_back({QStringLiteral("MUNICIPIO"), ColumnKind::Text});
     design.labels.push_back({QStringLiteral("UF"), ColumnKind::Text});
     return design;
@@ -122,9 +122,16 @@ RecountDesign recontagemRecebimentoInterestadual()
 
 RecountDesign recontagemRecebimentoImportacao()
 {
-    RecountDesign design = recontagemRecebimento("recebimento-importacao", kImportacao, kDocumentosImportacaoSql);
+    RecountDesign design = recontagemRecebimento(kImportacao, kDocumentosImportacaoSql);
     design.labels.push_back({QStringLiteral("PAIS"), ColumnKind::Text});
     return design;
+}
+
+const RecountDesign* MapaRecebimento::recount() const
+{
+    static const RecountDesign interestadual = recontagemRecebimentoInterestadual();
+    static const RecountDesign importacao = recontagemRecebimentoImportacao();
+    return m_design.imports ? &importacao : &interestadual;
 }
 
 } // namespace pcp063

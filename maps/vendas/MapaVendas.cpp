@@ -1,10 +1,11 @@
-#include "maps/MapaVendas.h"
+#include "maps/vendas/MapaVendas.h"
 
 #include <QRegularExpression>
 
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
+#include "maps/ParametrosFiltros.h"
 
 namespace pcp063 {
 
@@ -273,18 +274,13 @@ MapaVendas::MapaVendas(Design design) : m_design(std::move(design)), m_report(m_
     buildLayout();
 }
 
-// The destination as the statements compare it: "0" for every one; a code
-// of digits is a number, so "076" is country 76 as the form's check finds
-// it; a state's letters as typed.
+// The destination as the statements compare it: "0" for every one, else
+// as the recount takes it ("076" is country 76, as the form's check finds
+// it; a state's letters as typed).
 static QString destinationCode(const QString& typed)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    const QString destination = typed.trimmed();
-    if (destination.isEmpty())
-        return QStringLiteral("0");
-    if (digits.match(destination).hasMatch())
-        return QString::number(destination.toULongLong());
-    return destination;
+    const QString code = destination(typed);
+    return code.isEmpty() ? QStringLiteral("0") : code;
 }
 
 // The map's and its coverage account's parameters, from the filters.

@@ -40,6 +40,11 @@ public:
     void prepare(const MapFilters& filters) override;
     bool openCoverage(Query& rows, const MapFilters& filters) override;
     bool hasCoverage() const override { return true; }
+    const RecountDesign* recount() const override;
+    UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("Kg vendidos"), {}}; }
+    std::span<const NeutralValue> neutralValues() const override;
+    QString contract() const override;
     QString weightColumn() const override;
     Query& query() override { return m_query; }
     report::Report& report() override { return m_report; }
@@ -59,5 +64,9 @@ private:
 std::unique_ptr<MapStep> makeMapaVendasEstaduais();
 // Step 5: sales abroad per destination country (Q_RelMapaVendInt, ppRelVendInt).
 std::unique_ptr<MapStep> makeMapaVendasInternacionais();
+
+// The recount of each variant, from the maps' rules.
+RecountDesign recontagemVendasEstaduais();
+RecountDesign recontagemVendasInternacionais();
 
 } // namespace pcp063

@@ -1,4 +1,5 @@
-#include "audit/Recontagens.h"
+#include "maps/Recontagem.h"
+#include "maps/vendas/MapaVendas.h"
 
 namespace pcp063 {
 
@@ -478,15 +479,14 @@ std::vector<RecountColumn> salesLabels()
             {QStringLiteral("COMESTIVEL"), ColumnKind::Text}};
 }
 
-RecountDesign salesDesign(const QString& map, const std::vector<RecountColumn>& destination, const char* documents,
-                          const char* returns, const char* disagreements)
+RecountDesign salesDesign(const std::vector<RecountColumn>& destination, const char* documents, const char* returns,
+                          const char* disagreements)
 {
     RecountDesign design;
-    design.map = map;
     design.labels = salesLabels();
     design.labels.insert(design.labels.end(), destination.begin(), destination.end());
     design.sums = {{QStringLiteral("QUANTIDADE"), ColumnKind::Weight}};
-    design.latest = {{QStringLiteral("DATA_FATURAMENTO"), ColumnKind::Date}};
+    design.latest = {{QStringLiteral("DATA_FATURAMENTO"), ColumnKind::Date, QStringLiteral("Último faturamento")}};
     design.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
     design.documents = QString::fromUtf8(documents);
     design.disagreements =
@@ -498,16 +498,22 @@ RecountDesign salesDesign(const QString& map, const std::vector<RecountColumn>& 
 
 RecountDesign recontagemVendasEstaduais()
 {
-    return salesDesign(QStringLiteral("vendas-estaduais"), {{QStringLiteral("UF"), ColumnKind::Text}},
-                       kVendasEstaduaisSql, kDevolucoesEstaduaisSql, kDivergenciasEstaduaisSql);
+    return salesDesign({{QStringLiteral("UF"), ColumnKind::Text}}, kVendasEstaduaisSql, kDevolucoesEstaduaisSql, kDivergenciasEstaduaisSql);
 }
 
 RecountDesign recontagemVendasInternacionais()
 {
-    return salesDesign(QStringLiteral("vendas-internacionais"),
-                       {{QStringLiteral("PAIS_DESC"), ColumnKind::Text}, {QStringLiteral("SIF"), ColumnKind::Number}},
+    return salesDesign({{QStringLiteral("PAIS_DESC"), ColumnKind::Text, QStringLiteral("País Destino")},
+                        {QStringLiteral("SIF"), ColumnKind::Number}},
                        kVendasInternacionaisSql, kDevolucoesInternacionaisSql,
                        kDivergenciasInternacionaisSql);
+}
+
+const RecountDesign* MapaVendas::recount() const
+{
+    static const RecountDesign estaduais = recontagemVendasEstaduais();
+    static const RecountDesign internacionais = recontagemVendasInternacionais();
+    return m_design.international ? &internacionais : &estaduais;
 }
 
 } // namespace pcp063

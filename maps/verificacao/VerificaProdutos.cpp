@@ -1,4 +1,4 @@
-#include "maps/VerificaProdutos.h"
+#include "maps/verificacao/VerificaProdutos.h"
 
 #include "db/ValueText.h"
 #include "maps/MapColumns.h"

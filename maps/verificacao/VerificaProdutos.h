@@ -23,6 +23,9 @@ public:
     void prepare(const MapFilters& filters) override;
     Query& query() override { return Q_MAPA_VerificaProd; }
     report::Report& report() override { return ppVerificaProd; }
+    // Both statements: the plain one and the one of products without a group.
+    std::vector<MapStatement> checkStatements() override;
+    QString contract() const override;
 
     // The two statements; the step copies the chosen one into the query.
     Query Q_MAPA_VerificaProdSint;

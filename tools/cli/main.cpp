@@ -248,10 +248,8 @@ QString kilograms(const Field& field)
 int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilters& filters,
               const CliOptions& options, ProgressWait& wait)
 {
-    std::vector<MapStep*> sources;
-    for (const auto& step : steps)
-        if (step->name() == QStringLiteral("estoque"))
-            sources = step->inputs();
+    const MapStep* const stock = nettingMap(steps);
+    const std::vector<MapStep*> sources = stock ? stock->inputs() : std::vector<MapStep*>();
     for (MapStep* source : sources)
         warnOnStandardError(*source);
     ReconciliacaoEstoque reconciliacao(sources);

@@ -3,7 +3,7 @@
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
-#include "maps/StockRows.h"
+#include "maps/estoque/StockRows.h"
 
 namespace pcp063 {
 

@@ -1,0 +1,42 @@
+#include <algorithm>
+
+#include "maps/ValoresNeutros.h"
+#include "maps/estoque/MapaEstoque.h"
+#include "maps/estoque/StockRows.h"
+
+namespace pcp063 {
+
+std::unique_ptr<MapStep> makeMapaEstoque(const std::vector<std::unique_ptr<MapStep>>& before)
+{
+    std::vector<MapStep*> sources;
+    for (const auto& step : before)
+        if (step->feedsStockMap())
+            sources.push_back(step.get());
+    const auto rank = [](const MapStep* step) {
+        return QStringLiteral("PRV").indexOf(step->stockSource()->origin);
+    };
+    std::stable_sort(sources.begin(), sources.end(),
+                     [&rank](const MapStep* a, const MapStep* b) { return rank(a) < rank(b); });
+    return std::make_unique<MapaEstoque>(std::move(sources));
+}
+
+std::vector<MapStatement> MapaEstoque::checkStatements()
+{
+    std::vector<MapStatement> statements;
+    for (MapStep* source : inputs())
+        for (MapStatement s : source->checkStatements()) {
+            s.label += QStringLiteral(" of ") + source->name();
+            statements.push_back(std::move(s));
+        }
+    statements.push_back({QStringLiteral("work table write"), stockScratchWriteSql(),
+                          [](Query& query) { bindStockRows(query, collectStockRows({})); }});
+    statements.push_back(neutralStatement(QStringLiteral("statement"), Q_RelMapaEst.sqlText()));
+    return statements;
+}
+
+QString MapaEstoque::contract() const
+{
+    return {};
+}
+
+} // namespace pcp063
