@@ -111,7 +111,10 @@ const char* const kExplain = "EXPLAIN ";
 // The name the check's Query session is registered under.
 const QString kCheckSession = QStringLiteral("pcp063_verificacao_banco");
 
-constexpr unsigned kEverything = kMaps | kFormulario | kSessao | kErros;
+unsigned everything()
+{
+    return mapFeatures() | kFormulario | kSessao | kErros;
+}
 
 bool holds(ValueClass value, const QString& category, const QString& type)
 {
@@ -272,7 +275,7 @@ void checkModule(AdminSession& db, const QString& role, int latestVersion, std::
     const QString needs = QStringLiteral("version %1").arg(latestVersion);
     const QString install = QStringLiteral(": run pcp063 --install-database");
     if (const QString untrusted = untrustedRecords(db); !untrusted.isEmpty()) {
-        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs, untrusted, kEverything));
+        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs, untrusted, everything()));
         return;
     }
     QStringList schemas = {QStringLiteral("pcp063")};
@@ -298,10 +301,10 @@ void checkModule(AdminSession& db, const QString& role, int latestVersion, std::
         if (!state.foreign.isEmpty())
             lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
                                     QStringLiteral("%1 exist and are not the module's").arg(state.foreign.join(u',')),
-                                    kEverything));
+                                    everything()));
         else if (state.version == 0)
             lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                    QStringLiteral("not installed") + install, kEverything));
+                                    QStringLiteral("not installed") + install, everything()));
         else if (state.unrecorded)
             lines.push_back(
                 warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
@@ -327,17 +330,17 @@ void checkModule(AdminSession& db, const QString& role, int latestVersion, std::
             lines.push_back(ok(QStringLiteral("module"), name, QStringLiteral("present")));
         else
             lines.push_back(missing(QStringLiteral("module"), name, QStringLiteral("present"),
-                                    QStringLiteral("missing") + install, kEverything));
+                                    QStringLiteral("missing") + install, everything()));
     }
     for (const QString& signature : moduleRoutines()) {
         const QualifiedName q = splitQualified(signature);
         const Rows found = db.query(kRoutine, {q.schema, q.name, q.arguments, role});
         if (found.count() == 0)
             lines.push_back(missing(QStringLiteral("module"), signature, QStringLiteral("execute"),
-                                    QStringLiteral("missing") + install, kEverything));
+                                    QStringLiteral("missing") + install, everything()));
         else if (!found.flag(0, 1))
             lines.push_back(missing(QStringLiteral("module"), signature, QStringLiteral("execute"),
-                                    QStringLiteral("no access for %1").arg(role), kEverything));
+                                    QStringLiteral("no access for %1").arg(role), everything()));
         else
             lines.push_back(ok(QStringLiteral("module"), signature, QStringLiteral("execute")));
     }
@@ -643,12 +646,12 @@ CheckReport checkDatabase(AdminSession& db, int latestVersion)
     const QString setsRole = QStringLiteral("may set %1").arg(contract.role);
     report.lines.push_back(member.maySet ? ok(QStringLiteral("login"), report.login, setsRole)
                                          : CheckLine{QStringLiteral("login"), report.login, setsRole,
-                                                     CheckLine::State::Refused, member.why, kEverything});
+                                                     CheckLine::State::Refused, member.why, everything()});
     if (member.roleExists)
         report.lines.push_back(ok(QStringLiteral("role"), contract.role, QStringLiteral("exists")));
     else
         report.lines.push_back(missing(QStringLiteral("role"), contract.role, QStringLiteral("exists"),
-                                       QStringLiteral("missing"), kEverything));
+                                       QStringLiteral("missing"), everything()));
 
     for (const QString& schema : contract.schemas) {
         const Rows found = db.query(kSchema, {schema, report.role});

@@ -13,29 +13,22 @@ namespace pcp063::deploy {
 // statement tests keep it true.
 
 // The features a database object serves. A missing or closed object breaks
-// each feature it lists.
+// each feature it lists. Each map is a feature of its own, a bit per map in
+// the list's order (`makeMapSteps`), below these.
 enum Feature : unsigned {
-    kAbate = 1u << 0,
-    kRecebimentoInterestadual = 1u << 1,
-    kRecebimentoImportacao = 1u << 2,
-    kVendasEstaduais = 1u << 3,
-    kVendasInternacionais = 1u << 4,
-    kProducao = 1u << 5,
-    kEstoque = 1u << 6,
-    kVerificacaoProdutos = 1u << 7,
-    kFormulario = 1u << 8, // the form's lists, look-ups and search dialogs
-    kSessao = 1u << 9,     // the host's hand-over and the module's own connection
-    kErros = 1u << 10,     // the error dialog's wording and accounting inconsistencies
+    kFormulario = 1u << 28, // the form's lists, look-ups and search dialogs
+    kSessao = 1u << 29,     // the host's hand-over and the module's own connection
+    kErros = 1u << 30,      // the error dialog's wording and accounting inconsistencies
 };
-constexpr unsigned kMaps = kAbate | kRecebimentoInterestadual | kRecebimentoImportacao | kVendasEstaduais |
-                           kVendasInternacionais | kProducao | kEstoque | kVerificacaoProdutos;
+// The features of every map.
+unsigned mapFeatures();
 
 // The names of `features`: the maps as the command-line tool names them,
 // then "form", "session", "errors".
 QStringList featureNames(unsigned features);
 // The same, with "every map" for all of the maps.
 QStringList featureSummary(unsigned features);
-// The feature of a map's tool name ("abate"), or 0.
+// The feature of a map's tool name, or 0.
 unsigned featureOfMap(const QString& mapName);
 
 // The values a column must hold for the statements that read it.

@@ -6,6 +6,22 @@
 
 namespace pcp063 {
 
+namespace {
+
+// The map's own work table; what its sources read, they list.
+const char* const kContrato = R"(
+scratch tavro_ven.mapa_sif_pcp063_tmp
+    codigo_inspecao                  number
+    comestivel                       text
+    data                             date
+    descricao                        text
+    descricao_sif                    text
+    id_categoria_sif                 number
+    peso                             number
+)";
+
+} // namespace
+
 std::unique_ptr<MapStep> makeMapaEstoque(const std::vector<std::unique_ptr<MapStep>>& before)
 {
     std::vector<MapStep*> sources;
@@ -36,7 +52,7 @@ std::vector<MapStatement> MapaEstoque::checkStatements()
 
 QString MapaEstoque::contract() const
 {
-    return {};
+    return QString::fromUtf8(kContrato);
 }
 
 } // namespace pcp063
