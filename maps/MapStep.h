@@ -29,7 +29,8 @@ class MapStep {
 public:
     virtual ~MapStep() = default;
 
-    // The name the command-line tool knows it by ("abate").
+    // The name the command-line tool knows it by, which only the map's own
+    // folder writes.
     virtual QString name() const = 0;
     // The form's check boxes that must all be ticked for the step to run.
     virtual QStringList selectedBy() const = 0;

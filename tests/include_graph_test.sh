@@ -2,7 +2,8 @@
 # Which room of the module may include which: the rooms stand on one
 # another, and no include runs back up. The maps stand below the driver,
 # the driver below the checks, the checks below the map form, and no room
-# of the module includes the tools, which stand on all of them. Each rule
+# of the module includes the tools, which stand on all of them; above
+# maps/, no room includes a map's own folder. Each rule
 # then proves it can fail: each include it forbids is planted in a copy of
 # the tree, and the check must name the unit it was planted in.
 #   include_graph_test.sh SOURCE_DIR
@@ -24,6 +25,15 @@ rules=(
   "accounting: maps driver audit mapform tools"
   "host: maps driver audit tools"
 )
+# A map's folder (maps/abate/, ...) is reached through the map's interface
+# and the list of maps: no room above maps/ includes one.
+homes=$(cd "$source/maps" && for home in */; do printf 'maps/%s ' "${home%/}"; done)
+for i in "${!rules[@]}"; do
+  case ${rules[$i]%%:*} in
+    driver | audit | mapform | deploy | host) rules[$i]="${rules[$i]} $homes" ;;
+  esac
+done
+rules+=("tools: $homes")
 
 # Prints every include of a tree that breaks a rule (quoted or angled,
 # indented or not, by a path from the root or climbing with "../"); false

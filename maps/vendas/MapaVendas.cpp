@@ -1,7 +1,5 @@
 #include "maps/vendas/MapaVendas.h"
 
-#include <QRegularExpression>
-
 #include "maps/Cobertura.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
