@@ -75,14 +75,23 @@ public:
     // written out, so what the database holds cannot disguise a page.
     virtual QString shownText(const PaintContext& context) const;
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
+    // Where each printed line ends, in mm from the item's top: the places a
+    // band may be cut between pages without cutting a line. None: the item
+    // is not to be cut.
+    virtual std::vector<double> lineBottoms(const PaintContext&) const { return {}; }
 };
 
+// A fixed text, or a caption the report sets. One too long for its box
+// wraps at its words, and its band grows to show it all.
 class Label : public TextItem {
 public:
     Label(const QString& name, const QRectF& mm, const QString& caption) : TextItem(name, mm), m_caption(caption) {}
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption) { m_caption = caption; }
     QString text(const PaintContext&) const override { return m_caption; }
+    double neededHeight(const PaintContext& context) const override;
+    std::vector<double> lineBottoms(const PaintContext& context) const override;
+    void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 
 private:
     QString m_caption;
@@ -107,9 +116,7 @@ public:
     // report composes itself) starts each line on a line of its own.
     QString shownText(const PaintContext& context) const override;
     double neededHeight(const PaintContext& context) const override;
-    // Where each wrapped line ends, in mm from the item's top: the places a
-    // band may be cut between pages without cutting a line.
-    std::vector<double> lineBottoms(const PaintContext& context) const;
+    std::vector<double> lineBottoms(const PaintContext& context) const override;
     bool stretches() const override { return stretch; }
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 };

@@ -253,6 +253,10 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
     EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
+    // The line of the days drawn is longer than the page is wide: it wraps,
+    // and the seed that repeats the draw is on the paper.
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("dias com documentos dos mapas, semente 77)")))
+        << text.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("c/conferencia-dias.csv"))).size() > 0);
     // The same rows as a sheet: headings, then weights as numbers.
     const auto sheets = pcp063::test::readXlsx(xlsx);

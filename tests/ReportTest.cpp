@@ -405,3 +405,77 @@ TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
 }
 
 } // namespace
+
+// A caption longer than its band (the day check's list of days and its
+// seed) wraps at its words within the page; the header grows on every page,
+// what stood below the caption moves down with it, and the rows start under
+// the grown header and stop above the footer.
+TEST_F(ReportTest, ALabelLongerThanItsBandWrapsAndTheBandGrowsOnEveryPage)
+{
+    PlainReport plain(QStringLiteral("select 'Linha ' || n as texto from generate_series(1, 150) n"));
+    const double width = plain.report.printableRect().width();
+    Band& header = plain.report.pageHeader;
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("palavra%1").arg(i);
+    const QString caption = words.join(u' ') + QStringLiteral(" semente 4711");
+    header.add<Label>(QStringLiteral("ppLonga"), QRectF(0, 8, width, 3.5), caption);
+    header.add<Label>(QStringLiteral("ppAbaixo"), QRectF(0, 12, width, 3.5), QStringLiteral("LOGO ABAIXO"));
+    header.add<Line>(QStringLiteral("ppLinha"), QRectF(0, 16, width, 1));
+    header.height = 17;
+    plain.report.detail.height = 4;
+    plain.report.detail.add<DataText>(QStringLiteral("ppDBTexto"), QRectF(0, 0, 60, 4), QStringLiteral("TEXTO"));
+    QTemporaryDir dir;
+    plain.report.deviceType = QStringLiteral("PDFFile");
+    plain.report.textFileName = dir.filePath(QStringLiteral("longa.pdf"));
+    ASSERT_TRUE(plain.report.print());
+    ASSERT_GE(plain.report.pageCount(), 2);
+
+    const double footerTop = plain.report.printableRect().height() - plain.report.pageFooter.height;
+    int details = 0;
+    for (const auto& page : pages(plain.report)) {
+        ASSERT_EQ(page.front().band, &header);
+        EXPECT_GT(page.front().height, header.height + 3.0f); // at least a line more
+        const float headerBottom = page.front().height;
+        for (const Placement& placement : page) {
+            if (placement.band == &plain.report.detail) {
+                ++details;
+                EXPECT_GE(placement.y, headerBottom - 1e-3f);
+            }
+            if (placement.band != &plain.report.pageFooter) {
+                EXPECT_LE(placement.y + placement.height, footerTop + 1e-3);
+            }
+        }
+    }
+    EXPECT_EQ(details, 150);
+
+    // Every word is printed, in order, and the label below comes after the
+    // caption's last line, not over it.
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), plain.report.textFileName, QStringLiteral("-")});
+    const QString flat = text.simplified();
+    EXPECT_TRUE(flat.contains(caption)) << text.toStdString();
+    EXPECT_GT(flat.indexOf(QStringLiteral("LOGO ABAIXO")), flat.indexOf(QStringLiteral("semente 4711")));
+    const QStringList lines = text.split(u'\n');
+    const auto lineOf = [&](const QString& needle) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(needle))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_GT(lineOf(QStringLiteral("semente 4711")), lineOf(QStringLiteral("palavra1 ")));
+
+    // Nothing of it runs into the right margin (10 pixels a millimetre).
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+         plain.report.textFileName, dir.filePath(QStringLiteral("p"))});
+    const QImage page(dir.filePath(QStringLiteral("p.png")));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int x = qRound((plain.report.margins.left() + width + 0.3) * 10); x < page.width(); ++x)
+        for (int y = 0; y < 400; ++y)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(ink, 0);
+}
