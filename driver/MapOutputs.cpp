@@ -9,6 +9,7 @@
 #include "forms/U_Preview.h"
 #include "host/DialogService.h"
 #include "maps/MapStep.h"
+#include "report/ColumnHeadings.h"
 #include "report/Report.h"
 
 namespace pcp063 {
@@ -26,6 +27,18 @@ void showInPreview(QWidget* owner, report::Report& report)
     }
     F_Preview = nullptr;
 }
+
+namespace {
+
+// The map's own headings over the columns of its rows for export; the
+// statement's names of the columns it prints under none.
+QStringList mapHeadings(MapStep& step)
+{
+    Query& rows = step.exportDataSet();
+    return report::columnHeadings(step.report(), rows.fieldNames(), rows.displayNames());
+}
+
+} // namespace
 
 // ------------------------------------------------------------ on screen
 
@@ -55,6 +68,7 @@ bool ScreenOutput::produce(MapStep& step)
         auto dialog = std::make_unique<TF_Export_Excel>();
         F_Export_Excel = dialog.get();
         dialog->DataSet1 = &step.exportDataSet();
+        dialog->headings = mapHeadings(step);
         try {
             if (dialog->DataSet1->recordCount() > 0)
                 dialogs().execModal(*dialog);
@@ -101,7 +115,7 @@ bool FilesOutput::produce(MapStep& step)
         m_progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(pdf));
     }
     if (m_book) {
-        writeQuerySheet(*m_book, step.exportDataSet(), step.name());
+        writeQuerySheet(*m_book, step.exportDataSet(), step.name(), mapHeadings(step));
         m_progress(QStringLiteral("%1: sheet written to %2").arg(step.name(), m_files.xlsx));
     }
     if (!m_files.csv.isEmpty()) {

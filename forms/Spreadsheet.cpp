@@ -153,23 +153,24 @@ QString excelNumberFormat(const QString& displayFormat)
     return displayFormat.isEmpty() ? QStringLiteral("General") : displayFormat;
 }
 
-void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName)
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName, const QStringList& headings)
 {
     XlsxBook book(path, true); // rows go out in order: memory stays flat
-    writeQuerySheet(book, query, sheetName);
+    writeQuerySheet(book, query, sheetName, headings);
     book.close();
 }
 
-void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName)
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName, const QStringList& headings)
 {
     XlsxSheet sheet = book.addSheet(sheetName);
     const QStringList names = query.fieldNames();
     std::vector<FieldKind> kinds;
     std::vector<lxw_format*> formats;
     for (int c = 0; c < names.size(); ++c) {
-        sheet.writeText(0, c, names[c]);
+        const QString heading = headings.value(c, names[c]);
+        sheet.writeText(0, c, heading);
         sheet.setColumnWidth(
-            c, std::clamp<int>(std::max<int>(names[c].size(), query.fieldDisplayWidth(c)), 8, 60));
+            c, std::clamp<int>(std::max<int>(heading.size(), query.fieldDisplayWidth(c)), 8, 60));
         kinds.push_back(query.fieldKind(c));
         formats.push_back(kinds.back() == FieldKind::Integer32
                               ? book.numberFormat(QStringLiteral("0"))

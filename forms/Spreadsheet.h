@@ -72,13 +72,15 @@ private:
 QString excelNumberFormat(const QString& displayFormat);
 
 // Writes every row of `query` to a new workbook of one sheet, rows in order
-// (constant memory): a title row of column names, then floating-point
+// (constant memory): a title row (the column names, or `headings` where
+// given), then floating-point
 // columns as numbers in the field's display format, 32-bit integers as
 // numbers, dates as dates, everything else as its display text; a null is
 // an empty cell.
-void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName);
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName,
+                        const QStringList& headings = {});
 // The same as one sheet of `book`, which may hold others.
-void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName);
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName, const QStringList& headings = {});
 // A sheet of rows the program built: numbers as numbers (weights with three
 // decimals), the rest as text.
 void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QString& sheetName);

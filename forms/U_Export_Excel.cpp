@@ -178,7 +178,8 @@ void TF_Export_Excel::FormShow()
     if (DataSet1) {
         const QStringList names = DataSet1->displayNames();
         for (int i = 0; i < names.size(); ++i) {
-            auto* item = new QListWidgetItem(names[i], lbOrigem);
+            const QString heading = headings.value(i);
+            auto* item = new QListWidgetItem(heading.isEmpty() ? names[i] : heading, lbOrigem);
             item->setData(Qt::UserRole, i);
         }
     }
