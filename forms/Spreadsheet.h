@@ -23,6 +23,8 @@ class XlsxSheet;
 // sheet's rows must go out in order, and memory does not grow with them.
 // The file takes its name only when close() has written it whole; a book
 // destroyed unclosed leaves nothing, and an earlier file of that name stays.
+// Every number cell holds the shortest decimal that reads back as its
+// value ("85.865", where the writer alone puts 16 digits: "85.86499999999999").
 class XlsxBook {
 public:
     XlsxBook(const QString& path, bool constantMemory);
@@ -43,6 +45,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<OutputFile> m_file;
+    int m_draft = -1; // the writer's own file, without a name
     lxw_workbook* m_book;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;
@@ -66,6 +69,11 @@ private:
     lxw_worksheet* m_sheet;
     XlsxBook* m_book;
 };
+
+// The number a report prints for `value` in `displayFormat` (weights to the
+// gram where it has three decimals), as a cell holds it: the double nearest
+// that decimal, so the cell reads as the page does.
+double printedNumber(double value, const QString& displayFormat);
 
 // An Excel number format for a display format of the module's reports
 // ("#,0.000;-#,0.000" reads the same in both).

@@ -100,6 +100,16 @@ QString columnHeading(const Report& report, const QString& field)
     return QString();
 }
 
+QString columnFormat(const Report& report, const QString& field)
+{
+    if (const DataText* item = boundItem(report.detail, field))
+        return item->displayFormat;
+    for (const auto& group : report.groups)
+        if (const DataText* item = boundItem(group->header, field))
+            return item->displayFormat;
+    return QString();
+}
+
 QStringList columnHeadings(const Report& report, const QStringList& fields, const QStringList& fallback)
 {
     QStringList headings;

@@ -14,6 +14,10 @@ class Report;
 // ("Data Abate"). Empty when the layout prints the field under no caption.
 QString columnHeading(const Report& report, const QString& field);
 
+// The display format the report prints the field in ("#,0.000;-#,0.000"
+// for a map's weights); empty when it prints it as it comes.
+QString columnFormat(const Report& report, const QString& field);
+
 // The headings of `fields`, each the field's `fallback` where the layout has
 // none.
 QStringList columnHeadings(const Report& report, const QStringList& fields, const QStringList& fallback);
