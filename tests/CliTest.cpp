@@ -372,7 +372,51 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
     EXPECT_TRUE(run.out.contains(QStringLiteral("estoque: Estoque cortado em zero"))) << run.out.toStdString();
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Revisão do Mês")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Kg abatidos por dia")));
+    EXPECT_TRUE(text.contains(QStringLiteral("kg abatidos por dia")));
+}
+
+// The module's own reports and findings write a weight one way,
+// "1.234,567 kg", and a count of heads with its thousands, "1.234", on the
+// paper of the day check, the coverage accounts and the month's review.
+TEST(CliTest, OurOwnReportsWriteWeightsAndHeadCountsOneWay)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    const auto pdfOf = [&](const QStringList& run, const QString& name, int exitCode) {
+        const QString pdf = dir.filePath(name);
+        const Outcome outcome = pcp063(arguments + run + QStringList{QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(outcome.exitCode, exitCode) << name.toStdString() << outcome.err.toStdString();
+        return pdfText(pdf);
+    };
+    const QString check = pdfOf({QStringLiteral("--sample-days"), QStringLiteral("10"), QStringLiteral("--seed"),
+                                 QStringLiteral("77")},
+                                QStringLiteral("conferencia.pdf"), 0);
+    const QString coverage = pdfOf({QStringLiteral("--coverage")}, QStringLiteral("cobertura.pdf"), 6);
+    const QString review = pdfOf({QStringLiteral("--review")}, QStringLiteral("revisao.pdf"), 10);
+    const QRegularExpression weight(QStringLiteral("(\\S+) kg\\b"));
+    const QRegularExpression grouped(QStringLiteral("^\\(?-?\\d{1,3}(\\.\\d{3})*,\\d{3}$"));
+    for (const QString& text : {check, coverage, review}) {
+        // "Kg" only in the maps' own captions, "Peso (Kg)".
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bKg\\b(?!\\))")))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\dkg|\\d Kg"))));
+        int weights = 0;
+        for (const QRegularExpressionMatch& m : weight.globalMatch(text)) {
+            if (!m.captured(1).front().isDigit() && m.captured(1).front() != u'-' && m.captured(1).front() != u'(')
+                continue; // "kg abatidos por dia"
+            ++weights;
+            EXPECT_TRUE(grouped.match(m.captured(1)).hasMatch()) << m.captured(0).toStdString();
+        }
+        EXPECT_GT(weights, 0) << text.toStdString();
+    }
+    // A month's heads pass a thousand: grouped as the weights are.
+    const QRegularExpressionMatch heads =
+        QRegularExpression(QStringLiteral("Cabeças: origem (\\S+), no mapa (\\S+)")).match(coverage);
+    ASSERT_TRUE(heads.hasMatch()) << coverage.toStdString();
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$")).match(heads.captured(i)).hasMatch())
+            << heads.captured(0).toStdString();
+    }
 }
 
 // Run from cron or a root shell (no runtime folder, no display), the tool
@@ -473,11 +517,11 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
     QStringList arguments = november();
     arguments[1] = QStringLiteral("recebimento-importacao");
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review")});
-    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (Kg recebidos): dias e níveis não "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (kg recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
-                                                "recebimento-importacao (Kg recebidos).")))
+                                                "recebimento-importacao (kg recebidos).")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
 }
