@@ -57,6 +57,7 @@ double Paginator::bandHeight(const Band& band, int row)
             return known;
     }
     PaintContext context;
+    context.bandWidth = m_report.printableRect().width();
     if (row >= 0 && m_data) {
         m_data->moveTo(row);
         context.data = m_data;
@@ -176,6 +177,7 @@ void Paginator::placeInSlices(const Band& band, int row, double height, int sums
 double Paginator::cutAbove(const Band& band, int row, double limit)
 {
     PaintContext context;
+    context.bandWidth = m_report.printableRect().width();
     if (row >= 0 && m_data) {
         m_data->moveTo(row);
         context.data = m_data;

@@ -285,6 +285,7 @@ void Report::paintPage(QPainter& painter, int pageNumber) const noexcept
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF printable = printableRect();
     PaintContext context;
+    context.bandWidth = printable.width();
     context.pageNumber = pageNumber;
     context.pageCount = m_pages->pageCount();
     context.printedAt = m_printedAt;

@@ -281,23 +281,47 @@ void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& c
     paintWrapped(painter, font, box, alignment, text, context);
 }
 
+bool Label::wraps(const QString& shown, const PaintContext& context) const
+{
+    const double box = geometry().width();
+    if (shown.isEmpty() || fitsOnOneLine(font, shown, mmToUnits(box)))
+        return false;
+    if (context.bandWidth <= 0)
+        return true;
+    const double width = unitsToMm(textWidth(font, shown));
+    double left = geometry().left();
+    if (alignment & Qt::AlignRight)
+        left = geometry().right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        left = geometry().left() + (box - width) / 2;
+    constexpr double kTolerance = 0.1; // mm
+    return left < -kTolerance || left + width > context.bandWidth + kTolerance;
+}
+
 double Label::neededHeight(const PaintContext& context) const
 {
-    return wrappedHeight(font, shownText(context), geometry().width(), geometry().height());
+    const QString shown = shownText(context);
+    return wraps(shown, context) ? wrappedHeight(font, shown, geometry().width(), geometry().height())
+                                 : geometry().height();
 }
 
 std::vector<double> Label::lineBottoms(const PaintContext& context) const
 {
-    return wrappedLineBottoms(font, shownText(context), geometry().width());
+    const QString shown = shownText(context);
+    if (!wraps(shown, context))
+        return {unitsToMm(font.metrics().height())};
+    return wrappedLineBottoms(font, shown, geometry().width());
 }
 
 void Label::paint(QPainter& painter, const QRectF& box, const PaintContext& context) const
 {
+    const QString shown = shownText(context);
+    if (!wraps(shown, context)) {
+        TextItem::paint(painter, box, context);
+        return;
+    }
     if (!transparent)
         painter.fillRect(box, background);
-    const QString shown = shownText(context);
-    if (shown.isEmpty())
-        return;
     painter.setPen(textColor);
     paintWrapped(painter, font, box, alignment, shown, context);
 }

@@ -28,6 +28,9 @@ struct PaintContext {
     // When a band is painted in slices, the part of the page this slice
     // owns (logical units); items draw nothing outside it. Empty: no limit.
     QRectF clip;
+    // The band's width in mm: a label whose text would run past either of
+    // its sides wraps. 0: the label's own box is the limit.
+    double bandWidth = 0;
 };
 
 // Anything placed on a band, found by its object name. Geometry is in
@@ -81,8 +84,10 @@ public:
     virtual std::vector<double> lineBottoms(const PaintContext&) const { return {}; }
 };
 
-// A fixed text, or a caption the report sets. One too long for its box
-// wraps at its words, and its band grows to show it all.
+// A fixed text, or a caption the report sets. One that would run off its
+// band (off the page) wraps at its words within its box, and its band grows
+// to show it all; one only wider than its box is cut at the box's sides,
+// as a data field is.
 class Label : public TextItem {
 public:
     Label(const QString& name, const QRectF& mm, const QString& caption) : TextItem(name, mm), m_caption(caption) {}
@@ -94,6 +99,7 @@ public:
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 
 private:
+    bool wraps(const QString& shown, const PaintContext& context) const;
     QString m_caption;
 };
 

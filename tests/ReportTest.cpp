@@ -11,6 +11,7 @@
 
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "report/BandLayout.h"
 #include "report/DisplayFormat.h"
 #include "report/PageModel.h"
 #include "tests/support/SampleReport.h"
@@ -478,4 +479,45 @@ TEST_F(ReportTest, ALabelLongerThanItsBandWrapsAndTheBandGrowsOnEveryPage)
         for (int y = 0; y < 400; ++y)
             ink += qGray(page.pixel(x, y)) < 128;
     EXPECT_EQ(ink, 0);
+}
+
+// Only a caption that would run off its band wraps: one merely wider than
+// its box (a map's column heading a little wider than its column) is cut at
+// the box as before, and its band keeps its height.
+TEST(BandLayout, ACaptionWrapsOnlyWhereItWouldRunOffTheBand)
+{
+    const QString longText = QStringLiteral("palavra ").repeated(60).trimmed();
+    struct Case {
+        const char* name;
+        QRectF box;
+        QString caption;
+        Qt::Alignment alignment;
+        bool grows;
+    } cases[] = {
+        {"fits its box", QRectF(0, 1, 60, 3.5), QStringLiteral("Peso (Kg)"), Qt::AlignLeft, false},
+        {"wider than its box, inside the band", QRectF(100, 1, 8, 3.5), QStringLiteral("Comestível"),
+         Qt::AlignHCenter, false},
+        {"right-aligned, inside the band", QRectF(150, 1, 10, 3.5), QStringLiteral("Mortos no Estabelecimento"),
+         Qt::AlignRight, false},
+        {"off the band's right side", QRectF(0, 1, 190, 3.5), longText, Qt::AlignLeft, true},
+        {"off the band's left side", QRectF(150, 1, 40, 3.5), longText, Qt::AlignRight, true},
+        {"off the right side from a narrow box", QRectF(170, 1, 20, 3.5), QStringLiteral("Usuário: nome muito longo"),
+         Qt::AlignLeft, true},
+    };
+    for (const Case& c : cases) {
+        Band band(Band::Kind::PageHeader, 10);
+        auto& label = band.add<Label>(QStringLiteral("ppLegenda"), c.box, c.caption);
+        label.alignment = c.alignment;
+        band.add<Line>(QStringLiteral("ppLinha"), QRectF(0, 8, 190, 1));
+        PaintContext context;
+        context.bandWidth = 190;
+        const BandLayout layout = layOutBand(band, context);
+        if (c.grows) {
+            EXPECT_GT(layout.height, 11.5) << c.name; // a line more
+            EXPECT_DOUBLE_EQ(layout.boxes[1].top(), 8.0 + layout.height - 10.0) << c.name; // the rule moved down with it
+        } else {
+            EXPECT_DOUBLE_EQ(layout.height, 10.0) << c.name;
+            EXPECT_DOUBLE_EQ(layout.boxes[1].top(), 8.0) << c.name;
+        }
+    }
 }
