@@ -101,7 +101,7 @@ void copyWithShortestNumbers(const QString& from, const QString& to)
             unzOpenCurrentFile(in.get()) != UNZ_OK)
             fail(QStringLiteral("a part of the workbook could not be read back"), to);
         zip_fileinfo entry{};
-        entry.tmz_date = {info.tmu_date.tm_sec, info.tmu_date.tm_min, info.tmu_date.tm_hour,
+        entry.tmz_date = {info.tmu_date.tm_sec,  info.tmu_date.tm_min, info.tmu_date.tm_hour,
                           info.tmu_date.tm_mday, info.tmu_date.tm_mon, info.tmu_date.tm_year};
         entry.dosDate = info.dosDate;
         entry.internal_fa = info.internal_fa;

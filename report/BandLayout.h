@@ -14,8 +14,8 @@ struct PaintContext;
 // down with it, and the band grows by as much; items beside it stay where
 // the design put them.
 struct BandLayout {
-    double height = 0;          // mm, the band as it prints
-    std::vector<QRectF> boxes;  // mm from the band's top left, one per item, in the band's order
+    double height = 0;         // mm, the band as it prints
+    std::vector<QRectF> boxes; // mm from the band's top left, one per item, in the band's order
 };
 
 BandLayout layOutBand(const Band& band, const PaintContext& context);
