@@ -101,7 +101,7 @@ struct Design {
     QString datedOne;
     QString pending;
     QString pendingOne;
-    QString unit = QStringLiteral("Kg");
+    QString unit = QStringLiteral("kg");
     int exterior = -1; // the scope parameter, when the statement has one
 };
 
@@ -126,7 +126,7 @@ Design openReceptions(int exterior)
             QStringLiteral("recebida em"),
             QStringLiteral("o mapa as mostra quando forem encerradas"),
             QStringLiteral("o mapa a mostra quando for encerrada"),
-            QStringLiteral("Kg"),
+            QStringLiteral("kg"),
             exterior};
 }
 
@@ -139,7 +139,7 @@ Design ordersNotInvoiced(int exterior)
             QStringLiteral("de"),
             QStringLiteral("o mapa os mostra quando forem faturados"),
             QStringLiteral("o mapa o mostra quando for faturado"),
-            QStringLiteral("Kg"),
+            QStringLiteral("kg"),
             exterior};
 }
 
