@@ -19,7 +19,7 @@ cd "$(dirname "$0")"
 top=$(pwd)
 build=${PCP063_BUILD:-$top/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libpq-dev postgresql
+packages=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libminizip-dev libpq-dev postgresql
           libgtest-dev libgmock-dev xvfb xauth poppler-utils fonts-liberation2 imagemagick
           libxkbcommon-dev python3 lintian man-db dpkg-dev)
 

@@ -8,6 +8,7 @@
 #include "db/U_TAVRO.h"
 #include "driver/MapRun.h"
 #include "maps/MapStep.h"
+#include "report/ColumnHeadings.h"
 #include "report/Report.h"
 
 namespace pcp063 {
@@ -22,6 +23,16 @@ struct AlignedRows {
     std::vector<QStringList> now;
     QString note;
 };
+
+// The columns under the headings the map prints over them, where it
+// prints one: what a reader of the paper knows them by.
+MapRows headed(MapRows rows, const report::Report& layout)
+{
+    for (SentColumn& column : rows.columns)
+        if (const QString heading = report::columnHeading(layout, column.name); !heading.isEmpty())
+            column.caption = heading;
+    return rows;
+}
 
 AlignedRows align(const MapRows& sent, const MapRows& now)
 {
@@ -198,7 +209,8 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
         }
         const MapFilters& filters = record.filters;
         prepareMap(*step, filters);
-        MapRows now = capturedRows(step->exportDataSet());
+        record.rows = headed(std::move(record.rows), step->report());
+        MapRows now = headed(capturedRows(step->exportDataSet()), step->report());
         // Rows compared on no column at all would tie whatever they hold.
         if (align({record.rows.columns, {}}, {now.columns, {}}).columns.empty()) {
             m_problems << QStringLiteral("record number %1 has none of the map's columns; not compared").arg(record.number);
@@ -219,7 +231,7 @@ void ComparacaoEnvio::run(const std::vector<MapStep*>& steps, double company, co
             for (QDate day = from; day <= to; day = day.addDays(1))
                 everyDay.days << day;
             check.run(steps, {record.map}, filters, everyDay);
-            now = capturedRows(step->exportDataSet());
+            now = headed(capturedRows(step->exportDataSet()), step->report());
             comparison.changes = compareRows(record.rows, now);
             std::map<int, const CheckedRow*> byMapRow;
             for (const CheckedMap& map : check.results())

@@ -62,7 +62,7 @@ QString dayText(const QDate& day)
 
 QString weightText(Grams grams)
 {
-    return formatFloat(kWeightFormat, grams / 1000.0);
+    return weightNumber(grams);
 }
 
 // A field as the map prints it.
@@ -80,7 +80,7 @@ QString valueText(const Field& field, ColumnKind kind)
     case ColumnKind::Weight:
         return weightText(grams(field));
     case ColumnKind::Count:
-        return QString::number(grams(field) / 1000);
+        return countText(grams(field) / 1000);
     }
     return QString();
 }

@@ -15,16 +15,11 @@ const QColor kSilver(192, 192, 192);
 const QString kDayCaption = QStringLiteral("pplDiasConferencia");
 const QString kVerdictCaption = QStringLiteral("pplResultadoConferencia");
 
-QString kilograms(Grams grams)
-{
-    return formatFloat(kWeightFormat, grams / 1000.0) + QStringLiteral(" Kg");
-}
-
 // "Confere", the rule that explains the row, or what does not tie.
 QString tie(const CheckedRow& row)
 {
     if (row.printed.isEmpty())
-        return QStringLiteral("NÃO CONFERE: documentos de %1 sem linha no mapa").arg(kilograms(row.figure));
+        return QStringLiteral("NÃO CONFERE: documentos de %1 sem linha no mapa").arg(kilogramsText(row.figure));
     if (row.recounted.isEmpty())
         return QStringLiteral("NÃO CONFERE: linha do mapa sem documentos que a formem");
     if (!row.ties()) {
@@ -37,8 +32,8 @@ QString tie(const CheckedRow& row)
         return QStringLiteral("NÃO CONFERE: ") + differences.join(QStringLiteral("; "));
     }
     if (row.rules.isEmpty())
-        return QStringLiteral("Confere: %1").arg(kilograms(row.figure));
-    return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(row.rules.join(QStringLiteral("; ")), kilograms(row.figure));
+        return QStringLiteral("Confere: %1").arg(kilogramsText(row.figure));
+    return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(row.rules.join(QStringLiteral("; ")), kilogramsText(row.figure));
 }
 
 // The row as printed, and as the documents make it where the two differ:
@@ -255,6 +250,7 @@ void addRowDocumentBands(Report& r)
     row.header.height = 8.5;
     r.detail.height = 3.8;
     addDetailFields(r.detail, columns, QStringLiteral("DETALHE"), QStringLiteral("QUANTIDADE"));
+    r.find<DataText>(QStringLiteral("ppDBTextCABECAS"))->displayFormat = kCountFormat;
     row.footer.height = 2;
 }
 

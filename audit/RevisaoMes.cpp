@@ -13,10 +13,12 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "driver/MapRun.h"
+#include "maps/MapColumns.h"
 #include "maps/Cobertura.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/ReconciliacaoEstoque.h"
+#include "report/DisplayFormat.h"
 #include "report/Report.h"
 
 namespace pcp063 {
@@ -107,14 +109,16 @@ QString dayAndWeekday(const QDate& day, bool withYear)
     return shortDate(day, withYear) + QStringLiteral(" (") + brazil().dayName(day.dayOfWeek()) + u')';
 }
 
+// A figure as every report of the module writes one: a weight to the gram,
+// a count with its thousands.
 QString number(double value, int decimals)
 {
-    return brazil().toString(value, 'f', decimals);
+    return decimals == 3 ? formatFloat(kWeightFormat, value) : countText(std::llround(value));
 }
 
 int decimalsOf(const QString& unit)
 {
-    return unit == QStringLiteral("Kg") ? 3 : 0;
+    return unit == QStringLiteral("kg") ? 3 : 0;
 }
 
 // The group of days whose level a day is compared with: Monday to Friday,
@@ -545,7 +549,7 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
                                   rows.field(QStringLiteral("DOCUMENTO")).asString() +
                                       QStringLiteral(" abatido após 0h do último dia do período: a regra do mapa deixa o "
                                                      "lote de fora, e ele não entra no mapa de mês nenhum"),
-                                  weight, QStringLiteral("Kg"), QString(), {}});
+                                  weight, QStringLiteral("kg"), QString(), {}});
         } else if (kClassificationReasons.contains(reason)) {
             const QString product = rows.field(QStringLiteral("PRODUTO")).asString() + QStringLiteral(" (") + reason + u')';
             auto [entry, added] = products.try_emplace(product, date, 0.0);
@@ -556,19 +560,19 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     }
     for (const auto& [key, weight] : faults)
         m_findings.push_back({ReviewFinding::Kind::LeftOutByFault, step.name(), title, key.first, key.second, weight,
-                              QStringLiteral("Kg"), QString(), {}});
+                              QStringLiteral("kg"), QString(), {}});
     for (const auto& [product, entry] : products)
         m_findings.push_back({ReviewFinding::Kind::UnclassifiedProduct, step.name(), title, entry.first,
                               QStringLiteral("Produto ") + product + QStringLiteral(": movimento do período fora do mapa"),
-                              entry.second, QStringLiteral("Kg"), QString(), {}});
+                              entry.second, QStringLiteral("kg"), QString(), {}});
     if (!outside.empty()) {
         ReviewFinding finding{ReviewFinding::Kind::OutsidePeriod, step.name(), title, QDate(), QString(), 0,
-                              QStringLiteral("Kg"), QString(), {}};
+                              QStringLiteral("kg"), QString(), {}};
         for (const auto& [document, entry] : outside) {
             if (!finding.day.isValid() || (entry.first.isValid() && entry.first < finding.day))
                 finding.day = entry.first;
             finding.figure += entry.second;
-            finding.documents << QStringLiteral("%1, de %2: %3 Kg")
+            finding.documents << QStringLiteral("%1, de %2: %3 kg")
                                      .arg(document,
                                           entry.first.isValid() ? entry.first.toString(QStringLiteral("dd/MM/yyyy"))
                                                                 : QStringLiteral("data em branco"),
@@ -586,7 +590,7 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     }
     const MapStep::ReviewMeasures measures = step.reviewMeasures();
     const auto [pattern, daysSeen] = workPattern(step, filters, kilograms);
-    addSeries({step.name(), title, measures.kilograms, first, kilograms, {}, {}}, QStringLiteral("Kg"), true, pattern,
+    addSeries({step.name(), title, measures.kilograms, first, kilograms, {}, {}}, QStringLiteral("kg"), true, pattern,
               daysSeen);
     if (countsHeads)
         addSeries({step.name(), title, measures.heads, first, heads, {}, {}}, QStringLiteral("cab."), false, pattern,
@@ -654,11 +658,11 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
         }
         m_findings.push_back({ReviewFinding::Kind::StockCut, stock.name(), title, largest->first,
                               QStringLiteral("Vendas acima do produzido e recebido em %1 %2: o mapa mostra zero "
-                                             "(maior corte neste dia, %3 Kg; ver a Conciliação do Estoque)")
+                                             "(maior corte neste dia, %3 kg; ver a Conciliação do Estoque)")
                                   .arg(cuts.size())
                                   .arg(cuts.size() == 1 ? QStringLiteral("data") : QStringLiteral("datas"))
                                   .arg(number(largest->second, 3)),
-                              total, QStringLiteral("Kg"), QString(), {}});
+                              total, QStringLiteral("kg"), QString(), {}});
     }
     // The stock map's days follow its sources' dates: its gaps and levels
     // are theirs, reviewed there.

@@ -9,6 +9,7 @@
 #include "forms/U_Preview.h"
 #include "host/DialogService.h"
 #include "maps/MapStep.h"
+#include "report/ColumnHeadings.h"
 #include "report/Report.h"
 
 namespace pcp063 {
@@ -26,6 +27,25 @@ void showInPreview(QWidget* owner, report::Report& report)
     }
     F_Preview = nullptr;
 }
+
+namespace {
+
+// The map's rows for export as the map prints them: each number in the
+// display format of its column (a weight to the gram) and the map's own
+// headings over the columns; the statement's names of the columns it
+// prints under none.
+Query& printedRows(MapStep& step, QStringList& headings)
+{
+    Query& rows = step.exportDataSet();
+    const QStringList names = rows.fieldNames();
+    for (const QString& name : names)
+        if (const QString format = report::columnFormat(step.report(), name); !format.isEmpty())
+            rows.setFieldDisplayFormat(name, format);
+    headings = report::columnHeadings(step.report(), names, rows.displayNames());
+    return rows;
+}
+
+} // namespace
 
 // ------------------------------------------------------------ on screen
 
@@ -54,7 +74,7 @@ bool ScreenOutput::produce(MapStep& step)
     case Mode::Export: {
         auto dialog = std::make_unique<TF_Export_Excel>();
         F_Export_Excel = dialog.get();
-        dialog->DataSet1 = &step.exportDataSet();
+        dialog->DataSet1 = &printedRows(step, dialog->headings);
         try {
             if (dialog->DataSet1->recordCount() > 0)
                 dialogs().execModal(*dialog);
@@ -101,7 +121,9 @@ bool FilesOutput::produce(MapStep& step)
         m_progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(pdf));
     }
     if (m_book) {
-        writeQuerySheet(*m_book, step.exportDataSet(), step.name());
+        QStringList headings;
+        Query& rows = printedRows(step, headings);
+        writeQuerySheet(*m_book, rows, step.name(), headings);
         m_progress(QStringLiteral("%1: sheet written to %2").arg(step.name(), m_files.xlsx));
     }
     if (!m_files.csv.isEmpty()) {

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <xlsxwriter.h>
 
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "forms/SpreadsheetNumbers.h"
+#include "report/DisplayFormat.h"
 #include "report/DataSource.h"
 #include "report/OutputFile.h"
 
@@ -42,23 +48,37 @@ bool endsAsZipArchive(const QString& path)
     return file.read(tail).lastIndexOf(QByteArrayLiteral("PK\x05\x06")) >= 0;
 }
 
+QString draftPath(int draft)
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(draft);
+}
+
 } // namespace
 
 XlsxBook::XlsxBook(const QString& path, bool constantMemory)
     : m_path(path), m_file(std::make_unique<OutputFile>(path))
 {
+    // The writer's draft has no name: nothing of it outlives the book, even
+    // when the process is ended, and no one else can open it.
+    m_draft = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_draft < 0)
+        throw Error(QStringLiteral("Could not start the spreadsheet %1: no room for its draft in %2")
+                        .arg(path, QDir::tempPath()));
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.use_zip64 = LXW_TRUE;
-    m_book = workbook_new_opt(QFile::encodeName(m_file->workPath()).constData(), &options);
-    if (!m_book)
+    m_book = workbook_new_opt(QFile::encodeName(draftPath(m_draft)).constData(), &options);
+    if (!m_book) {
+        ::close(m_draft);
         throw Error(QStringLiteral("Could not start the spreadsheet %1").arg(path));
+    }
 }
 
 XlsxBook::~XlsxBook()
 {
     if (m_book)
         workbook_close(m_book); // frees it; the unfinished work file goes with m_file
+    ::close(m_draft);
 }
 
 XlsxSheet XlsxBook::addSheet(const QString& name)
@@ -78,6 +98,9 @@ void XlsxBook::close()
     check(workbook_close(book), QStringLiteral("Could not write %1").arg(m_path));
     // The writer does not check every write of its own: a whole workbook
     // ends in the zip archive's closing record.
+    if (!endsAsZipArchive(draftPath(m_draft)))
+        throw Error(QStringLiteral("Could not write %1: the file was cut short").arg(m_path));
+    copyWithShortestNumbers(draftPath(m_draft), m_file->workPath());
     if (!endsAsZipArchive(m_file->workPath()))
         throw Error(QStringLiteral("Could not write %1: the file was cut short").arg(m_path));
     m_file->commit();
@@ -148,28 +171,34 @@ void XlsxSheet::setColumnWidth(int column, double width)
           QStringLiteral("Column %1").arg(column));
 }
 
+double printedNumber(double value, const QString& displayFormat)
+{
+    return printedDecimal(displayFormat, value).toDouble();
+}
+
 QString excelNumberFormat(const QString& displayFormat)
 {
     return displayFormat.isEmpty() ? QStringLiteral("General") : displayFormat;
 }
 
-void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName)
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName, const QStringList& headings)
 {
     XlsxBook book(path, true); // rows go out in order: memory stays flat
-    writeQuerySheet(book, query, sheetName);
+    writeQuerySheet(book, query, sheetName, headings);
     book.close();
 }
 
-void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName)
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName, const QStringList& headings)
 {
     XlsxSheet sheet = book.addSheet(sheetName);
     const QStringList names = query.fieldNames();
     std::vector<FieldKind> kinds;
     std::vector<lxw_format*> formats;
     for (int c = 0; c < names.size(); ++c) {
-        sheet.writeText(0, c, names[c]);
+        const QString heading = headings.value(c, names[c]);
+        sheet.writeText(0, c, heading);
         sheet.setColumnWidth(
-            c, std::clamp<int>(std::max<int>(names[c].size(), query.fieldDisplayWidth(c)), 8, 60));
+            c, std::clamp<int>(std::max<int>(heading.size(), query.fieldDisplayWidth(c)), 8, 60));
         kinds.push_back(query.fieldKind(c));
         formats.push_back(kinds.back() == FieldKind::Integer32
                               ? book.numberFormat(QStringLiteral("0"))
@@ -183,7 +212,8 @@ void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName)
                 continue;
             switch (kinds[static_cast<std::size_t>(c)]) {
             case FieldKind::Float:
-                sheet.writeNumber(row, c, field.asFloat(), formats[static_cast<std::size_t>(c)]);
+                sheet.writeNumber(row, c, printedNumber(field.asFloat(), query.fieldDisplayFormat(names[c])),
+                                  formats[static_cast<std::size_t>(c)]);
                 break;
             case FieldKind::Integer32:
                 sheet.writeNumber(row, c, static_cast<double>(field.asInteger()),
@@ -203,7 +233,8 @@ void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QStri
 {
     XlsxSheet sheet = book.addSheet(sheetName);
     const QStringList& columns = table.columns();
-    lxw_format* weight = book.numberFormat(QStringLiteral("#,##0.000"));
+    static const QString kWeight = QStringLiteral("#,##0.000");
+    lxw_format* weight = book.numberFormat(kWeight);
     for (int c = 0; c < columns.size(); ++c) {
         sheet.writeText(0, c, columns[c], book.bold());
         sheet.setColumnWidth(c, 16);
@@ -216,7 +247,7 @@ void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QStri
                 continue;
             switch (value.metaType().id()) {
             case QMetaType::Double:
-                sheet.writeNumber(row + 1, c, value.toDouble(), weight);
+                sheet.writeNumber(row + 1, c, printedNumber(value.toDouble(), kWeight), weight);
                 break;
             case QMetaType::Int:
             case QMetaType::LongLong:

@@ -23,6 +23,8 @@ class XlsxSheet;
 // sheet's rows must go out in order, and memory does not grow with them.
 // The file takes its name only when close() has written it whole; a book
 // destroyed unclosed leaves nothing, and an earlier file of that name stays.
+// Every number cell holds the shortest decimal that reads back as its
+// value ("85.865", where the writer alone puts 16 digits: "85.86499999999999").
 class XlsxBook {
 public:
     XlsxBook(const QString& path, bool constantMemory);
@@ -43,6 +45,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<OutputFile> m_file;
+    int m_draft = -1; // the writer's own file, without a name
     lxw_workbook* m_book;
     lxw_format* m_bold = nullptr;
     lxw_format* m_date = nullptr;
@@ -67,18 +70,25 @@ private:
     XlsxBook* m_book;
 };
 
+// The number a report prints for `value` in `displayFormat` (weights to the
+// gram where it has three decimals), as a cell holds it: the double nearest
+// that decimal, so the cell reads as the page does.
+double printedNumber(double value, const QString& displayFormat);
+
 // An Excel number format for a display format of the module's reports
 // ("#,0.000;-#,0.000" reads the same in both).
 QString excelNumberFormat(const QString& displayFormat);
 
 // Writes every row of `query` to a new workbook of one sheet, rows in order
-// (constant memory): a title row of column names, then floating-point
+// (constant memory): a title row (the column names, or `headings` where
+// given), then floating-point
 // columns as numbers in the field's display format, 32-bit integers as
 // numbers, dates as dates, everything else as its display text; a null is
 // an empty cell.
-void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName);
+void writeQueryWorkbook(Query& query, const QString& path, const QString& sheetName,
+                        const QStringList& headings = {});
 // The same as one sheet of `book`, which may hold others.
-void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName);
+void writeQuerySheet(XlsxBook& book, Query& query, const QString& sheetName, const QStringList& headings = {});
 // A sheet of rows the program built: numbers as numbers (weights with three
 // decimals), the rest as text.
 void writeTableSheet(XlsxBook& book, report::TableDataSource& table, const QString& sheetName);

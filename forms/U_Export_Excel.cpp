@@ -178,7 +178,8 @@ void TF_Export_Excel::FormShow()
     if (DataSet1) {
         const QStringList names = DataSet1->displayNames();
         for (int i = 0; i < names.size(); ++i) {
-            auto* item = new QListWidgetItem(names[i], lbOrigem);
+            const QString heading = headings.value(i);
+            auto* item = new QListWidgetItem(heading.isEmpty() ? names[i] : heading, lbOrigem);
             item->setData(Qt::UserRole, i);
         }
     }
@@ -278,6 +279,7 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
     struct Kind {
         int tag;
         QString numberFormat;
+        QString printedFormat; // the report's, which rounds what the cell holds
     };
     std::vector<Kind> kinds;
     const QStringList names = DataSet1.fieldNames();
@@ -285,7 +287,8 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
         sheet.headers.push_back(column.name);
         sheet.widths.push_back(std::max<double>(DataSet1.fieldDisplayWidth(column.field), column.name.size()));
         const QString& name = names.at(column.field);
-        kinds.push_back({DataSet1.fieldTag(name), excelNumberFormat(DataSet1.fieldDisplayFormat(name))});
+        kinds.push_back({DataSet1.fieldTag(name), excelNumberFormat(DataSet1.fieldDisplayFormat(name)),
+                         DataSet1.fieldDisplayFormat(name)});
     }
     Gauge1->setRange(1, std::max(1, DataSet1.recordCount()));
     Gauge1->setValue(1);
@@ -300,7 +303,7 @@ void TF_Export_Excel::ParaExcel(Query& DataSet1, const std::vector<Column>& Camp
             switch (kind.tag) {
             case kTagNumber:
                 cell.kind = Cell::Kind::Number;
-                cell.number = field.asFloat();
+                cell.number = printedNumber(field.asFloat(), kind.printedFormat);
                 cell.text = kind.numberFormat;
                 break;
             case kTagDate:

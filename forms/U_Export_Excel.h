@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +47,10 @@ public:
 
     // The open query to export; set by the caller, not owned.
     Query* DataSet1 = nullptr;
+    // What each of its fields is called in the lists and the sheet's first
+    // row (a map's own headings); where empty, the field's name as the
+    // statement writes it.
+    QStringList headings;
     // Sheets written by this dialog.
     int ContPlan = 0;
     // Applied to every text cell, with the mask flag of the field's tag 1.

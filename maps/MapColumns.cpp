@@ -1,12 +1,48 @@
 #include "maps/MapColumns.h"
 
+#include <cstdlib>
+
 #include "db/Query.h"
+#include "report/DisplayFormat.h"
 
 namespace pcp063 {
 
 using namespace report;
 
 const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
+const QString kCountFormat = QStringLiteral("#,0");
+
+namespace {
+
+const QString kKilograms = QStringLiteral(" kg");
+
+} // namespace
+
+QString weightNumber(long long grams)
+{
+    // From the decimal the grams make ("1234.567"), not from a division.
+    const long long whole = std::llabs(grams);
+    const QString decimal = QStringLiteral("%1%2.%3")
+                                .arg(grams < 0 ? QStringLiteral("-") : QString())
+                                .arg(whole / 1000)
+                                .arg(whole % 1000, 3, 10, QLatin1Char('0'));
+    return formatFloat(kWeightFormat, decimal.toDouble());
+}
+
+QString kilogramsText(long long grams)
+{
+    return weightNumber(grams) + kKilograms;
+}
+
+QString kilogramsText(double kilograms)
+{
+    return formatFloat(kWeightFormat, kilograms) + kKilograms;
+}
+
+QString countText(long long count)
+{
+    return formatFloat(kCountFormat, static_cast<double>(count));
+}
 
 double addColumnHeadings(Band& band, double top, double width, const std::vector<MapColumn>& columns,
                          const QString& ruleName)

@@ -22,6 +22,17 @@ struct MapColumn {
 
 // The weights' display format in every map.
 extern const QString kWeightFormat;
+// Counts (heads, documents) in the module's own reports: "1.234".
+extern const QString kCountFormat;
+
+// A weight as the module's own reports and findings write it, from its
+// grams: "1.234,567 kg" (weightNumber: "1.234,567", as a map prints it).
+QString weightNumber(long long grams);
+QString kilogramsText(long long grams);
+// The same of a weight in kilograms, to the gram.
+QString kilogramsText(double kilograms);
+// A count as the module's own reports write it: "1.234".
+QString countText(long long count);
 
 // Bold headings in a row at `top`, then a rule across the width (named
 // `ruleName`); returns where the band ends.

@@ -28,7 +28,7 @@ struct UnfinishedDesign {
     QString datedOne;
     QString pending;    // what takes them onto the map: "o mapa as mostra quando forem encerradas"
     QString pendingOne; // the same of a single one
-    QString unit = QStringLiteral("Kg"); // "Kg" or "cab."
+    QString unit = QStringLiteral("kg"); // "kg" or "cab."
 };
 
 } // namespace pcp063

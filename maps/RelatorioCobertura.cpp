@@ -14,36 +14,27 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-QString kilograms(Grams grams)
-{
-    return formatFloat(kWeightFormat, grams / 1000.0) + QStringLiteral(" Kg");
-}
-
-QString heads(long long count)
-{
-    return formatFloat(QStringLiteral("#,0"), static_cast<double>(count));
-}
 
 // "Origem: … Kg   No mapa: … Kg   Fora do mapa: … Kg", with heads where the
 // map counts them and anything the reasons do not explain.
 QString summary(const CoverageAccount& account)
 {
     QString text = QStringLiteral("Origem: %1    No mapa: %2    Diferença: %3")
-                       .arg(kilograms(account.source), kilograms(account.shown),
-                            kilograms(account.source - account.shown));
+                       .arg(kilogramsText(account.source), kilogramsText(account.shown),
+                            kilogramsText(account.source - account.shown));
     if (account.countsHeads)
-        text += QStringLiteral("    Cabeças: origem %1, no mapa %2").arg(heads(account.sourceHeads), heads(account.shownHeads));
+        text += QStringLiteral("    Cabeças: origem %1, no mapa %2").arg(countText(account.sourceHeads), countText(account.shownHeads));
     if (account.unexplained() != 0 || account.unexplainedHeads() != 0)
-        text += QStringLiteral("    NÃO EXPLICADO: %1").arg(kilograms(account.unexplained()));
+        text += QStringLiteral("    NÃO EXPLICADO: %1").arg(kilogramsText(account.unexplained()));
     return text;
 }
 
 QString reasonSummary(const CoverageReason& reason, bool countsHeads)
 {
     QString text = QStringLiteral("%1: %2 %3, %4").arg(reason.motivo).arg(reason.rows)
-                       .arg(reason.rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), kilograms(reason.grams));
+                       .arg(reason.rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), kilogramsText(reason.grams));
     if (countsHeads)
-        text += QStringLiteral(", %1 cabeças").arg(heads(reason.heads));
+        text += QStringLiteral(", %1 cabeças").arg(countText(reason.heads));
     if (reason.rule)
         text += QStringLiteral(" (regra do próprio mapa)");
     else if (reason.motivo == kFilterReason)
@@ -165,6 +156,7 @@ void RelatorioCobertura::buildLayout()
     reason.header.height = addColumnHeadings(reason.header, 5, width, columns, QStringLiteral("ppLineMotivo"));
     r.detail.height = 3.8;
     addDetailFields(r.detail, columns, QString(), QStringLiteral("QUANTIDADE"));
+    r.find<DataText>(QStringLiteral("ppDBTextCABECAS"))->displayFormat = kCountFormat;
     const MapColumn& weight = columns[3];
     reason.footer.add<Line>(QStringLiteral("ppLineSomaMotivo"), QRectF(weight.left, 0.5, weight.width, 1));
     auto& sum = reason.footer.add<SumField>(QStringLiteral("ppDBCalcMotivo"), QRectF(weight.left, 1, weight.width, 3.5),

@@ -184,4 +184,20 @@ QString formatFloat(const QString& format, double value)
     return render(positive, integer, fraction);
 }
 
+QString printedDecimal(const QString& format, double value)
+{
+    if (format.isEmpty() || std::isnan(value) || std::isinf(value))
+        return shortestNumber(value);
+    const QStringList texts = splitSections(format);
+    int decimals = parseSection(texts[0]).maxDecimals;
+    if (value < 0 && texts.size() >= 2 && !texts[1].isEmpty())
+        decimals = parseSection(texts[1]).maxDecimals;
+    auto [integer, fraction] = roundedDigits(value, decimals);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    const bool negative = value < 0 && !(allZero(integer) && fraction.isEmpty());
+    return (negative ? QStringLiteral("-") : QString()) + integer +
+           (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
 } // namespace pcp063

@@ -16,4 +16,10 @@ namespace pcp063 {
 // An empty format gives the shortest decimal form.
 QString formatFloat(const QString& format, double value);
 
+// The number `format` prints for `value` as a plain decimal ("-1234.5": a
+// point before the decimals, no grouping, no trailing zeros): what a file
+// or a spreadsheet cell holds of a printed value. An empty format gives the
+// shortest decimal form.
+QString printedDecimal(const QString& format, double value);
+
 } // namespace pcp063

@@ -69,7 +69,7 @@ private:
     bool bandHasRoom(double height) const;
     void place(const Band& band, int row);
     void placeInSlices(const Band& band, int row, double height, int sumsOffset);
-    double cutAbove(const Band& band, int row, double height, double limit);
+    double cutAbove(const Band& band, int row, double limit);
     int recordSums(const Band& band);
     void startPage(int row);
     void endPage();

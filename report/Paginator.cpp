@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/BandLayout.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
 
@@ -56,18 +57,15 @@ double Paginator::bandHeight(const Band& band, int row)
             return known;
     }
     PaintContext context;
+    context.bandWidth = m_report.printableRect().width();
     if (row >= 0 && m_data) {
         m_data->moveTo(row);
         context.data = m_data;
     }
-    double extra = 0;
-    for (const auto& item : band.items) {
-        if (item->isVisible() && item->stretches())
-            extra = std::max(extra, item->neededHeight(context) - item->geometry().height());
-    }
+    const double height = layOutBand(band, context).height;
     if (cached)
-        m_detailHeights[static_cast<std::size_t>(row)] = band.height + extra;
-    return band.height + extra;
+        m_detailHeights[static_cast<std::size_t>(row)] = height;
+    return height;
 }
 
 bool Paginator::bandHasRoom(double height) const
@@ -150,7 +148,7 @@ void Paginator::placeInSlices(const Band& band, int row, double height, int sums
         }
         double cut = height;
         if (offset + room < height - 1e-6) {
-            cut = cutAbove(band, row, height, offset + room);
+            cut = cutAbove(band, row, offset + room);
             if (cut <= offset + 1e-6) {
                 if (!freshPage) { // nothing fits here whole: try a fresh page first
                     endPage();
@@ -176,27 +174,29 @@ void Paginator::placeInSlices(const Band& band, int row, double height, int sums
 
 // The lowest place at or above `limit` (mm from the band's top) where the
 // band can be cut without cutting an item or a line of a memo.
-double Paginator::cutAbove(const Band& band, int row, double height, double limit)
+double Paginator::cutAbove(const Band& band, int row, double limit)
 {
     PaintContext context;
+    context.bandWidth = m_report.printableRect().width();
     if (row >= 0 && m_data) {
         m_data->moveTo(row);
         context.data = m_data;
     }
-    const double extra = height - band.height;
+    const BandLayout layout = layOutBand(band, context);
     double cut = limit;
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& item : band.items) {
+        for (std::size_t i = 0; i < band.items.size(); ++i) {
+            const ReportItem* item = band.items[i].get();
             if (!item->isVisible())
                 continue;
-            const double top = item->geometry().top();
-            const double bottom = item->geometry().bottom() + (item->stretches() ? std::max(extra, 0.0) : 0.0);
+            const double top = layout.boxes[i].top();
+            const double bottom = layout.boxes[i].bottom();
             if (top >= cut - 1e-6 || bottom <= cut + 1e-6)
                 continue;
             double allowed = top;
-            if (const auto* memo = dynamic_cast<const DataMemo*>(item.get())) {
-                for (double lineBottom : memo->lineBottoms(context)) {
+            if (const auto* text = dynamic_cast<const TextItem*>(item)) {
+                for (double lineBottom : text->lineBottoms(context)) {
                     if (top + lineBottom <= cut + 1e-6)
                         allowed = top + lineBottom;
                 }
@@ -280,7 +280,9 @@ void Paginator::accumulate(int row)
 
 PageModel Paginator::run()
 {
-    const double footer = m_report.pageFooter.visible ? m_report.pageFooter.height : 0;
+    // The footer's room as it prints: a caption too long for its box
+    // makes it taller than designed.
+    const double footer = bandHeight(m_report.pageFooter, -1);
     m_bodyBottom = m_report.printableRect().height() - footer;
     startPage(m_rows > 0 ? 0 : -1);
     const std::size_t levels = m_report.groups.size();

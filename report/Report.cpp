@@ -8,6 +8,7 @@
 
 #include "db/Errors.h"
 #include "host/DialogService.h"
+#include "report/BandLayout.h"
 #include "report/DataSource.h"
 #include "report/OutputFile.h"
 #include "report/PageModel.h"
@@ -284,6 +285,7 @@ void Report::paintPage(QPainter& painter, int pageNumber) const noexcept
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF printable = printableRect();
     PaintContext context;
+    context.bandWidth = printable.width();
     context.pageNumber = pageNumber;
     context.pageCount = m_pages->pageCount();
     context.printedAt = m_printedAt;
@@ -298,6 +300,12 @@ void Report::paintPage(QPainter& painter, int pageNumber) const noexcept
             }
         }
         context.sums = m_pages->sums(placement);
+        BandLayout layout;
+        try {
+            layout = layOutBand(*placement.band, context);
+        } catch (const std::exception&) {
+            continue; // as an item that cannot be painted, below
+        }
         // A band taller than a page is shown a slice per page: its items
         // move up by what earlier pages showed, and only the slice is drawn.
         const bool slice = placement.isSlice();
@@ -309,14 +317,11 @@ void Report::paintPage(QPainter& painter, int pageNumber) const noexcept
             painter.save();
             painter.setClipRect(context.clip, Qt::IntersectClip);
         }
-        const double extra = placement.bandHeight - placement.band->height;
-        for (const auto& item : placement.band->items) {
+        for (std::size_t i = 0; i < placement.band->items.size(); ++i) {
+            const auto& item = placement.band->items[i];
             if (!item->isVisible())
                 continue;
-            QRectF box = item->geometry();
-            box.translate(printable.left(), printable.top() + bandTop);
-            if (item->stretches() && extra > 0)
-                box.setHeight(box.height() + extra);
+            const QRectF box = layout.boxes[i].translated(printable.left(), printable.top() + bandTop);
             const QRectF units = mmToUnits(box);
             if (slice && !units.intersects(context.clip))
                 continue;

@@ -128,15 +128,14 @@ bool insideSlice(const PaintContext& context, double top, double bottom)
            (top >= context.clip.top() - kTolerance && bottom <= context.clip.bottom() + kTolerance);
 }
 
-// True when the memo's text is one line that fits its width, as most are:
-// no need to break it into lines.
+// True when the text is one line that fits its width, as most are: no need
+// to break it into lines. The measure is the one a line is drawn by.
 bool fitsOnOneLine(const FontSpec& font, const QString& text, double width)
 {
     if (text.contains(QChar::LineSeparator))
         return false;
     // Short texts fit whatever their letters; only longer ones are measured.
-    const QFontMetricsF& metrics = font.metrics();
-    return text.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(text) <= width;
+    return text.size() * font.metrics().maxWidth() <= width || textWidth(font, text) <= width + 0.5;
 }
 
 // The memo's text as shown, its lines apart where the text layout breaks.
@@ -145,6 +144,58 @@ QString memoText(const DataMemo& memo, const PaintContext& context)
     QString text = memo.shownText(context);
     text.replace(u'\n', QChar::LineSeparator);
     return text;
+}
+
+// The height in mm a text takes wrapped to `widthMm`, at least `designMm`.
+double wrappedHeight(const FontSpec& font, const QString& text, double widthMm, double designMm)
+{
+    const double width = mmToUnits(widthMm);
+    if (text.isEmpty() || fitsOnOneLine(font, text, width))
+        return designMm;
+    QTextLayout layout(text, font.font());
+    double height = 0;
+    for (const QTextLine& line : wrapLines(layout, width))
+        height += line.height();
+    return std::max(designMm, unitsToMm(height));
+}
+
+std::vector<double> wrappedLineBottoms(const FontSpec& font, const QString& text, double widthMm)
+{
+    const double width = mmToUnits(widthMm);
+    if (text.isEmpty() || fitsOnOneLine(font, text, width))
+        return {unitsToMm(font.metrics().height())};
+    QTextLayout layout(text, font.font());
+    std::vector<double> bottoms;
+    for (const QTextLine& line : wrapLines(layout, width))
+        bottoms.push_back(unitsToMm(line.y() + line.height()));
+    return bottoms;
+}
+
+// A text in `box`: on one line when it fits, else wrapped at its words,
+// each line placed by the horizontal alignment.
+void paintWrapped(QPainter& painter, const FontSpec& font, const QRectF& box, Qt::Alignment alignment,
+                  const QString& text, const PaintContext& context)
+{
+    if (fitsOnOneLine(font, text, box.width())) {
+        if (!insideSlice(context, box.top(), box.top() + font.metrics().height()))
+            return;
+        painter.setFont(font.font());
+        drawLine(painter, font, box, alignment, text);
+        return;
+    }
+    QTextLayout layout(text, font.font());
+    const std::vector<QTextLine> lines = wrapLines(layout, box.width());
+    for (const QTextLine& line : lines) {
+        // On a band cut between pages, each line is drawn whole on one page.
+        if (!insideSlice(context, box.top() + line.y(), box.top() + line.y() + line.height()))
+            continue;
+        double x = box.left();
+        if (alignment & Qt::AlignRight)
+            x = box.right() - line.naturalTextWidth();
+        else if (alignment & Qt::AlignHCenter)
+            x = box.left() + (box.width() - line.naturalTextWidth()) / 2;
+        line.draw(&painter, QPointF(x, box.top()));
+    }
 }
 
 } // namespace
@@ -211,27 +262,12 @@ double DataMemo::neededHeight(const PaintContext& context) const
 {
     if (!stretch)
         return geometry().height();
-    const QString text = memoText(*this, context);
-    if (text.isEmpty() || fitsOnOneLine(font, text, mmToUnits(geometry().width())))
-        return geometry().height();
-    QTextLayout layout(text, font.font());
-    double height = 0;
-    for (const QTextLine& line : wrapLines(layout, mmToUnits(geometry().width())))
-        height += line.height();
-    return std::max(geometry().height(), unitsToMm(height));
+    return wrappedHeight(font, memoText(*this, context), geometry().width(), geometry().height());
 }
 
 std::vector<double> DataMemo::lineBottoms(const PaintContext& context) const
 {
-    const QString text = memoText(*this, context);
-    const double width = mmToUnits(geometry().width());
-    if (text.isEmpty() || fitsOnOneLine(font, text, width))
-        return {unitsToMm(font.metrics().height())};
-    QTextLayout layout(text, font.font());
-    std::vector<double> bottoms;
-    for (const QTextLine& line : wrapLines(layout, width))
-        bottoms.push_back(unitsToMm(line.y() + line.height()));
-    return bottoms;
+    return wrappedLineBottoms(font, memoText(*this, context), geometry().width());
 }
 
 void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& context) const
@@ -242,26 +278,52 @@ void DataMemo::paint(QPainter& painter, const QRectF& box, const PaintContext& c
     if (text.isEmpty())
         return;
     painter.setPen(textColor);
-    if (fitsOnOneLine(font, text, box.width())) {
-        if (!insideSlice(context, box.top(), box.top() + font.metrics().height()))
-            return;
-        painter.setFont(font.font());
-        drawLine(painter, font, box, alignment, text);
+    paintWrapped(painter, font, box, alignment, text, context);
+}
+
+bool Label::wraps(const QString& shown, const PaintContext& context) const
+{
+    const double box = geometry().width();
+    if (shown.isEmpty() || fitsOnOneLine(font, shown, mmToUnits(box)))
+        return false;
+    if (context.bandWidth <= 0)
+        return true;
+    const double width = unitsToMm(textWidth(font, shown));
+    double left = geometry().left();
+    if (alignment & Qt::AlignRight)
+        left = geometry().right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        left = geometry().left() + (box - width) / 2;
+    constexpr double kTolerance = 0.1; // mm
+    return left < -kTolerance || left + width > context.bandWidth + kTolerance;
+}
+
+double Label::neededHeight(const PaintContext& context) const
+{
+    const QString shown = shownText(context);
+    return wraps(shown, context) ? wrappedHeight(font, shown, geometry().width(), geometry().height())
+                                 : geometry().height();
+}
+
+std::vector<double> Label::lineBottoms(const PaintContext& context) const
+{
+    const QString shown = shownText(context);
+    if (!wraps(shown, context))
+        return {unitsToMm(font.metrics().height())};
+    return wrappedLineBottoms(font, shown, geometry().width());
+}
+
+void Label::paint(QPainter& painter, const QRectF& box, const PaintContext& context) const
+{
+    const QString shown = shownText(context);
+    if (!wraps(shown, context)) {
+        TextItem::paint(painter, box, context);
         return;
     }
-    QTextLayout layout(text, font.font());
-    const std::vector<QTextLine> lines = wrapLines(layout, box.width());
-    for (const QTextLine& line : lines) {
-        // On a band cut between pages, each line is drawn whole on one page.
-        if (!insideSlice(context, box.top() + line.y(), box.top() + line.y() + line.height()))
-            continue;
-        double x = box.left();
-        if (alignment & Qt::AlignRight)
-            x = box.right() - line.naturalTextWidth();
-        else if (alignment & Qt::AlignHCenter)
-            x = box.left() + (box.width() - line.naturalTextWidth()) / 2;
-        line.draw(&painter, QPointF(x, box.top()));
-    }
+    if (!transparent)
+        painter.fillRect(box, background);
+    painter.setPen(textColor);
+    paintWrapped(painter, font, box, alignment, shown, context);
 }
 
 QString SumField::text(const PaintContext& context) const

@@ -28,6 +28,9 @@ struct PaintContext {
     // When a band is painted in slices, the part of the page this slice
     // owns (logical units); items draw nothing outside it. Empty: no limit.
     QRectF clip;
+    // The band's width in mm: a label whose text would run past either of
+    // its sides wraps. 0: the label's own box is the limit.
+    double bandWidth = 0;
 };
 
 // Anything placed on a band, found by its object name. Geometry is in
@@ -75,16 +78,28 @@ public:
     // written out, so what the database holds cannot disguise a page.
     virtual QString shownText(const PaintContext& context) const;
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
+    // Where each printed line ends, in mm from the item's top: the places a
+    // band may be cut between pages without cutting a line. None: the item
+    // is not to be cut.
+    virtual std::vector<double> lineBottoms(const PaintContext&) const { return {}; }
 };
 
+// A fixed text, or a caption the report sets. One that would run off its
+// band (off the page) wraps at its words within its box, and its band grows
+// to show it all; one only wider than its box is cut at the box's sides,
+// as a data field is.
 class Label : public TextItem {
 public:
     Label(const QString& name, const QRectF& mm, const QString& caption) : TextItem(name, mm), m_caption(caption) {}
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption) { m_caption = caption; }
     QString text(const PaintContext&) const override { return m_caption; }
+    double neededHeight(const PaintContext& context) const override;
+    std::vector<double> lineBottoms(const PaintContext& context) const override;
+    void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 
 private:
+    bool wraps(const QString& shown, const PaintContext& context) const;
     QString m_caption;
 };
 
@@ -107,9 +122,7 @@ public:
     // report composes itself) starts each line on a line of its own.
     QString shownText(const PaintContext& context) const override;
     double neededHeight(const PaintContext& context) const override;
-    // Where each wrapped line ends, in mm from the item's top: the places a
-    // band may be cut between pages without cutting a line.
-    std::vector<double> lineBottoms(const PaintContext& context) const;
+    std::vector<double> lineBottoms(const PaintContext& context) const override;
     bool stretches() const override { return stretch; }
     void paint(QPainter& painter, const QRectF& box, const PaintContext& context) const override;
 };

@@ -1073,9 +1073,10 @@ TEST_F(AuditTest, TheReviewNamesAMapThatChangedSinceItWasSent)
     EXPECT_TRUE(changed[0].text.contains(QStringLiteral("mudou; compare com o enviado"))) << changed[0].text.toStdString();
     EXPECT_EQ(changed[0].figure, 1);
     ASSERT_EQ(changed[0].documents.size(), 1);
-    EXPECT_TRUE(changed[0].documents[0].startsWith(QStringLiteral("alterada: DATA: 03/11/2026")))
+    // Under the map's own headings: the day's caption, the weight's under "Abate".
+    EXPECT_TRUE(changed[0].documents[0].startsWith(QStringLiteral("alterada: Data Abate: 03/11/2026")))
         << changed[0].documents[0].toStdString();
-    EXPECT_TRUE(changed[0].documents[0].contains(QStringLiteral("PESO_TOTAL"))) << changed[0].documents[0].toStdString();
+    EXPECT_TRUE(changed[0].documents[0].contains(QStringLiteral("(Peso (Abate) "))) << changed[0].documents[0].toStdString();
 }
 
 } // namespace

@@ -96,7 +96,14 @@ TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
     const auto sheets = pcp063::test::readXlsx(xlsx);
     ASSERT_EQ(sheets.size(), 1u);
     const auto& cells = sheets[0].cells;
-    EXPECT_EQ(cells.at(QStringLiteral("A1")).value, QStringLiteral("data"));
+    // The first row: the headings the printed map shows over each column
+    // (the spanning "GTA" and "Abate" with theirs), its day's caption; the
+    // repeat mark has none.
+    const char* const headings[] = {"Data Abate",    "Lote",          "Municipio - UF",
+                                    "Categoria",     "Cabeças (Abate)", "Peso (Abate)",
+                                    "Mortos no Estabelecimento", "Número (GTA)", "Série (GTA)", "MARCA"};
+    for (int c = 0; c < 10; ++c)
+        EXPECT_EQ(cells.at(QString(QChar(char16_t(u'A' + c))) + u'1').value, QString::fromUtf8(headings[c])) << c;
     EXPECT_EQ(cells.count(QStringLiteral("F%1").arg(lines.size())), 1u);
     EXPECT_EQ(cells.count(QStringLiteral("F%1").arg(lines.size() + 1)), 0u);
     EXPECT_EQ(cells.at(QStringLiteral("F2")).type, QStringLiteral("n"));
@@ -163,6 +170,92 @@ double csvSum(const QString& path, const QString& column)
     for (const QString& line : lines.mid(1))
         sum += line.split(u';').value(index).toDouble();
     return sum;
+}
+
+// A CSV the tool wrote, row by row: ';' between fields, '"' around a field
+// that holds one.
+std::vector<QStringList> csvRows(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            rows.push_back(row << field);
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// "1888.230" and "1888.23" are one decimal; "78.000" is "78".
+QString plainDecimal(QString text)
+{
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+// Every number cell of every map's sheet holds, as its text in the sheet's
+// XML, the very decimal the map's CSV row holds (and the PDF prints): not
+// the 16 digits of the nearest double ("85.86499999999999" for 85.865).
+TEST(CliTest, EveryNumberOfTheWorkbookIsTheDecimalTheMapPrints)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    const QString book = dir.filePath(QStringLiteral("mapas.xlsx"));
+    const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("csv")),
+                                                       QStringLiteral("--xlsx"), book});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    int compared = 0;
+    int sixteenDigitsDiffer = 0; // cells the writer alone would have got wrong
+    const auto sheets = pcp063::test::readXlsx(book);
+    ASSERT_EQ(sheets.size(), 8u);
+    for (const auto& sheet : sheets) {
+        const std::vector<QStringList> rows = csvRows(dir.filePath(QStringLiteral("csv/%1.csv").arg(sheet.name)));
+        ASSERT_GT(rows.size(), 1u) << sheet.name.toStdString();
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                const QString ref = QStringLiteral("%1%2").arg(QChar(char16_t(u'A' + c))).arg(r + 1);
+                const auto cell = sheet.cells.find(ref);
+                if (cell == sheet.cells.end() || cell->second.type != QStringLiteral("n") ||
+                    cell->second.format.startsWith(QStringLiteral("dd/")))
+                    continue; // text, an empty value, or a date
+                const QString expected = plainDecimal(rows[r][c]);
+                EXPECT_EQ(cell->second.value, expected) << sheet.name.toStdString() << " " << ref.toStdString();
+                ++compared;
+                sixteenDigitsDiffer += QString::asprintf("%.16G", expected.toDouble()) != expected;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(sixteenDigitsDiffer, 0);
 }
 
 // The reconciliation ties to the stock map: per pair, what the stock map
@@ -253,6 +346,10 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
     EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
+    // The line of the days drawn is longer than the page is wide: it wraps,
+    // and the seed that repeats the draw is on the paper.
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("dias com documentos dos mapas, semente 77)")))
+        << text.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("c/conferencia-dias.csv"))).size() > 0);
     // The same rows as a sheet: headings, then weights as numbers.
     const auto sheets = pcp063::test::readXlsx(xlsx);
@@ -275,7 +372,51 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
     EXPECT_TRUE(run.out.contains(QStringLiteral("estoque: Estoque cortado em zero"))) << run.out.toStdString();
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Revisão do Mês")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Kg abatidos por dia")));
+    EXPECT_TRUE(text.contains(QStringLiteral("kg abatidos por dia")));
+}
+
+// The module's own reports and findings write a weight one way,
+// "1.234,567 kg", and a count of heads with its thousands, "1.234", on the
+// paper of the day check, the coverage accounts and the month's review.
+TEST(CliTest, OurOwnReportsWriteWeightsAndHeadCountsOneWay)
+{
+    QTemporaryDir dir;
+    QStringList arguments = november();
+    arguments[1] = QStringLiteral("all");
+    const auto pdfOf = [&](const QStringList& run, const QString& name, int exitCode) {
+        const QString pdf = dir.filePath(name);
+        const Outcome outcome = pcp063(arguments + run + QStringList{QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(outcome.exitCode, exitCode) << name.toStdString() << outcome.err.toStdString();
+        return pdfText(pdf);
+    };
+    const QString check = pdfOf({QStringLiteral("--sample-days"), QStringLiteral("10"), QStringLiteral("--seed"),
+                                 QStringLiteral("77")},
+                                QStringLiteral("conferencia.pdf"), 0);
+    const QString coverage = pdfOf({QStringLiteral("--coverage")}, QStringLiteral("cobertura.pdf"), 6);
+    const QString review = pdfOf({QStringLiteral("--review")}, QStringLiteral("revisao.pdf"), 10);
+    const QRegularExpression weight(QStringLiteral("(\\S+) kg\\b"));
+    const QRegularExpression grouped(QStringLiteral("^\\(?-?\\d{1,3}(\\.\\d{3})*,\\d{3}$"));
+    for (const QString& text : {check, coverage, review}) {
+        // "Kg" only in the maps' own captions, "Peso (Kg)".
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bKg\\b(?!\\))")))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\dkg|\\d Kg"))));
+        int weights = 0;
+        for (const QRegularExpressionMatch& m : weight.globalMatch(text)) {
+            if (!m.captured(1).front().isDigit() && m.captured(1).front() != u'-' && m.captured(1).front() != u'(')
+                continue; // "kg abatidos por dia"
+            ++weights;
+            EXPECT_TRUE(grouped.match(m.captured(1)).hasMatch()) << m.captured(0).toStdString();
+        }
+        EXPECT_GT(weights, 0) << text.toStdString();
+    }
+    // A month's heads pass a thousand: grouped as the weights are.
+    const QRegularExpressionMatch heads =
+        QRegularExpression(QStringLiteral("Cabeças: origem (\\S+), no mapa (\\S+)")).match(coverage);
+    ASSERT_TRUE(heads.hasMatch()) << coverage.toStdString();
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$")).match(heads.captured(i)).hasMatch())
+            << heads.captured(0).toStdString();
+    }
 }
 
 // Run from cron or a root shell (no runtime folder, no display), the tool
@@ -376,11 +517,11 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
     QStringList arguments = november();
     arguments[1] = QStringLiteral("recebimento-importacao");
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review")});
-    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (Kg recebidos): dias e níveis não "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (kg recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
-                                                "recebimento-importacao (Kg recebidos).")))
+                                                "recebimento-importacao (kg recebidos).")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
 }

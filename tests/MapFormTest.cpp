@@ -1,6 +1,7 @@
 #include <array>
 #include <map>
 
+#include <QListWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -357,9 +358,13 @@ TEST_F(MapFormTest, TheStockMapRunsItsSourcesSilentlyAndWarnsAlone)
     form->cxDataInicial->setDate(QDate(2026, 11, 1));
     form->cxDataFinal->setDate(QDate(2026, 11, 30));
     bool stockRows = false;
-    dialogs.onModal = [&](QDialog&) {
+    QStringList listed;
+    dialogs.onModal = [&](QDialog& dialog) {
         stockRows = F_Export_Excel->DataSet1->hasField(QStringLiteral("DESCRICAO_SIF")) &&
                     F_Export_Excel->DataSet1->recordCount() > 0;
+        dialog.show(); // the lists are filled as the dialog shows
+        for (int i = 0; i < F_Export_Excel->lbOrigem->count(); ++i)
+            listed << F_Export_Excel->lbOrigem->item(i)->text();
         return QDialog::Rejected;
     };
     form->B_Exportar->click();
@@ -367,6 +372,10 @@ TEST_F(MapFormTest, TheStockMapRunsItsSourcesSilentlyAndWarnsAlone)
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].objectName, QStringLiteral("F_Export_Excel"));
     EXPECT_TRUE(stockRows);
+    // The columns under the stock map's own headings, as its pages print them.
+    for (const char* heading : {"Data Movimento", "Categoria", "Grupo SIF", "Descrição", "Comestível", "Peso (Kg)"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(heading))) << heading << " in " << listed.join(u'|').toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("PESO"))) << listed.join(u'|').toStdString();
 }
 
 // The stock reconciliation opens in the preview from its own button, with

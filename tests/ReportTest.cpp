@@ -11,6 +11,7 @@
 
 #include "db/Database.h"
 #include "db/Errors.h"
+#include "report/BandLayout.h"
 #include "report/DisplayFormat.h"
 #include "report/PageModel.h"
 #include "tests/support/SampleReport.h"
@@ -405,3 +406,118 @@ TEST_F(ReportTest, ABandTallerThanAPageContinuesOnTheNextPages)
 }
 
 } // namespace
+
+// A caption longer than its band (the day check's list of days and its
+// seed) wraps at its words within the page; the header grows on every page,
+// what stood below the caption moves down with it, and the rows start under
+// the grown header and stop above the footer.
+TEST_F(ReportTest, ALabelLongerThanItsBandWrapsAndTheBandGrowsOnEveryPage)
+{
+    PlainReport plain(QStringLiteral("select 'Linha ' || n as texto from generate_series(1, 150) n"));
+    const double width = plain.report.printableRect().width();
+    Band& header = plain.report.pageHeader;
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("palavra%1").arg(i);
+    const QString caption = words.join(u' ') + QStringLiteral(" semente 4711");
+    header.add<Label>(QStringLiteral("ppLonga"), QRectF(0, 8, width, 3.5), caption);
+    header.add<Label>(QStringLiteral("ppAbaixo"), QRectF(0, 12, width, 3.5), QStringLiteral("LOGO ABAIXO"));
+    header.add<Line>(QStringLiteral("ppLinha"), QRectF(0, 16, width, 1));
+    header.height = 17;
+    plain.report.detail.height = 4;
+    plain.report.detail.add<DataText>(QStringLiteral("ppDBTexto"), QRectF(0, 0, 60, 4), QStringLiteral("TEXTO"));
+    QTemporaryDir dir;
+    plain.report.deviceType = QStringLiteral("PDFFile");
+    plain.report.textFileName = dir.filePath(QStringLiteral("longa.pdf"));
+    ASSERT_TRUE(plain.report.print());
+    ASSERT_GE(plain.report.pageCount(), 2);
+
+    const double footerTop = plain.report.printableRect().height() - plain.report.pageFooter.height;
+    int details = 0;
+    for (const auto& page : pages(plain.report)) {
+        ASSERT_EQ(page.front().band, &header);
+        EXPECT_GT(page.front().height, header.height + 3.0f); // at least a line more
+        const float headerBottom = page.front().height;
+        for (const Placement& placement : page) {
+            if (placement.band == &plain.report.detail) {
+                ++details;
+                EXPECT_GE(placement.y, headerBottom - 1e-3f);
+            }
+            if (placement.band != &plain.report.pageFooter) {
+                EXPECT_LE(placement.y + placement.height, footerTop + 1e-3);
+            }
+        }
+    }
+    EXPECT_EQ(details, 150);
+
+    // Every word is printed, in order, and the label below comes after the
+    // caption's last line, not over it.
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), plain.report.textFileName, QStringLiteral("-")});
+    const QString flat = text.simplified();
+    EXPECT_TRUE(flat.contains(caption)) << text.toStdString();
+    EXPECT_GT(flat.indexOf(QStringLiteral("LOGO ABAIXO")), flat.indexOf(QStringLiteral("semente 4711")));
+    const QStringList lines = text.split(u'\n');
+    const auto lineOf = [&](const QString& needle) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(needle))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_GT(lineOf(QStringLiteral("semente 4711")), lineOf(QStringLiteral("palavra1 ")));
+
+    // Nothing of it runs into the right margin (10 pixels a millimetre).
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+         plain.report.textFileName, dir.filePath(QStringLiteral("p"))});
+    const QImage page(dir.filePath(QStringLiteral("p.png")));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int x = qRound((plain.report.margins.left() + width + 0.3) * 10); x < page.width(); ++x)
+        for (int y = 0; y < 400; ++y)
+            ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_EQ(ink, 0);
+}
+
+// Only a caption that would run off its band wraps: one merely wider than
+// its box (a map's column heading a little wider than its column) is cut at
+// the box as before, and its band keeps its height.
+TEST(BandLayout, ACaptionWrapsOnlyWhereItWouldRunOffTheBand)
+{
+    const QString longText = QStringLiteral("palavra ").repeated(60).trimmed();
+    struct Case {
+        const char* name;
+        QRectF box;
+        QString caption;
+        Qt::Alignment alignment;
+        bool grows;
+    } cases[] = {
+        {"fits its box", QRectF(0, 1, 60, 3.5), QStringLiteral("Peso (Kg)"), Qt::AlignLeft, false},
+        {"wider than its box, inside the band", QRectF(100, 1, 8, 3.5), QStringLiteral("Comestível"),
+         Qt::AlignHCenter, false},
+        {"right-aligned, inside the band", QRectF(150, 1, 10, 3.5), QStringLiteral("Mortos no Estabelecimento"),
+         Qt::AlignRight, false},
+        {"off the band's right side", QRectF(0, 1, 190, 3.5), longText, Qt::AlignLeft, true},
+        {"off the band's left side", QRectF(150, 1, 40, 3.5), longText, Qt::AlignRight, true},
+        {"off the right side from a narrow box", QRectF(170, 1, 20, 3.5), QStringLiteral("Usuário: nome muito longo"),
+         Qt::AlignLeft, true},
+    };
+    for (const Case& c : cases) {
+        Band band(Band::Kind::PageHeader, 10);
+        auto& label = band.add<Label>(QStringLiteral("ppLegenda"), c.box, c.caption);
+        label.alignment = c.alignment;
+        band.add<Line>(QStringLiteral("ppLinha"), QRectF(0, 8, 190, 1));
+        PaintContext context;
+        context.bandWidth = 190;
+        const BandLayout layout = layOutBand(band, context);
+        if (c.grows) {
+            EXPECT_GT(layout.height, 11.5) << c.name; // a line more
+            EXPECT_DOUBLE_EQ(layout.boxes[1].top(), 8.0 + layout.height - 10.0) << c.name; // the rule moved down with it
+        } else {
+            EXPECT_DOUBLE_EQ(layout.height, 10.0) << c.name;
+            EXPECT_DOUBLE_EQ(layout.boxes[1].top(), 8.0) << c.name;
+        }
+    }
+}

@@ -138,7 +138,7 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     const QString& out = changed.out;
     // The carcass: its lot's row, the weight as sent and now, its lot.
     const QRegularExpression weight(QStringLiteral(
-        "abate: 1 rows changed since record \\d+\\n    changed DATA: 03/11/2026 [^\\n]*: PESO_TOTAL ([0-9.,]+) -> ([0-9.,]+)\\n"
+        "abate: 1 rows changed since record \\d+\\n    changed Data Abate: 03/11/2026 [^\\n]*: Peso \\(Abate\\) ([0-9.,]+) -> ([0-9.,]+)\\n"
         "        Lote \\d+"));
     const QRegularExpressionMatch m = weight.match(out);
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
@@ -155,7 +155,7 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_TRUE(out.contains(QStringLiteral("producao: unchanged since record"))) << out.toStdString();
     const QString printed = pdfText(report);
     EXPECT_TRUE(printed.contains(QStringLiteral("Comparação com os Mapas Enviados"))) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(QStringLiteral("ALTERADA: PESO_TOTAL"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("ALTERADA: Peso (Abate)"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("LINHA RETIRADA"))) << printed.toStdString();
 
     // The corrected maps recorded beside the first records, the others,

@@ -32,7 +32,7 @@ public:
     UnfinishedDesign unfinished(const MapFilters& filters) const override;
     ReviewMeasures reviewMeasures() const override
     {
-        return {QStringLiteral("Kg abatidos"), QStringLiteral("Cabeças abatidas")};
+        return {QStringLiteral("kg abatidos"), QStringLiteral("Cabeças abatidas")};
     }
     std::span<const NeutralValue> neutralValues() const override;
     QString contract() const override;

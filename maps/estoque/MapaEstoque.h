@@ -33,7 +33,7 @@ public:
     report::Report& report() override { return ppRelMapaEst; }
     // Its recount nets its sources' recounts.
     const RecountDesign* recount() const override;
-    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("Kg de saldo"), {}}; }
+    ReviewMeasures reviewMeasures() const override { return {QStringLiteral("kg de saldo"), {}}; }
     // Its sources' statements, the write of its work table and its read of it.
     std::vector<MapStatement> checkStatements() override;
     QString contract() const override;

@@ -408,8 +408,8 @@ SELECT c.documento, CAST(c.data_producao AS date),
 UNION ALL
 SELECT c.documento, CAST(c.data_producao AS date),
        'Caixa cancelada contada por ter desossa: a caixa pesa '
-       || replace(to_char(c.peso, 'FM999999990.000'), '.', ',') || ' kg, a desossa '
-       || (SELECT string_agg(COALESCE(replace(to_char(d.peso, 'FM999999990.000'), '.', ',') || ' kg', 'sem peso'),
+       || translate(to_char(c.peso, 'FM999,999,999,990.000'), ',.', '.,') || ' kg, a desossa '
+       || (SELECT string_agg(COALESCE(translate(to_char(d.peso, 'FM999,999,999,990.000'), ',.', '.,') || ' kg', 'sem peso'),
                              ', ' ORDER BY d.id_pesagem_desossa)
              FROM tavro_pec.pesagem_desossa d
             WHERE d.id_lote_entrada = c.id_lote_entrada)

@@ -40,7 +40,7 @@ UnfinishedDesign MapaRecebimento::unfinished(const MapFilters& f) const
             QStringLiteral("recebida em"),
             QStringLiteral("o mapa as mostra quando forem encerradas"),
             QStringLiteral("o mapa a mostra quando for encerrada"),
-            QStringLiteral("Kg")};
+            QStringLiteral("kg")};
 }
 
 } // namespace pcp063

@@ -39,7 +39,7 @@ UnfinishedDesign MapaVendas::unfinished(const MapFilters&) const
             QStringLiteral("de"),
             QStringLiteral("o mapa os mostra quando forem faturados"),
             QStringLiteral("o mapa o mostra quando for faturado"),
-            QStringLiteral("Kg")};
+            QStringLiteral("kg")};
 }
 
 } // namespace pcp063

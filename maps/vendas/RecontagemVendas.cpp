@@ -173,8 +173,8 @@ SELECT documento AS DOCUMENTO, dia AS DIA, texto AS TEXTO
     -- A return cannot give back more than the order sold.
     SELECT v.documento, v.dia,
            'O pedido ' || CAST(v.id_pedido AS varchar) || ' vendeu '
-               || replace(to_char(v.vendido, 'FM999999990.000'), '.', ',') || ' kg do produto ' || v.codigo_produto
-               || ' e suas devoluções somam ' || replace(to_char(v.devolvido, 'FM999999990.000'), '.', ',')
+               || translate(to_char(v.vendido, 'FM999,999,999,990.000'), ',.', '.,') || ' kg do produto ' || v.codigo_produto
+               || ' e suas devoluções somam ' || translate(to_char(v.devolvido, 'FM999,999,999,990.000'), ',.', '.,')
                || ' kg dele' AS texto
       FROM devolvido v
      WHERE v.devolvido > v.vendido)SQL";

@@ -1,0 +1,136 @@
+#include "forms/SpreadsheetNumbers.h"
+
+#include <charconv>
+#include <memory>
+#include <vector>
+
+#include <QFile>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include "db/Errors.h"
+#include "db/ValueText.h"
+
+namespace pcp063 {
+
+namespace {
+
+struct UnzipCloser {
+    void operator()(void* archive) const { unzClose(archive); }
+};
+struct ZipCloser {
+    void operator()(void* archive) const { zipClose(archive, nullptr); }
+};
+
+// The text of one `<v>` value read back as a double and written shortest;
+// anything that is not a number (none in a sheet the writer made) is kept.
+QByteArray shortest(const QByteArray& value)
+{
+    double number = 0;
+    const char* end = value.constData() + value.size();
+    const auto read = std::from_chars(value.constData(), end, number);
+    if (read.ec != std::errc() || read.ptr != end)
+        return value;
+    return shortestNumber(number).toLatin1();
+}
+
+// Rewrites the values of a sheet's cells as the sheet's bytes stream by:
+// what lies between "<v>" and the next "<" is a cell's value, wherever the
+// pieces of the stream cut it.
+class ValueRewriter {
+public:
+    QByteArray feed(const char* data, qsizetype size)
+    {
+        QByteArray out;
+        out.reserve(size);
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (m_inValue) {
+                if (c != '<') {
+                    m_value += c;
+                    continue;
+                }
+                out += shortest(m_value);
+                m_value.clear();
+                m_inValue = false;
+            }
+            out += c;
+            m_matched = c == kOpen[m_matched] ? m_matched + 1 : (c == kOpen[0] ? 1 : 0);
+            if (m_matched == 3) {
+                m_inValue = true;
+                m_matched = 0;
+            }
+        }
+        return out;
+    }
+
+private:
+    static constexpr char kOpen[] = "<v>";
+    int m_matched = 0;
+    bool m_inValue = false;
+    QByteArray m_value;
+};
+
+bool isSheet(const QByteArray& name)
+{
+    return name.startsWith("xl/worksheets/") && name.endsWith(".xml");
+}
+
+[[noreturn]] void fail(const QString& what, const QString& path)
+{
+    throw Error(QStringLiteral("Could not write %1: %2").arg(path, what));
+}
+
+} // namespace
+
+void copyWithShortestNumbers(const QString& from, const QString& to)
+{
+    const std::unique_ptr<void, UnzipCloser> in(unzOpen64(QFile::encodeName(from).constData()));
+    if (!in)
+        fail(QStringLiteral("the workbook written could not be read back"), to);
+    std::unique_ptr<void, ZipCloser> out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE));
+    if (!out)
+        fail(QStringLiteral("the file could not be opened"), to);
+    std::vector<char> buffer(1 << 16);
+    int at = unzGoToFirstFile(in.get());
+    for (; at == UNZ_OK; at = unzGoToNextFile(in.get())) {
+        unz_file_info64 info{};
+        char name[1024];
+        if (unzGetCurrentFileInfo64(in.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(in.get()) != UNZ_OK)
+            fail(QStringLiteral("a part of the workbook could not be read back"), to);
+        zip_fileinfo entry{};
+        entry.tmz_date = {info.tmu_date.tm_sec,  info.tmu_date.tm_min, info.tmu_date.tm_hour,
+                          info.tmu_date.tm_mday, info.tmu_date.tm_mon, info.tmu_date.tm_year};
+        entry.dosDate = info.dosDate;
+        entry.internal_fa = info.internal_fa;
+        entry.external_fa = info.external_fa;
+        if (zipOpenNewFileInZip64(out.get(), name, &entry, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
+            fail(QStringLiteral("a part of the workbook could not be started"), to);
+        const bool sheet = isSheet(QByteArray(name));
+        ValueRewriter rewriter;
+        for (;;) {
+            const int read = unzReadCurrentFile(in.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (read < 0)
+                fail(QStringLiteral("a part of the workbook could not be read back"), to);
+            if (read == 0)
+                break;
+            const QByteArray piece =
+                sheet ? rewriter.feed(buffer.data(), read) : QByteArray::fromRawData(buffer.data(), read);
+            if (zipWriteInFileInZip(out.get(), piece.constData(), static_cast<unsigned>(piece.size())) != ZIP_OK)
+                fail(QStringLiteral("a part of the workbook could not be written"), to);
+        }
+        if (unzCloseCurrentFile(in.get()) != UNZ_OK)
+            fail(QStringLiteral("a part of the workbook read back is damaged"), to);
+        if (zipCloseFileInZip(out.get()) != ZIP_OK)
+            fail(QStringLiteral("a part of the workbook could not be written"), to);
+    }
+    if (at != UNZ_END_OF_LIST_OF_FILE)
+        fail(QStringLiteral("the workbook written could not be read back whole"), to);
+    if (zipClose(out.release(), nullptr) != ZIP_OK)
+        fail(QStringLiteral("the archive could not be closed"), to);
+}
+
+} // namespace pcp063
