@@ -437,6 +437,7 @@ void TF_RMapa_SIGSIF_PCP063::connectHandlers()
         {ckImpMapRec, &TF_RMapa_SIGSIF_PCP063::ckImpMapRecClick},
         {ckEstadualMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckEstadualMapaVendasClick},
         {ckInternacionalMapaVendas, &TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick},
+        {ckOrdMunicipio, &TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick},
     };
     // A state changed by code raises the handler just as a click does, and
     // only when the state really changes: the rules below cascade on that.
@@ -910,6 +911,12 @@ void TF_RMapa_SIGSIF_PCP063::ckInternacionalMapaVendasClick()
     lbDestino->setText(kAllMSpaced);
     if (ckInternacionalMapaVendas->isChecked() && ckEstadualMapaVendas->isChecked() && !ckMapaEstoque->isChecked())
         ckEstadualMapaVendas->setChecked(false);
+}
+
+void TF_RMapa_SIGSIF_PCP063::ckOrdMunicipioClick()
+{
+    for (const auto& step : m_steps)
+        step->followTownOrder(ckOrdMunicipio->isChecked());
 }
 
 // ---------------------------------------------------------------- search buttons

@@ -170,6 +170,7 @@ public:
     void ckImpMapRecClick();
     void ckEstadualMapaVendasClick();
     void ckInternacionalMapaVendasClick();
+    void ckOrdMunicipioClick();
 
     // Search buttons: each opens its search dialog, puts the choice into its
     // field (or appends it to its memo) and runs the field's exit handling.

@@ -55,6 +55,10 @@ public:
     // the filters, and opens it.
     virtual void prepare(const MapFilters& filters) = 0;
 
+    // The form's "Ordenar Por Município" as the user ticks it: a map whose
+    // statement orders by town follows at once, as well as when it prepares.
+    virtual void followTownOrder(bool byTown) { (void)byTown; }
+
     virtual Query& query() = 0;
     virtual report::Report& report() = 0;
     // The rows the export hands over; the step query unless the map says.

@@ -289,6 +289,24 @@ TEST_F(MapFormTest, MapChoicesCascade)
     EXPECT_FALSE(form->ckImpMapRec->isChecked());
 }
 
+// A click on "Ordenar Por Município" reorders the slaughter map's statement
+// there and then, not only when the map next runs.
+TEST_F(MapFormTest, TheTownOrderBoxReordersTheSlaughterStatementWhenClicked)
+{
+    open();
+    form->ckMapaAbate->setChecked(true);
+    MapStep* slaughter = nullptr;
+    for (const auto& step : form->steps())
+        if (step->name() == QStringLiteral("abate"))
+            slaughter = step.get();
+    ASSERT_NE(slaughter, nullptr);
+    for (const QString& order :
+         {QStringLiteral("ORDER BY DATA,cidade,sequencia,sexo"), QStringLiteral("ORDER BY DATA,sequencia,cidade,sexo")}) {
+        QTest::mouseClick(form->ckOrdMunicipio, Qt::LeftButton);
+        EXPECT_EQ(slaughter->query().sql().last(), order);
+    }
+}
+
 TEST(MapFormClock, TheServerClockMayBeThreeHoursOffAndNoMore)
 {
     const QDateTime local(QDate(2026, 12, 14), QTime(10, 0));

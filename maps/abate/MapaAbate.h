@@ -24,6 +24,7 @@ public:
     QStringList selectedBy() const override { return {QStringLiteral("ckMapaAbate")}; }
     QString emptyMessage() const override;
     void prepare(const MapFilters& filters) override;
+    void followTownOrder(bool byTown) override { setOrderByMunicipio(byTown); }
     bool openCoverage(Query& rows, const MapFilters& filters) override;
     bool hasCoverage() const override { return true; }
     QString weightColumn() const override { return QStringLiteral("PESO_TOTAL"); }
