@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "db/ValueText.h"
+#include "tests/support/DatabaseCopy.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/TestDatabase.h"
 #include "report/DisplayFormat.h"
@@ -664,6 +666,82 @@ TEST(CliTest, WhatOthersPlantAtAnOutputsNameIsReplacedOrRefused)
         EXPECT_EQ(pcp063::test::typeAt(c.target), c.type) << c.target.toStdString();
     }
     EXPECT_EQ(pipe.received(), QByteArray());
+}
+
+// A run the database holds up for a few seconds counts its pages on a
+// terminal, on one line rewritten in place and ended cleanly; with -q, or
+// with standard error a pipe (a log, cron), not at all. The terminal is a
+// pseudo-terminal `script` gives the tool.
+TEST(CliTest, PagesAreCountedOnATerminalOnly)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    const pcp063::test::DatabaseCopy db(QStringLiteral("pcp063_cli_pages"), QStringLiteral("pcp063_bare"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    QTemporaryDir dir;
+    const auto run = [&](const QString& name, const QStringList& extra) {
+        return QStringList{QStringLiteral(PCP063_CLI_PATH)} + november() +
+               QStringList{QStringLiteral("--pdf"), dir.filePath(name)} + extra;
+    };
+    // The slaughter map's lots locked until the run has gone on a while.
+    pcp063::test::Connection locker = db.connect();
+    pcp063::test::run(locker.get(), QStringLiteral("BEGIN; LOCK TABLE tavro_pec.lote_abate IN ACCESS EXCLUSIVE MODE"));
+    const auto onTerminal = [&](const QStringList& command) {
+        auto process = std::make_unique<QProcess>();
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGDATABASE"), db.name());
+        process->setProcessEnvironment(environment);
+        process->start(script, {QStringLiteral("-qfec"), command.join(u' '), QStringLiteral("/dev/null")});
+        return process;
+    };
+    const auto terminal = onTerminal(run(QStringLiteral("a.pdf"), {}));
+    const auto quiet = onTerminal(run(QStringLiteral("b.pdf"), {QStringLiteral("-q")}));
+    const auto pipe = db.start(run(QStringLiteral("c.pdf"), {}).mid(1));
+    QThread::msleep(3500);
+    pcp063::test::run(locker.get(), QStringLiteral("COMMIT"));
+
+    const auto finished = pcp063::test::DatabaseCopy::finished;
+    const pcp063::test::ToolOutcome shown = finished(*terminal);
+    EXPECT_EQ(shown.exitCode, 0) << shown.out.toStdString();
+    // (a terminal ends each line with \r\n)
+    const QRegularExpression count(QStringLiteral("\rpcp063: [0-9.]+ páginas? escritas?\r\n"));
+    EXPECT_TRUE(shown.out.contains(count)) << shown.out.toStdString();
+    const pcp063::test::ToolOutcome quieted = finished(*quiet);
+    EXPECT_EQ(quieted.exitCode, 0) << quieted.out.toStdString();
+    EXPECT_FALSE(quieted.out.contains(QStringLiteral("escrita"))) << quieted.out.toStdString();
+    const pcp063::test::ToolOutcome piped = finished(*pipe);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("aguardando o banco"))) << piped.err.toStdString();
+    EXPECT_FALSE(piped.err.contains(u'\r')) << piped.err.toStdString();
+    for (const char* file : {"a.pdf", "b.pdf", "c.pdf"})
+        EXPECT_TRUE(contents(dir.filePath(QString::fromLatin1(file))).startsWith("%PDF")) << file;
+}
+
+// The database out of reach: what the run tried, as set, and how to set
+// it, never a password; for the maps and for a deployment step alike.
+TEST(CliTest, AnUnreachableDatabaseNamesTheSettingsTried)
+{
+    auto nowhere = QProcessEnvironment::systemEnvironment();
+    nowhere.insert(QStringLiteral("PGHOST"), QStringLiteral("/nonexistent-folder"));
+    nowhere.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("segredo-do-ambiente"));
+    QTemporaryDir dir;
+    const QStringList database{QStringLiteral("--db"), QStringLiteral("dbname=erp password=segredo-da-linha")};
+    const QStringList runs[] = {november() + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("a.csv"))},
+                                november() + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("a.csv"))} +
+                                    database,
+                                QStringList{QStringLiteral("--check-database")} + database};
+    for (const QStringList& arguments : runs) {
+        const Outcome run = pcp063(arguments, nowhere);
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << run.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pcp063: não foi possível conectar ao banco: "))) << run.err.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pcp063: tentado com PGHOST=/nonexistent-folder"))) << run.err.toStdString();
+        EXPECT_EQ(lines[1].contains(QStringLiteral("--db ")), arguments.contains(QStringLiteral("--db"))) << run.err.toStdString();
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("pcp063: defina PGHOST"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("segredo"))) << run.err.toStdString();
+    }
 }
 
 TEST(CliTest, HelpDescribesTheCommand)

@@ -42,7 +42,7 @@ QStringList connectionFailureLines(const QString& error, const QProcessEnvironme
     if (!database.isEmpty())
         tried << QStringLiteral("--db ") + connectionText(database);
     return {
-        QStringLiteral("não foi possível conectar ao banco: %1").arg(error.trimmed()),
+        QStringLiteral("não foi possível conectar ao banco: %1").arg(error.simplified()),
         tried.isEmpty() ? QStringLiteral("tentado com os padrões do libpq: nenhum de PGHOST, PGPORT, PGSERVICE, "
                                          "PGDATABASE, PGUSER definido, nem --db")
                         : QStringLiteral("tentado com ") + tried.join(QStringLiteral(", ")),
