@@ -23,12 +23,14 @@ install(FILES ${migrations} DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/migratio
 
 # Manual pages and the Debian changelog, compressed as Debian wants them.
 # The tool's page is written by the tool from the table its options are
-# parsed from, so it lists what the tool accepts; the host's takes the
+# parsed from, so it lists what the tool accepts (a sanitizer build's tool
+# looks for no leaks here, as its tests do not); the host's takes the
 # project's version.
 set(pages ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${pages})
 add_custom_command(OUTPUT ${pages}/pcp063.1
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pcp063-cli> --manual-page > ${pages}/pcp063.1.new
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+    $<TARGET_FILE:pcp063-cli> --manual-page > ${pages}/pcp063.1.new
   COMMAND ${CMAKE_COMMAND} -E rename ${pages}/pcp063.1.new ${pages}/pcp063.1
   DEPENDS pcp063-cli VERBATIM)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/pcp063-host.1.in ${pages}/pcp063-host.1 @ONLY)

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "report/DisplayFormat.h"
+#include "tools/cli/Quantities.h"
 
 namespace pcp063::cli {
 
@@ -17,7 +17,7 @@ std::atomic<bool> g_lineOpen{false};
 
 QString pagesWrittenText(qint64 pages)
 {
-    return formatFloat(QStringLiteral("#,0"), static_cast<double>(pages)) +
+    return countText(pages) +
            (pages == 1 ? QStringLiteral(" página escrita") : QStringLiteral(" páginas escritas"));
 }
 

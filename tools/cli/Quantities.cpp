@@ -4,14 +4,24 @@
 
 namespace pcp063::cli {
 
-QString kilogramsText(double kilograms)
+QString countText(qint64 count)
 {
-    return formatFloat(QStringLiteral("#,0.000;-#,0.000"), kilograms) + QStringLiteral(" kg");
+    return formatFloat(QStringLiteral("#,0;-#,0"), static_cast<double>(count));
 }
 
-QString headsText(double heads)
+QString kilogramsNumber(double kilograms)
 {
-    return formatFloat(QStringLiteral("#,0;-#,0"), heads) +
+    return formatFloat(QStringLiteral("#,0.000;-#,0.000"), kilograms);
+}
+
+QString kilogramsText(double kilograms)
+{
+    return kilogramsNumber(kilograms) + QStringLiteral(" kg");
+}
+
+QString headsText(qint64 heads)
+{
+    return countText(heads) +
            (heads == 1 ? QStringLiteral(" cabeça") : QStringLiteral(" cabeças"));
 }
 

@@ -132,12 +132,6 @@ QString mapTitle(const QString& name)
     return found == titles.end() ? name : found->second;
 }
 
-// A number of rows, seconds and the like as the tool's lines write them:
-// thousands by points, decimals after a comma.
-QString count(qint64 n)
-{
-    return formatFloat(QStringLiteral("#,0"), static_cast<double>(n));
-}
 
 // A progress line while a long statement runs.
 class ProgressWait : public StatementWait {
@@ -284,12 +278,6 @@ void writeReportPdf(report::Report& pages, const QString& path, const QString& w
     progress(QStringLiteral("%1: %2 em %3").arg(what, pagesWrittenText(pages.pageCount()), pages.textFileName));
 }
 
-// Kilograms in the summary's columns, as the maps print them.
-QString kilogramCell(double kilograms)
-{
-    return formatFloat(QStringLiteral("#,0.000;-#,0.000"), kilograms);
-}
-
 // The stock reconciliation: the stock map's sources prepared, a summary per
 // category and SIF group on standard output, the rows in CSV files (a
 // folder) and in a workbook of two sheets.
@@ -323,7 +311,7 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
                              printableText(pairs.field(QStringLiteral("CODIGO_INSPECAO")).asString())};
         for (std::size_t c = 0; c < std::size(columns); ++c) {
             const double kilograms = pairs.field(QString::fromLatin1(columns[c])).asFloat();
-            cells << kilogramCell(kilograms);
+            cells << kilogramsNumber(kilograms);
             totals[c] += kilograms;
         }
         cells << printableText(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString());
@@ -331,7 +319,7 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     }
     QStringList total = {QStringLiteral("total"), QString()};
     for (const double value : totals)
-        total << kilogramCell(value);
+        total << kilogramsNumber(value);
     table.add(total);
     print(table.text());
 
@@ -387,11 +375,11 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
                                 kilogramText(account.source - account.shown));
         if (account.countsHeads)
             line += QStringLiteral(", %1 na origem, %2 no mapa")
-                        .arg(headsText(static_cast<double>(account.sourceHeads)),
-                             headsText(static_cast<double>(account.shownHeads)));
+                        .arg(headsText(account.sourceHeads),
+                             headsText(account.shownHeads));
         QStringList reasons;
         for (const CoverageReason& reason : account.reasons) {
-            QString text = QStringLiteral("%1 %2 em %3 linhas").arg(reason.motivo, kilogramText(reason.grams), count(reason.rows));
+            QString text = QStringLiteral("%1 %2 em %3 linhas").arg(reason.motivo, kilogramText(reason.grams), countText(reason.rows));
             if (reason.rule)
                 text += QStringLiteral(", regra do próprio mapa");
             reasons << text;
@@ -399,7 +387,7 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
         if (account.unexplained() != 0 || account.unexplainedHeads() != 0)
             reasons << QStringLiteral("SEM EXPLICAÇÃO %1, %2")
                            .arg(kilogramText(account.unexplained()),
-                                headsText(static_cast<double>(account.unexplainedHeads())));
+                                headsText(account.unexplainedHeads()));
         if (!reasons.isEmpty())
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
         printLine(line);
@@ -472,23 +460,23 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
             drawn << day.toString(Qt::ISODate);
         printLine(QStringLiteral("dias sorteados com --seed %1 entre %2 dias com documentos: %3")
                       .arg(seed)
-                      .arg(count(static_cast<qint64>(check.daysWithDocuments().size())), drawn.join(u',')));
+                      .arg(countText(static_cast<qint64>(check.daysWithDocuments().size())), drawn.join(u',')));
     }
     for (const CheckedMap& map : check.results()) {
         std::size_t documents = 0;
         for (const CheckedRow& row : map.rows)
             documents += row.documents.size();
         QString line = QStringLiteral("%1: %2 linhas%3, %4 documentos dos dias conferidos, %5")
-                           .arg(mapTitle(map.map), count(static_cast<qint64>(map.rows.size())),
+                           .arg(mapTitle(map.map), countText(static_cast<qint64>(map.rows.size())),
                                 map.perDay ? QStringLiteral(" dos dias conferidos") : QString(),
-                                count(static_cast<qint64>(documents + map.leftOut.size())),
+                                countText(static_cast<qint64>(documents + map.leftOut.size())),
                                 map.findings() == 0 ? QStringLiteral("todas as linhas conferem")
-                                                    : QStringLiteral("%1 NÃO CONFEREM").arg(count(map.findings())));
+                                                    : QStringLiteral("%1 NÃO CONFEREM").arg(countText(map.findings())));
         if (!map.disagreements.empty())
             line += map.disagreements.size() == 1
                         ? QStringLiteral("; 1 registro da planta discorda de outro")
                         : QStringLiteral("; %1 registros da planta discordam de outros")
-                              .arg(count(static_cast<qint64>(map.disagreements.size())));
+                              .arg(countText(static_cast<qint64>(map.disagreements.size())));
         printLine(line);
     }
     RelatorioConferenciaDias report;
@@ -594,7 +582,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
         say(QStringLiteral("%1: registrado como enviado (registro número %2, %3 linhas, SHA-256 %4)%5")
                 .arg(mapTitle(record.map))
                 .arg(record.number)
-                .arg(count(record.rowCount))
+                .arg(countText(record.rowCount))
                 .arg(record.rowsDigest, record.sealedAt.isValid()
                                             ? QString()
                                             : QStringLiteral("; ainda não selado: a transação do anfitrião o segura")));
@@ -641,7 +629,7 @@ QStringList sentCells(const SentRecord& record)
             record.sealedAt.isValid() ? databaseTime(record.sealedAt)
                                       : QStringLiteral("não selado (escrito %1)").arg(databaseTime(record.recordedAt)),
             printableText(record.login),
-            count(record.rowCount),
+            countText(record.rowCount),
             QStringLiteral("sha256:") + record.rowsDigest,
             record.late ? QStringLiteral("depois do prazo %1").arg(record.dueDate.toString(Qt::ISODate)) : QString(),
             printableText(record.note)};
@@ -691,7 +679,7 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
                                : map.changed() ? (map.changes.size() == 1
                                                       ? QStringLiteral("1 linha mudou desde o registro %1")
                                                       : QStringLiteral("%1 linhas mudaram desde o registro %2")
-                                                            .arg(count(static_cast<qint64>(map.changes.size()))))
+                                                            .arg(countText(static_cast<qint64>(map.changes.size()))))
                                                      .arg(map.record.number)
                                                : QStringLiteral("sem mudança desde o registro %1").arg(map.record.number));
         if (!map.note.isEmpty())
@@ -875,7 +863,7 @@ int run(const CliOptions& options)
     mapRun.preparing = [&wait](MapStep& step) { wait.what = step.report().printerDocumentName; };
     mapRun.prepared = [](MapStep& step, qint64 milliseconds) {
         progress(QStringLiteral("%1: %2 linhas em %3 s")
-                     .arg(step.report().printerDocumentName, count(step.query().recordCount()),
+                     .arg(step.report().printerDocumentName, countText(step.query().recordCount()),
                           formatFloat(QStringLiteral("0.0"), milliseconds / 1000.0)));
     };
     mapRun.run(chosen, filters, &files);
