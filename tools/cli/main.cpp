@@ -84,9 +84,12 @@ void say(const QString& line)
     std::fflush(stderr);
 }
 
-// Standard output, the same way.
+// Standard output, the same way (on a terminal shared with the count of
+// pages, after clearing it).
 void print(const QString& text)
 {
+    if (g_pages)
+        g_pages->clear();
     std::fputs(printableLines(text).toUtf8().constData(), stdout);
 }
 
