@@ -110,18 +110,18 @@ SentChain readSentChain(double company, const std::function<void(const SentRecor
             const QStringList fields = linkFields(page);
             const SentRecord record = recordOf(page, fields);
             if (record.number != chain.headNumber + 1)
-                chain.breaks << QStringLiteral("record number %1 follows number %2: %3 missing (deleted)")
+                chain.breaks << QStringLiteral("o registro número %1 segue o número %2: %3 (excluído)")
                                     .arg(record.number)
                                     .arg(chain.headNumber)
                                     .arg(record.number - chain.headNumber - 1 == 1
-                                             ? QStringLiteral("one record is")
-                                             : QStringLiteral("%1 records are").arg(record.number - chain.headNumber - 1));
+                                             ? QStringLiteral("falta um registro")
+                                             : QStringLiteral("faltam %1 registros").arg(record.number - chain.headNumber - 1));
             if (record.previousLink != chain.headLink)
-                chain.breaks << QStringLiteral("record number %1 does not follow the record before it (its previous "
-                                               "link is not that record's: put out of order or the one before changed)")
+                chain.breaks << QStringLiteral("o registro número %1 não segue o registro anterior (o seu elo anterior "
+                                               "não é o daquele registro: posto fora de ordem ou o anterior alterado)")
                                     .arg(record.number);
             if (chainLink(fields) != record.link)
-                chain.breaks << QStringLiteral("record number %1 is not as it was made (its link is not its fields')")
+                chain.breaks << QStringLiteral("o registro número %1 não está como foi feito (o seu elo não é o dos seus campos)")
                                     .arg(record.number);
             chain.headNumber = record.number;
             chain.headLink = record.link;
@@ -140,13 +140,13 @@ SentChain readSentChain(double company, const std::function<void(const SentRecor
     head.open();
     const qint64 last = head.field(0).asInteger();
     if (last != chain.headNumber || head.field(1).asString() != chain.headLink)
-        chain.breaks << QStringLiteral("the chain's head is record number %1 (sha256:%2), but the records end at number %3: "
-                                       "%4 (deleted) or the head changed")
+        chain.breaks << QStringLiteral("a cabeça da cadeia é o registro número %1 (sha256:%2), mas os registros terminam "
+                                       "no número %3: %4 (excluídos) ou a cabeça foi alterada")
                             .arg(last)
                             .arg(head.field(1).asString())
                             .arg(chain.headNumber)
-                            .arg(last > chain.headNumber ? QStringLiteral("the last records are missing")
-                                                         : QStringLiteral("the last record is not the head's"));
+                            .arg(last > chain.headNumber ? QStringLiteral("faltam os últimos registros")
+                                                         : QStringLiteral("o último registro não é o da cabeça"));
     return chain;
 }
 
@@ -170,12 +170,12 @@ std::vector<SentRecord> latestSentRecords(double company, const QDate& from, con
 QString chainHeadLine(double company, const SentChain& chain)
 {
     if (chain.count == 0)
-        return QStringLiteral("records of company %1: none").arg(company);
-    return QStringLiteral("records of company %1: %2, the last number %3, chain head sha256:%4%5")
+        return QStringLiteral("registros da empresa %1: nenhum").arg(company);
+    return QStringLiteral("registros da empresa %1: %2, o último número %3, cabeça da cadeia sha256:%4%5")
         .arg(company)
         .arg(chain.count)
         .arg(chain.headNumber)
-        .arg(chain.headLink, chain.intact() ? QStringLiteral(" (the chain holds)") : QStringLiteral(" (the chain is BROKEN)"));
+        .arg(chain.headLink, chain.intact() ? QStringLiteral(" (a cadeia se sustenta)") : QStringLiteral(" (a cadeia está QUEBRADA)"));
 }
 
 } // namespace pcp063

@@ -50,7 +50,7 @@ QList<QDate> parseDays(const QString& text, const QDate& from, const QDate& to)
             day = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
         if (!day.isValid() || day < from || day > to)
             throw std::invalid_argument(
-                QStringLiteral("'%1' is not a day of the period %2 to %3")
+                QStringLiteral("'%1' não é um dia do período de %2 a %3")
                     .arg(trimmed, from.toString(Qt::ISODate), to.toString(Qt::ISODate))
                     .toStdString());
         if (!days.contains(day))

@@ -118,18 +118,23 @@ bool FilesOutput::produce(MapStep& step)
         pdf = outputPath(m_files.pdf, m_files.folder, step.name(), QStringLiteral("pdf"));
         report::Report& report = step.report();
         printToPdf(report, pdf, m_archive ? std::optional(m_archive(step)) : std::nullopt);
-        m_progress(QStringLiteral("%1: %2 pages written to %3").arg(step.name()).arg(report.pageCount()).arg(pdf));
+        if (pagesWritten)
+            pagesWritten(report.pageCount());
+        m_progress(QStringLiteral("%1: %2 %3 em %4")
+                       .arg(report.printerDocumentName)
+                       .arg(report.pageCount())
+                       .arg(report.pageCount() == 1 ? QStringLiteral("página escrita") : QStringLiteral("páginas escritas"), pdf));
     }
     if (m_book) {
         QStringList headings;
         Query& rows = printedRows(step, headings);
         writeQuerySheet(*m_book, rows, step.name(), headings);
-        m_progress(QStringLiteral("%1: sheet written to %2").arg(step.name(), m_files.xlsx));
+        m_progress(QStringLiteral("%1: planilha escrita em %2").arg(step.report().printerDocumentName, m_files.xlsx));
     }
     if (!m_files.csv.isEmpty()) {
         const QString path = outputPath(m_files.csv, m_files.folder, step.name(), QStringLiteral("csv"));
         writeQueryCsv(step.exportDataSet(), path);
-        m_progress(QStringLiteral("%1: written to %2").arg(step.name(), path));
+        m_progress(QStringLiteral("%1: escrito em %2").arg(step.report().printerDocumentName, path));
     }
     m_written.emplace_back(&step, pdf);
     return true;

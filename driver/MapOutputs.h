@@ -78,6 +78,9 @@ public:
     // are read and before its PDF is written.
     void archivePdfs(std::function<report::PdfArchive(MapStep&)> properties) { m_archive = std::move(properties); }
 
+    // Told the pages of each PDF once it is written.
+    std::function<void(int pages)> pagesWritten;
+
     // Each chosen map the run reached, with its PDF (empty when none).
     const std::vector<std::pair<MapStep*, QString>>& written() const { return m_written; }
     bool anyEmpty() const { return m_anyEmpty; }

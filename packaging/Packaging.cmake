@@ -22,17 +22,28 @@ file(GLOB migrations ${PROJECT_SOURCE_DIR}/deploy/migrations/*.sql)
 install(FILES ${migrations} DESTINATION ${CMAKE_INSTALL_DATADIR}/pcp063/migrations)
 
 # Manual pages and the Debian changelog, compressed as Debian wants them.
+# The tool's page is written by the tool from the table its options are
+# parsed from, so it lists what the tool accepts (a sanitizer build's tool
+# looks for no leaks here, as its tests do not); the host's takes the
+# project's version.
+set(pages ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${pages})
+add_custom_command(OUTPUT ${pages}/pcp063.1
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+    $<TARGET_FILE:pcp063-cli> --manual-page > ${pages}/pcp063.1.new
+  COMMAND ${CMAKE_COMMAND} -E rename ${pages}/pcp063.1.new ${pages}/pcp063.1
+  DEPENDS pcp063-cli VERBATIM)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/pcp063-host.1.in ${pages}/pcp063-host.1 @ONLY)
 set(compressed)
-foreach(source packaging/pcp063.1 packaging/pcp063-host.1 packaging/changelog)
-  get_filename_component(name ${source} NAME)
+foreach(page ${pages}/pcp063.1 ${pages}/pcp063-host.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  get_filename_component(name ${page} NAME)
   if(name STREQUAL "changelog")
     set(name changelog.Debian)
   endif()
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${PROJECT_BINARY_DIR}/packaging/${name}.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
-  list(APPEND compressed ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${pages}/${name}.gz
+    COMMAND gzip -9n -c ${page} > ${pages}/${name}.gz
+    DEPENDS ${page} VERBATIM)
+  list(APPEND compressed ${pages}/${name}.gz)
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/pcp063.1.gz ${PROJECT_BINARY_DIR}/packaging/pcp063-host.1.gz

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "db/ValueText.h"
+#include "tests/support/DatabaseCopy.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/TestDatabase.h"
 #include "report/DisplayFormat.h"
@@ -68,7 +70,7 @@ TEST(CliTest, WritesTheSlaughterMapAsCsvXlsxAndPdfThatReadBack)
     const Outcome run = pcp063(november() + QStringList{QStringLiteral("--csv"), csv, QStringLiteral("--xlsx"), xlsx,
                                                    QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("abate: "))); // progress lines
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pcp063: Mapa de Abate: "))); // progress lines, by the map's title
 
     // CSV: a header, ';' between fields, '.' decimals, ISO dates
     QFile file(csv);
@@ -154,7 +156,7 @@ TEST(CliTest, EveryMapAtOnceAPdfPerMapAndOneWorkbook)
     arguments[1] = QStringLiteral("estoque");
     const Outcome stock = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("e.csv"))});
     ASSERT_EQ(stock.exitCode, 0) << stock.err.toStdString();
-    EXPECT_TRUE(stock.err.contains(QStringLiteral("producao: "))); // prepared, not written
+    EXPECT_TRUE(stock.err.contains(QStringLiteral("Mapa de Produção: "))); // prepared, not written
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("producao.csv"))));
 }
 
@@ -269,8 +271,14 @@ TEST(CliTest, TheReconciliationTiesToTheStockMap)
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("r")),
                                                    QStringLiteral("--xlsx"), dir.filePath(QStringLiteral("r.xlsx"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("category SIF group"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("   total"))) << run.out.toStdString();
+    // A header, then the pairs and the total in columns, kilograms as the maps print them.
+    const QStringList summary = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(summary.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(summary[0].startsWith(QStringLiteral("categoria  grupo SIF  produção (kg)"))) << run.out.toStdString();
+    EXPECT_TRUE(summary.last().startsWith(QStringLiteral("total "))) << run.out.toStdString();
+    for (const QString& line : summary.mid(0, summary.size() - 1)) // the total has no dates cut
+        EXPECT_EQ(line.size(), summary[0].size()) << line.toStdString();
+    EXPECT_TRUE(summary.last().contains(QRegularExpression(QStringLiteral(" \\d{1,3}(\\.\\d{3})*,\\d{3} ")))) << run.out.toStdString();
 
     const QString pairs = dir.filePath(QStringLiteral("r/reconciliacao.csv"));
     const double net = csvSum(pairs, QStringLiteral("saldo"));
@@ -307,17 +315,23 @@ TEST(CliTest, TheCoverageAccountListsWhyKilogramsAreOffTheMaps)
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--coverage"), QStringLiteral("--csv"),
                                                    dir.filePath(QStringLiteral("c")), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.exitCode, 6) << run.err.toStdString();
-    for (const char* map : {"abate", "recebimento-interestadual", "recebimento-importacao", "vendas-estaduais",
-                            "vendas-internacionais", "producao"})
-        EXPECT_TRUE(run.out.contains(QString::fromLatin1(map) + QStringLiteral(": source "))) << map;
+    for (const char* map : {"Mapa de Abate", "Mapa de Recebimento de Produtos e Matéria-Prima Interestadual",
+                            "Mapa de Recebimento de Produtos e Matéria-Prima Importação", "Mapa de Vendas Interestadual",
+                            "Mapa de Vendas Internacional", "Mapa de Produção"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(map) + QStringLiteral(": origem "))) << map;
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("Mapa de Abate: .* na origem, [0-9.]+ cabeças no mapa"))))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Produto sem grupo SIF"))) << run.out.toStdString();
-    EXPECT_FALSE(run.out.contains(QStringLiteral("UNEXPLAINED")));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("estoque: no coverage account of its own")));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("SEM EXPLICAÇÃO")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Mapa de Estoque: sem conta de cobertura própria")));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     // The rows of an account without adjustments add up to its source.
     const QString rows = dir.filePath(QStringLiteral("c/recebimento-interestadual.csv"));
-    const QRegularExpression source(QStringLiteral("recebimento-interestadual: source ([0-9.]+) kg"));
-    EXPECT_NEAR(csvSum(rows, QStringLiteral("quantidade")), source.match(run.out).captured(1).toDouble(), 0.0005);
+    const QRegularExpression source(QStringLiteral("Interestadual: origem ([0-9.]+,[0-9]{3}) kg"));
+    const QString printed = source.match(run.out).captured(1);
+    EXPECT_NEAR(csvSum(rows, QStringLiteral("quantidade")),
+                QString(printed).remove(u'.').replace(u',', u'.').toDouble(), 0.0005)
+        << run.out.toStdString();
 }
 
 // Ten days drawn from a seed: printed so that the draw repeats, a line per
@@ -334,10 +348,10 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"),
                                                    dir.filePath(QStringLiteral("c")), QStringLiteral("--xlsx"), xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
-    const QRegularExpression drawn(QStringLiteral("days drawn with --seed 77 among [0-9]+ days with documents: ([0-9,-]+)"));
+    const QRegularExpression drawn(QStringLiteral("dias sorteados com --seed 77 entre [0-9]+ dias com documentos: ([0-9,-]+)"));
     const QString days = drawn.match(run.out).captured(1);
     EXPECT_EQ(days.split(u',').size(), 10) << run.out.toStdString();
-    EXPECT_EQ(run.out.count(QStringLiteral("every row ties")), 7);
+    EXPECT_EQ(run.out.count(QStringLiteral("todas as linhas conferem")), 7);
     // The same days again, by the seed or by naming them.
     EXPECT_TRUE(pcp063(arguments + QStringList{QStringLiteral("-q")}).out.contains(days));
     QStringList listed = november();
@@ -369,7 +383,7 @@ TEST(CliTest, TheMonthsReviewListsFindingsAndDrawsTheReport)
     arguments[1] = QStringLiteral("all");
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review"), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.exitCode, 10) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("estoque: Estoque cortado em zero"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Mapa de Estoque: Estoque cortado em zero"))) << run.out.toStdString();
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Revisão do Mês")));
     EXPECT_TRUE(text.contains(QStringLiteral("kg abatidos por dia")));
@@ -506,7 +520,7 @@ TEST(CliTest, AnInterruptTakesAwayWhatTheRunHadBegun)
         process.waitForFinished(30000);
         EXPECT_EQ(process.exitCode(), 128 + signal) << "the run ended before it could be interrupted";
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
-                        .contains(QRegularExpression(QStringLiteral("pcp063: interrupted; unfinished files removed: \\d+\n"))));
+                        .contains(QRegularExpression(QStringLiteral("pcp063: interrompido; arquivos inacabados removidos: \\d+\n"))));
         EXPECT_TRUE(begun().isEmpty()) << begun().join(u' ').toStdString();
         EXPECT_TRUE(whole().contains(QStringLiteral("abate.pdf")));
     }
@@ -517,7 +531,8 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
     QStringList arguments = november();
     arguments[1] = QStringLiteral("recebimento-importacao");
     const Outcome run = pcp063(arguments + QStringList{QStringLiteral("--review")});
-    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: recebimento-importacao (kg recebidos): dias e níveis não "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("nota: Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg "
+                                                "recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
@@ -544,7 +559,7 @@ TEST(CliTest, ThePlantsCalendarIsListedAndAddedTo)
     EXPECT_EQ(add(QStringLiteral("corpus-christi"), QStringLiteral("Corpus Christi")).exitCode, 0);
     const Outcome again = add(QStringLiteral("2027-05-13"), QStringLiteral("Outra vez"));
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("pcp063: company 2 already keeps 2027-05-13 in its calendar")))
+    EXPECT_TRUE(again.err.contains(QStringLiteral("pcp063: a empresa 2 já tem 2027-05-13 no seu calendário")))
         << again.err.toStdString();
     const Outcome list = pcp063(QStringList{QStringLiteral("--plant-days")} + company);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
@@ -595,75 +610,75 @@ TEST(CliTest, EachFailureHasItsLineAndExitCode)
     };
     const auto env = QProcessEnvironment::systemEnvironment();
     const Case cases[] = {
-        {november() + out + QStringList{QStringLiteral("--frobnicate")}, env, 2, QStringLiteral("unknown option '--frobnicate'")},
-        {badDate + out, env, 2, QStringLiteral("--from: '2026-13-01' is not a date (YYYY-MM-DD or DD/MM/YYYY)")},
+        {november() + out + QStringList{QStringLiteral("--frobnicate")}, env, 2, QStringLiteral("opção desconhecida '--frobnicate'")},
+        {badDate + out, env, 2, QStringLiteral("--from: '2026-13-01' não é uma data (AAAA-MM-DD ou DD/MM/AAAA)")},
         {november() + out + QStringList{QStringLiteral("--month"), QStringLiteral("2026-11")}, env, 2,
-         QStringLiteral("the period is --month or --last-month, or --from and --to: one of them")},
+         QStringLiteral("o período é --month ou --last-month, ou --from e --to: um deles")},
         {QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"), QStringLiteral("1"),
                      QStringLiteral("--month"), QStringLiteral("2026-13")} + out,
-         env, 2, QStringLiteral("--month: '2026-13' is not a month (YYYY-MM)")},
-        {unknownMap + out, env, 2, QStringLiteral("unknown map 'abates'")},
-        {november(), env, 2, QStringLiteral("no output chosen")},
-        {november() + out, nowhere, 3, QStringLiteral("cannot reach the database")},
-        {november(QStringLiteral("7")) + out, env, 4, QStringLiteral("company 7 is unknown or not one you may see")},
+         env, 2, QStringLiteral("--month: '2026-13' não é um mês (AAAA-MM)")},
+        {unknownMap + out, env, 2, QStringLiteral("mapa desconhecido 'abates'")},
+        {november(), env, 2, QStringLiteral("nenhuma saída escolhida")},
+        {november() + out, nowhere, 3, QStringLiteral("não foi possível conectar ao banco")},
+        {november(QStringLiteral("7")) + out, env, 4, QStringLiteral("a empresa 7 não existe ou não é uma que você pode ver")},
         // company 3 exists, but this user may not see it
-        {november(QStringLiteral("3")) + out, env, 4, QStringLiteral("company 3 is unknown or not one you may see")},
+        {november(QStringLiteral("3")) + out, env, 4, QStringLiteral("a empresa 3 não existe ou não é uma que você pode ver")},
         {november() + out + QStringList{QStringLiteral("--line"), QStringLiteral("21")}, env, 4,
-         QStringLiteral("line 21 is not a slaughter line of company 1")},
+         QStringLiteral("a linha 21 não é uma linha de abate da empresa 1")},
         {november() + out + QStringList{QStringLiteral("--category"), QStringLiteral("77")}, env, 4,
-         QStringLiteral("SIF category 77 is unknown")},
+         QStringLiteral("a categoria SIF 77 não existe")},
         {empty + out, env, 5, QStringLiteral("Mapa de Abate - Nenhuma informação encontrada!")},
         {running + QStringList{QStringLiteral("--record-sent")}, env, 2,
-         QStringLiteral("--record-sent: the period ends on %1, today or later; a period is recorded as sent once it "
-                        "is over")
+         QStringLiteral("--record-sent: o período termina em %1, hoje ou depois; um período é registrado como "
+                        "enviado depois de terminado")
              .arg(QDate::currentDate().toString(Qt::ISODate))},
         {november() + out + QStringList{QStringLiteral("--record-again")}, env, 2,
-         QStringLiteral("--record-again goes with --record-sent")},
+         QStringLiteral("--record-again vai com --record-sent")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-12-01")}, env, 2,
-         QStringLiteral("--audit-days: '2026-12-01' is not a day of the period 2026-11-01 to 2026-11-30")},
+         QStringLiteral("--audit-days: '2026-12-01' não é um dia do período de 2026-11-01 a 2026-11-30")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral(",")}, env, 2,
-         QStringLiteral("--audit-days needs at least one day")},
+         QStringLiteral("--audit-days precisa de ao menos um dia")},
         {november() + QStringList{QStringLiteral("--sample-days"), QStringLiteral("30")}, env, 2,
          QStringLiteral("--sample-days: Conferência de Dias - Só 22 dias do período têm documentos dos mapas "
                         "escolhidos; não há como sortear 30.")},
         {november() + QStringList{QStringLiteral("--audit-days"), QStringLiteral("2026-11-03"),
                                   QStringLiteral("--sample-days"), QStringLiteral("2")},
-         env, 2, QStringLiteral("--audit-days and --sample-days are two ways")},
+         env, 2, QStringLiteral("--audit-days e --sample-days são dois jeitos")},
         {november() + QStringList{QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--review")}, env, 2,
-         QStringLiteral("--seed goes with --sample-days")},
+         QStringLiteral("--seed vai com --sample-days")},
         {november() + QStringList{QStringLiteral("--review"), QStringLiteral("--coverage")}, env, 2,
-         QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days and --review are separate runs")},
+         QStringLiteral("--coverage, --reconcile, --audit-days/--sample-days e --review são execuções separadas")},
         {QStringList{QStringLiteral("--map"), QStringLiteral("abate"), QStringLiteral("--company"), QStringLiteral("1"),
                      QStringLiteral("--from"), QStringLiteral("2026-11-08"), QStringLiteral("--to"),
                      QStringLiteral("9999-12-31"), QStringLiteral("--review")},
          env, 2, QStringLiteral("--review: Revisão do Mês - O período tem 2912132 dias; a revisão vai até 366 dias (um ano).")},
         {QStringList{QStringLiteral("--plant-days")}, env, 2,
-         QStringLiteral("the plant's calendar needs a company (--company N)")},
+         QStringLiteral("o calendário da planta precisa de uma empresa (--company N)")},
         {november() + QStringList{QStringLiteral("--plant-days")}, env, 2,
-         QStringLiteral("the plant's calendar takes a company only: no map, period or output")},
+         QStringLiteral("o calendário da planta leva só uma empresa: nenhum mapa, período ou saída")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
                      QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x"), QStringLiteral("--history")},
-         env, 2, QStringLiteral("--history goes with --plant-days")},
+         env, 2, QStringLiteral("--history vai com --plant-days")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-30"), QStringLiteral("--company"),
                      QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("x")},
-         env, 2, QStringLiteral("--add-plant-day: '2027-02-30' is not a date (YYYY-MM-DD or DD/MM/YYYY)")},
+         env, 2, QStringLiteral("--add-plant-day: '2027-02-30' não é uma data (AAAA-MM-DD ou DD/MM/AAAA)")},
         {QStringList{QStringLiteral("--add-plant-day"), QStringLiteral("2027-02-10"), QStringLiteral("--company"),
                      QStringLiteral("1")},
-         env, 2, QStringLiteral("--add-plant-day needs --note TEXT: what the day is")},
+         env, 2, QStringLiteral("--add-plant-day precisa de --note TEXTO: o que é o dia")},
         {november() + QStringList{QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--note"), QStringLiteral("x")},
-         env, 2, QStringLiteral("--note goes with --add-plant-day or --record-sent")},
+         env, 2, QStringLiteral("--note vai com --add-plant-day ou --record-sent")},
         {november() + QStringList{QStringLiteral("--record-sent"), QStringLiteral("--compare-sent")}, env, 2,
-         QStringLiteral("--record-sent, --list-sent and --compare-sent are separate runs")},
+         QStringLiteral("--record-sent, --list-sent e --compare-sent são execuções separadas")},
         {november() + QStringList{QStringLiteral("--compare-sent"), QStringLiteral("--review")}, env, 2,
-         QStringLiteral("--record-sent and --compare-sent are runs of their own")},
+         QStringLiteral("--record-sent e --compare-sent são execuções próprias")},
         {QStringList{QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),
                      QStringLiteral("--from"), QStringLiteral("2026-11-01")},
-         env, 2, QStringLiteral("--list-sent: a period needs both --from and --to")},
+         env, 2, QStringLiteral("--list-sent: um período precisa de --from e de --to")},
         {QStringList{QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records"),
                      QStringLiteral("--with-indexes")},
-         env, 2, QStringLiteral("--with-indexes goes with --install-database")},
+         env, 2, QStringLiteral("--with-indexes vai com --install-database")},
         {QStringList{QStringLiteral("--install-database"), QStringLiteral("--drop-sent-records")}, env, 2,
-         QStringLiteral("--drop-sent-records goes with --uninstall-database")},
+         QStringLiteral("--drop-sent-records vai com --uninstall-database")},
     };
     for (const Case& c : cases) {
         const Outcome run = pcp063(c.arguments, c.environment);
@@ -794,13 +809,90 @@ TEST(CliTest, WhatOthersPlantAtAnOutputsNameIsReplacedOrRefused)
     EXPECT_EQ(pipe.received(), QByteArray());
 }
 
+// A run the database holds up for a few seconds counts its pages on a
+// terminal, on one line rewritten in place and ended cleanly; with -q, or
+// with standard error a pipe (a log, cron), not at all. The terminal is a
+// pseudo-terminal `script` gives the tool.
+TEST(CliTest, PagesAreCountedOnATerminalOnly)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    const pcp063::test::DatabaseCopy db(QStringLiteral("pcp063_cli_pages"), QStringLiteral("pcp063_bare"));
+    ASSERT_EQ(db.pcp063({QStringLiteral("--install-database")}).exitCode, 0);
+    QTemporaryDir dir;
+    const auto run = [&](const QString& name, const QStringList& extra) {
+        return QStringList{QStringLiteral(PCP063_CLI_PATH)} + november() +
+               QStringList{QStringLiteral("--pdf"), dir.filePath(name)} + extra;
+    };
+    // The slaughter map's lots locked until the run has gone on a while.
+    pcp063::test::Connection locker = db.connect();
+    pcp063::test::run(locker.get(), QStringLiteral("BEGIN; LOCK TABLE tavro_pec.lote_abate IN ACCESS EXCLUSIVE MODE"));
+    const auto onTerminal = [&](const QStringList& command) {
+        auto process = std::make_unique<QProcess>();
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGDATABASE"), db.name());
+        process->setProcessEnvironment(environment);
+        process->start(script, {QStringLiteral("-qfec"), command.join(u' '), QStringLiteral("/dev/null")});
+        return process;
+    };
+    const auto terminal = onTerminal(run(QStringLiteral("a.pdf"), {}));
+    const auto quiet = onTerminal(run(QStringLiteral("b.pdf"), {QStringLiteral("-q")}));
+    const auto pipe = db.start(run(QStringLiteral("c.pdf"), {}).mid(1));
+    QThread::msleep(3500);
+    pcp063::test::run(locker.get(), QStringLiteral("COMMIT"));
+
+    const auto finished = pcp063::test::DatabaseCopy::finished;
+    const pcp063::test::ToolOutcome shown = finished(*terminal);
+    EXPECT_EQ(shown.exitCode, 0) << shown.out.toStdString();
+    // (a terminal ends each line with \r\n)
+    const QRegularExpression count(QStringLiteral("\rpcp063: [0-9.]+ páginas? escritas?\r\n"));
+    EXPECT_TRUE(shown.out.contains(count)) << shown.out.toStdString();
+    const pcp063::test::ToolOutcome quieted = finished(*quiet);
+    EXPECT_EQ(quieted.exitCode, 0) << quieted.out.toStdString();
+    EXPECT_FALSE(quieted.out.contains(QStringLiteral("escrita"))) << quieted.out.toStdString();
+    const pcp063::test::ToolOutcome piped = finished(*pipe);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("aguardando o banco"))) << piped.err.toStdString();
+    EXPECT_FALSE(piped.err.contains(u'\r')) << piped.err.toStdString();
+    for (const char* file : {"a.pdf", "b.pdf", "c.pdf"})
+        EXPECT_TRUE(contents(dir.filePath(QString::fromLatin1(file))).startsWith("%PDF")) << file;
+}
+
+// The database out of reach: what the run tried, as set, and how to set
+// it, never a password; for the maps and for a deployment step alike.
+TEST(CliTest, AnUnreachableDatabaseNamesTheSettingsTried)
+{
+    auto nowhere = QProcessEnvironment::systemEnvironment();
+    nowhere.insert(QStringLiteral("PGHOST"), QStringLiteral("/nonexistent-folder"));
+    nowhere.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("segredo-do-ambiente"));
+    QTemporaryDir dir;
+    const QStringList database{QStringLiteral("--db"), QStringLiteral("dbname=erp password=segredo-da-linha")};
+    const QStringList runs[] = {november() + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("a.csv"))},
+                                november() + QStringList{QStringLiteral("--csv"), dir.filePath(QStringLiteral("a.csv"))} +
+                                    database,
+                                QStringList{QStringLiteral("--check-database")} + database};
+    for (const QStringList& arguments : runs) {
+        const Outcome run = pcp063(arguments, nowhere);
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << run.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pcp063: não foi possível conectar ao banco: "))) << run.err.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pcp063: tentado com PGHOST=/nonexistent-folder"))) << run.err.toStdString();
+        EXPECT_EQ(lines[1].contains(QStringLiteral("--db ")), arguments.contains(QStringLiteral("--db"))) << run.err.toStdString();
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("pcp063: defina PGHOST"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("segredo"))) << run.err.toStdString();
+    }
+}
+
 TEST(CliTest, HelpDescribesTheCommand)
 {
     const Outcome run = pcp063({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: pcp063 --map NAME")));
-    for (const char* part : {"--company N", "--pdf PATH", "--csv PATH", "--line ID", "Exit status:", "abate"})
-        EXPECT_TRUE(run.out.contains(QString::fromLatin1(part))) << part;
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Uso: pcp063 --map NOME")));
+    for (const char* part : {"--company N", "--pdf CAMINHO", "--csv CAMINHO", "--line ID", "Status de saída:", "abate",
+                             "Mapa de Abate"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(run.err.isEmpty());
 }
 

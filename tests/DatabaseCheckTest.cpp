@@ -143,7 +143,7 @@ TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
                             .arg(refused)
                       : QStringLiteral("may set tavro_user  ok"))
             << table;
-        EXPECT_EQ(check.err.contains(login + QStringLiteral(" may not set tavro_user; it must be granted tavro_user")),
+        EXPECT_EQ(check.err.contains(login + QStringLiteral(" não pode assumir tavro_user; precisa receber tavro_user")),
                   c.refused != nullptr)
             << table;
         EXPECT_EQ(check.out.contains(QStringLiteral("no right to read the schema")), !c.readsEverything) << table;
@@ -212,7 +212,7 @@ TEST(DatabaseCheck, AViewThatNoLongerWorksForTheErpRoleFailsTheMapsThatReadIt)
         }
         // Nothing but those maps is reported broken.
         EXPECT_EQ(breakingRows(check.out), static_cast<int>(c.failing.size())) << table;
-        EXPECT_TRUE(check.err.contains(QStringLiteral("they break: ") + c.failing.join(QStringLiteral(", ")))) << table;
+        EXPECT_TRUE(check.err.contains(QStringLiteral("eles quebram: ") + c.failing.join(QStringLiteral(", ")))) << table;
         db.sql(QStringLiteral("ALTER VIEW %1 OWNER TO postgres").arg(QString::fromLatin1(c.view)));
     }
     // Owned again by the ERP's owner, the views work again.

@@ -274,7 +274,7 @@ TEST(Deployment, TheCheckNamesARenamedColumnAMissingFunctionAndARevokedRightWith
                                                                                          << check.out.toStdString();
     // Nothing else is reported missing.
     EXPECT_EQ(check.out.count(QRegularExpression(QStringLiteral("  (missing|no access)"))), 3) << check.out.toStdString();
-    EXPECT_TRUE(check.err.contains(QStringLiteral("they break: abate, vendas-internacionais, estoque, errors")))
+    EXPECT_TRUE(check.err.contains(QStringLiteral("eles quebram: abate, vendas-internacionais, estoque, errors")))
         << check.err.toStdString();
 }
 

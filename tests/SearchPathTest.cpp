@@ -102,7 +102,7 @@ TEST(SearchPath, AMembersOperatorDoesNotOpenTheCompaniesItMayNotSee)
                         kNovember,
                     c.attacker);
     EXPECT_EQ(map.exitCode, 4) << map.err.toStdString();
-    EXPECT_TRUE(map.err.contains(QStringLiteral("company 1 is unknown or not one you may see")))
+    EXPECT_TRUE(map.err.contains(QStringLiteral("a empresa 1 não existe ou não é uma que você pode ver")))
         << map.err.toStdString();
 }
 

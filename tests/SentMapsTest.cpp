@@ -19,6 +19,7 @@
 #include "deploy/ModuleInstall.h"
 #include "tests/support/ArchivalPdf.h"
 #include "tests/support/DatabaseCopy.h"
+#include "tests/support/Listing.h"
 #include "tests/support/SentCopy.h"
 #include "tests/support/TestDatabase.h"
 
@@ -88,9 +89,9 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
                                                             QStringLiteral("--pdf"), pdf},
                                      db.ana);
     ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
-    EXPECT_EQ(record.err.count(QStringLiteral("recorded as sent (record ")), 8) << record.err.toStdString();
+    EXPECT_EQ(record.err.count(QStringLiteral("registrado como enviado (registro ")), 8) << record.err.toStdString();
     const QDate due = mapsDueDate(QDate(2026, 11, 30), PlantCalendar());
-    EXPECT_EQ(record.err.contains(QStringLiteral("recorded after the maps were due (%1)").arg(due.toString(Qt::ISODate))),
+    EXPECT_EQ(record.err.contains(QStringLiteral("registrado depois do prazo dos mapas (%1)").arg(due.toString(Qt::ISODate))),
               QDate::currentDate() > due)
         << record.err.toStdString();
 
@@ -102,7 +103,8 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kDigestsThatDoNotHold)), QStringLiteral("0"));
     // The PDF kept with a record is an archival one that names the record.
     const QRegularExpressionMatch abate = QRegularExpression(QStringLiteral(
-        "abate: recorded as sent \\(record number (\\d+), \\d+ rows, SHA-256 ([0-9a-f]{64})\\)")).match(record.err);
+        "Mapa de Abate: registrado como enviado \\(registro número (\\d+), \\d+ linhas, SHA-256 ([0-9a-f]{64})\\)"))
+                                                 .match(record.err);
     ASSERT_TRUE(abate.hasMatch()) << record.err.toStdString();
     EXPECT_EQ(archivalFindings(QDir(pdf).filePath(QStringLiteral("abate.pdf")),
                                {{QStringLiteral("numero"), abate.captured(1)},
@@ -129,7 +131,7 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
 
     const Outcome clean = db.pcp063(kCompare, db.ana);
     EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString() << clean.err.toStdString();
-    EXPECT_EQ(clean.out.count(QStringLiteral("unchanged since record")), 8) << clean.out.toStdString();
+    EXPECT_EQ(clean.out.count(QStringLiteral("sem mudança desde o registro")), 8) << clean.out.toStdString();
 
     run(owner.get(), QString::fromLatin1(kLateCorrections));
     const QString report = files.filePath(QStringLiteral("comparacao.pdf"));
@@ -138,7 +140,8 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     const QString& out = changed.out;
     // The carcass: its lot's row, the weight as sent and now, its lot.
     const QRegularExpression weight(QStringLiteral(
-        "abate: 1 rows changed since record \\d+\\n    changed Data Abate: 03/11/2026 [^\\n]*: Peso \\(Abate\\) ([0-9.,]+) -> ([0-9.,]+)\\n"
+        "Mapa de Abate: 1 linha mudou desde o registro \\d+\\n    alterada Data Abate: 03/11/2026 [^\\n]*: Peso \\(Abate\\) ([0-9.,]+) -> "
+        "([0-9.,]+)\\n"
         "        Lote \\d+"));
     const QRegularExpressionMatch m = weight.match(out);
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
@@ -147,12 +150,13 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     // The cancelled export: its rows of the 5th gone; the reception closed
     // late: its rows added, each with the reception behind it.
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral(
-        "vendas-internacionais: \\d+ rows changed[^\\n]*\\n(    [^\\n]*\\n(        [^\\n]*\\n)*)*    removed DATA_FATURAMENTO: 05/11/2026"))))
+        "Mapa de Vendas Internacional: \\d+ linhas? mud(ou|aram)[^\\n]*\\n(    [^\\n]*\\n(        [^\\n]*\\n)*)*    excluída "
+        "DATA_FATURAMENTO: 05/11/2026"))))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral(
-        "recebimento-interestadual: \\d+ rows changed[^\\n]*\\n    added [^\\n]*\\n        Recepção \\d+"))))
+        "Interestadual: \\d+ linhas? mud(ou|aram)[^\\n]*\\n    incluída [^\\n]*\\n        Recepção \\d+"))))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("producao: unchanged since record"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Mapa de Produção: sem mudança desde o registro"))) << out.toStdString();
     const QString printed = pdfText(report);
     EXPECT_TRUE(printed.contains(QStringLiteral("Comparação com os Mapas Enviados"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("ALTERADA: Peso (Abate)"))) << printed.toStdString();
@@ -164,18 +168,28 @@ TEST(SentMaps, ARecordComparesCleanUntilADocumentChangesAndACorrectionIsRecorded
     ASSERT_EQ(correction.exitCode, 0) << correction.err.toStdString();
     // The slaughter, interstate reception and international sales maps
     // changed, and the stock map with them; the other four did not.
-    EXPECT_EQ(correction.err.count(QStringLiteral("recorded as sent (record ")), 4) << correction.err.toStdString();
-    EXPECT_EQ(correction.err.count(QStringLiteral("not recorded again; --record-again records it anyway")), 4)
+    EXPECT_EQ(correction.err.count(QStringLiteral("registrado como enviado (registro ")), 4) << correction.err.toStdString();
+    EXPECT_EQ(correction.err.count(QStringLiteral("não registrado de novo; --record-again registra mesmo assim")), 4)
         << correction.err.toStdString();
-    EXPECT_TRUE(correction.err.contains(QStringLiteral("producao: its rows are those of record number "))) << correction.err.toStdString();
+    EXPECT_TRUE(correction.err.contains(QStringLiteral("Mapa de Produção: as suas linhas são as do registro número "))) << correction.err.toStdString();
     const Outcome corrected = db.pcp063(kCompare, db.ana);
     EXPECT_EQ(corrected.exitCode, 0) << corrected.out.toStdString();
     const Outcome list = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1"),
                                     QStringLiteral("--map"), QStringLiteral("abate")},
                                    db.ana);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
-    EXPECT_EQ(list.out.count(QStringLiteral("2026-11-01..2026-11-30  abate")), 2) << list.out.toStdString();
-    EXPECT_EQ(list.out.count(QStringLiteral("note: enviado por e-mail")), 1) << list.out.toStdString();
+    // In columns under a header: the first record and its correction,
+    // the note with the first only.
+    const auto listed = listedRecords(list.out);
+    ASSERT_EQ(listed.size(), 2u) << list.out.toStdString();
+    for (const auto& row : listed) {
+        EXPECT_EQ(row.at(QStringLiteral("período")), QStringLiteral("2026-11-01..2026-11-30")) << list.out.toStdString();
+        EXPECT_EQ(row.at(QStringLiteral("mapa")), QStringLiteral("Mapa de Abate")) << list.out.toStdString();
+        EXPECT_EQ(row.at(QStringLiteral("login")), db.ana) << list.out.toStdString();
+        EXPECT_TRUE(row.at(QStringLiteral("resumo das linhas")).startsWith(QStringLiteral("sha256:"))) << list.out.toStdString();
+    }
+    EXPECT_EQ(listed[0].at(QStringLiteral("nota")), QStringLiteral("enviado por e-mail")) << list.out.toStdString();
+    EXPECT_EQ(listed[1].at(QStringLiteral("nota")), QString()) << list.out.toStdString();
 }
 
 // Members of the ERP's role add records of their own companies only, read
@@ -246,7 +260,7 @@ TEST(SentMaps, ARecordCountsAsSentFromItsSealNotFromItsWriting)
     EXPECT_THROW(run(ana.get(), QStringLiteral("SELECT * FROM pcp063.sela_envios(1)")), std::runtime_error);
     run(ana.get(), QStringLiteral("ROLLBACK; BEGIN; ") + record + QStringLiteral("; SELECT pg_sleep(1.2); COMMIT"));
     const Outcome unsealed = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
-    EXPECT_TRUE(unsealed.out.contains(QStringLiteral("not sealed (written "))) << unsealed.out.toStdString();
+    EXPECT_TRUE(unsealed.out.contains(QStringLiteral("não selado (escrito "))) << unsealed.out.toStdString();
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT count(*) FROM pcp063.sela_envios(1)")), QStringLiteral("1"));
     // The rolled-back record took no number; the seal came after the commit.
     EXPECT_EQ(scalar(ana.get(), QStringLiteral("SELECT numero || ' ' || (selado_ms > registrado_ms + 1200) "
@@ -260,7 +274,7 @@ TEST(SentMaps, ARecordCountsAsSentFromItsSealNotFromItsWriting)
                                            "SELECT 1, d, 'Férias coletivas' FROM generate_series(DATE '2026-12-01', "
                                            "DATE '2027-01-31', interval '1 day') d"));
     const Outcome listed = db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")}, db.ana);
-    EXPECT_EQ(listed.out.count(QStringLiteral("after the due date %1").arg(due.toString(Qt::ISODate))),
+    EXPECT_EQ(listed.out.count(QStringLiteral("depois do prazo %1").arg(due.toString(Qt::ISODate))),
               QDate::currentDate() > due ? 1 : 0)
         << listed.out.toStdString();
 }

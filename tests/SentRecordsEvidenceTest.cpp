@@ -155,8 +155,8 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
     const ToolOutcome clean = db.pcp063(kListSent, db.ana);
     EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
     const QRegularExpressionMatch head =
-        QRegularExpression(QStringLiteral("records of company 1: 3, the last number 3, chain head sha256:([0-9a-f]{64}) "
-                                          "\\(the chain holds\\)"))
+        QRegularExpression(QStringLiteral("registros da empresa 1: 3, o último número 3, cabeça da cadeia "
+                                          "sha256:([0-9a-f]{64}) \\(a cadeia se sustenta\\)"))
             .match(clean.out);
     ASSERT_TRUE(head.hasMatch()) << clean.out.toStdString();
 
@@ -172,28 +172,28 @@ TEST(SentRecordsEvidence, TheChainBreaksWhereARecordWasDeletedChangedOrReordered
         const char* break_;
     } cases[] = {
         {"a record deleted", QStringLiteral("DELETE FROM pcp063.envio WHERE numero = 2"),
-         "record number 3 follows number 1: one record is missing"},
+         "o registro número 3 segue o número 1: falta um registro (excluído)"},
         {"the last record deleted", QStringLiteral("DELETE FROM pcp063.envio WHERE numero = 3"),
-         "the chain's head is record number 3"},
+         "a cabeça da cadeia é o registro número 3"},
         {"a note changed", QStringLiteral("UPDATE pcp063.envio SET observacao = 'enviado a tempo' WHERE numero = 2"),
-         "record number 2 is not as it was made"},
+         "o registro número 2 não está como foi feito"},
         {"a time moved", QStringLiteral("UPDATE pcp063.envio SET registrado_em = registrado_em - interval '1 day' WHERE numero = 1"),
-         "record number 1 is not as it was made"},
+         "o registro número 1 não está como foi feito"},
         {"rows and their digests changed", QStringLiteral(
              "UPDATE pcp063.envio SET linhas = '[]', quantidade_linhas = 0, resumo_linhas = pcp063.resumo_das_linhas('[]'), "
              "resumo_canonico = pcp063.resumo_canonico('[]') WHERE numero = 2"),
-         "record number 2 is not as it was made"},
+         "o registro número 2 não está como foi feito"},
         {"two records swapped", QStringLiteral(
              "UPDATE pcp063.envio SET numero = -numero WHERE numero IN (2, 3); "
              "UPDATE pcp063.envio SET numero = CASE numero WHEN -2 THEN 3 ELSE 2 END WHERE numero < 0"),
-         "does not follow the record before it"},
+         "não segue o registro anterior"},
     };
     for (const auto& c : cases) {
         run(owner.get(), c.tamper);
         const ToolOutcome list = db.pcp063(kListSent, db.ana);
         EXPECT_EQ(list.exitCode, 13) << c.what << "\n" << list.err.toStdString();
         EXPECT_TRUE(list.err.contains(QString::fromUtf8(c.break_))) << c.what << "\n" << list.err.toStdString();
-        EXPECT_TRUE(list.out.contains(QStringLiteral("(the chain is BROKEN)"))) << c.what << "\n" << list.out.toStdString();
+        EXPECT_TRUE(list.out.contains(QStringLiteral("(a cadeia está QUEBRADA)"))) << c.what << "\n" << list.out.toStdString();
         run(owner.get(), restore);
     }
     const ToolOutcome deleted = [&] {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/DatabaseCopy.h"
+#include "tests/support/Listing.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063::test;
@@ -84,16 +85,17 @@ TEST(ShownText, ARecordsNoteIsListedOnItsOwnLineWithEveryCharacterThatWouldActWr
     const ToolOutcome list =
         db.pcp063({QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    // A line per record, whatever its note holds; the other lines (the
-    // records' chain) name no map.
-    QStringList lines = list.out.split(u'\n', Qt::SkipEmptyParts);
-    lines.removeIf([](const QString& line) { return !line.contains(QStringLiteral("abate")); });
-    ASSERT_EQ(lines.size(), 2) << list.out.toStdString();
-    const QRegularExpression recordLine(QStringLiteral("^ *\\d+  2026-11-01\\.\\.2026-11-30  abate "));
-    for (const QString& line : lines)
-        EXPECT_TRUE(recordLine.match(line).hasMatch()) << line.toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  note: primeira via"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  note: ") + kNoteShown)) << lines[1].toStdString();
+    // A line per record under the header, whatever its note holds; the
+    // line after them is the records' chain.
+    const auto records = pcp063::test::listedRecords(list.out);
+    ASSERT_EQ(records.size(), 2u) << list.out.toStdString();
+    for (const auto& record : records) {
+        EXPECT_EQ(record.at(QStringLiteral("período")), QStringLiteral("2026-11-01..2026-11-30")) << list.out.toStdString();
+        EXPECT_EQ(record.at(QStringLiteral("mapa")), QStringLiteral("Mapa de Abate")) << list.out.toStdString();
+    }
+    EXPECT_EQ(records[0].at(QStringLiteral("nota")), QStringLiteral("primeira via")) << list.out.toStdString();
+    EXPECT_EQ(records[1].at(QStringLiteral("nota")), kNoteShown) << list.out.toStdString();
+    EXPECT_EQ(list.out.split(u'\n', Qt::SkipEmptyParts).size(), 4) << list.out.toStdString();
     EXPECT_EQ(actingCharacters(list.out + list.err), QString()) << list.out.toStdString();
 
     // The comparison with the latest record: its report prints the note

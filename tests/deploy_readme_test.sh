@@ -48,7 +48,7 @@ cat "$work/out.txt"
 grep -q "not installed: run pcp063 --install-database" "$work/out.txt" || fail "the first check did not report the module missing"
 grep -q "applied 0001" "$work/out.txt" || fail "the install did not apply the scripts"
 grep -q "built index" "$work/out.txt" || fail "the install built no index"
-grep -q "every map can run (rights checked for tavro_user)" "$work/out.txt" || fail "the check as ana did not pass"
+grep -q "cada mapa pode rodar (direitos conferidos para tavro_user)" "$work/out.txt" || fail "the check as ana did not pass"
 pdfs=$(ls "$work/maps"/*.pdf 2>/dev/null | wc -l)
 [ "$pdfs" -ge 8 ] || fail "ana's maps: $pdfs PDF files"
 

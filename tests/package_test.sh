@@ -39,9 +39,16 @@ dpkg --path-include='/usr/share/man/man1/pcp063*' -i "$deb" >/dev/null
 installed=$(dpkg -L pcp063 | while read -r path; do [ -d "$path" ] || echo "$path"; done)
 # (the whole help read first: grep -q stops reading at its match)
 help=$(/usr/bin/pcp063 --help) || fail "pcp063 --help failed"
-grep -q '^Usage: pcp063' <<<"$help" || fail "pcp063 --help"
+grep -q '^Uso: pcp063' <<<"$help" || fail "pcp063 --help"
 manual=$(MANPAGER=cat MANWIDTH=80 man pcp063 2>/dev/null) || fail "man pcp063 failed"
-grep -Eq 'produce +the +SIGSIF +maps' <<<"$manual" || fail "man pcp063"
+grep -Eq 'produz +os +mapas +do +SIGSIF' <<<"$manual" || fail "man pcp063"
+# The tool's page is the one its option table writes; the host's carries
+# the package's version.
+[ "$(zcat /usr/share/man/man1/pcp063.1.gz)" = "$(/usr/bin/pcp063 --manual-page)" ] \
+  || fail "the installed manual page is not the one pcp063 writes from its options"
+version=$(dpkg-deb -f "$deb" Version); version=${version%-*}
+zcat /usr/share/man/man1/pcp063-host.1.gz | grep -q "^\.TH .*\"pcp063 $version\"" \
+  || fail "pcp063-host(1) does not carry the version $version"
 QT_QPA_PLATFORM=offscreen /usr/bin/pcp063-host --form none | grep -q 'still open and usable' \
   || fail "the installed host could not load the installed module"
 # The installed tool finds the scripts of the module's objects and checks

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -29,6 +26,7 @@ struct CliOptions {
     QString database; // a libpq connection string or service; empty: libpq's defaults
     bool help = false;
     bool version = false;
+    bool manualPage = false; // the manual page (troff) on standard output, for the build
     bool quiet = false;
     // The stock reconciliation instead of maps.
     bool reconcile = false;
@@ -70,8 +68,5 @@ struct UsageError {
 
 // Throws UsageError.
 CliOptions parseOptions(const QStringList& arguments);
-
-// The help, listing `maps` (name and title) in the driver's order.
-QString helpText(const std::vector<std::pair<QString, QString>>& maps);
 
 } // namespace pcp063::cli

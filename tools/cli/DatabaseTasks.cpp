@@ -11,6 +11,7 @@
 #include "deploy/DatabaseCheck.h"
 #include "deploy/ErpContract.h"
 #include "deploy/ModuleInstall.h"
+#include "tools/cli/ConnectionSettings.h"
 #include "tools/cli/ExitCodes.h"
 
 namespace pcp063::cli {
@@ -23,12 +24,12 @@ QByteArray uninstallScript(const QString& folder)
 {
     QFile file(QDir(folder).filePath(QStringLiteral("uninstall.sql")));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        throw Error(QStringLiteral("não foi possível ler %1: %2").arg(file.fileName(), file.errorString()));
     return file.readAll();
 }
 
 // Exit 7 only for what breaks the maps for the ERP's role's members; a login
-// that may not become the role itself gets 11 on a database that is
+// that may not become the role itself gets 12 on a database that is
 // otherwise fit, so an administrator who is no member still learns whether
 // the database serves the members.
 int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
@@ -36,22 +37,22 @@ int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
     const CheckReport report = checkDatabase(db, latestVersion);
     std::fputs(printableLines(report.table()).toUtf8().constData(), stdout);
     std::fflush(stdout);
-    const QString loginLine = QStringLiteral("%1: %2 may not set %3; it must be granted %3 to run the maps")
+    const QString loginLine = QStringLiteral("%1: %2 não pode assumir %3; precisa receber %3 para rodar os mapas")
                                   .arg(db.databaseName(), report.login, report.role);
     if (!report.fit()) {
-        say(QStringLiteral("%1: objects missing or closed to %2; they break: %3")
+        say(QStringLiteral("%1: objetos faltando ou fechados a %2; eles quebram: %3")
                 .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
         if (!report.loginMaySetRole())
             say(loginLine);
         return kDatabaseUnfit;
     }
     if (!report.loginMaySetRole()) {
-        say(QStringLiteral("%1: every object the maps need is there for %2 (its statements were not planned as %2)")
+        say(QStringLiteral("%1: cada objeto de que os mapas precisam está lá para %2 (os seus comandos não foram planejados como %2)")
                 .arg(db.databaseName(), report.role));
         say(loginLine);
         return kLoginMayNotSetRole;
     }
-    say(QStringLiteral("%1: every map can run (rights checked for %2)").arg(db.databaseName(), report.role));
+    say(QStringLiteral("%1: cada mapa pode rodar (direitos conferidos para %2)").arg(db.databaseName(), report.role));
     return kOk;
 }
 
@@ -66,7 +67,8 @@ int runDatabaseTask(const CliOptions& options, void (*say)(const QString&))
     try {
         db = std::make_unique<AdminSession>(options.database);
     } catch (const DatabaseError& e) {
-        say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
+        for (const QString& line : connectionFailureLines(e.message(), QProcessEnvironment::systemEnvironment(), options.database))
+            say(line);
         return kNoDatabase;
     }
     if (options.databaseTask == CliOptions::DatabaseTask::Check)

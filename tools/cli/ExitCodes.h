@@ -1,8 +1,12 @@
 #pragma once
 
+#include <vector>
+
+#include <QString>
+
 namespace pcp063::cli {
 
-// The tool's exit status, as its help lists them.
+// The tool's exit status. Scripts test these numbers: they never change.
 enum ExitCode : int {
     kOk = 0,
     kFailed = 1,
@@ -19,5 +23,13 @@ enum ExitCode : int {
     kLoginMayNotSetRole = 12, // --check-database: fit for the ERP's role, but the login may not set it
     kSentRecordsBroken = 13,  // --list-sent, --compare-sent: the records of maps sent do not hold
 };
+
+// What each status means, as the help and the manual page say it; one
+// entry per status, in order.
+struct ExitCodeText {
+    ExitCode code;
+    QString meaning;
+};
+const std::vector<ExitCodeText>& exitCodeTexts();
 
 } // namespace pcp063::cli

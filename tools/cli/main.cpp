@@ -46,11 +46,17 @@
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
+#include "report/DisplayFormat.h"
 #include "report/Report.h"
 #include "report/UnfinishedFiles.h"
 #include "tools/cli/CliOptions.h"
+#include "tools/cli/ConnectionSettings.h"
 #include "tools/cli/DatabaseTasks.h"
 #include "tools/cli/ExitCodes.h"
+#include "tools/cli/OptionDocs.h"
+#include "tools/cli/PageProgress.h"
+#include "tools/cli/Quantities.h"
+#include "tools/cli/TextTable.h"
 
 using namespace pcp063;
 using namespace pcp063::cli;
@@ -65,18 +71,25 @@ struct Refusal {
 bool g_quiet = false;
 // Records of maps sent being made, not committed yet.
 std::atomic<bool> g_recording{false};
+// The count of pages written, on a terminal.
+PageProgress* g_pages = nullptr;
 
 // The tool's messages keep their own line breaks; what the database's
 // values in them hold that would act on the terminal is written out.
 void say(const QString& line)
 {
+    if (g_pages)
+        g_pages->clear();
     std::fprintf(stderr, "pcp063: %s\n", printableLines(line).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
-// Standard output, the same way.
+// Standard output, the same way (on a terminal shared with the count of
+// pages, after clearing it).
 void print(const QString& text)
 {
+    if (g_pages)
+        g_pages->clear();
     std::fputs(printableLines(text).toUtf8().constData(), stdout);
 }
 
@@ -92,6 +105,37 @@ void progress(const QString& line)
         say(line);
 }
 
+void pagesWritten(int pages)
+{
+    if (g_pages)
+        g_pages->add(pages);
+}
+
+// The maps as the driver lists them: name for --map, and title.
+std::vector<MapName> mapNames()
+{
+    std::vector<MapName> names;
+    for (const auto& step : makeMapSteps())
+        names.emplace_back(step->name(), step->report().printerDocumentName);
+    return names;
+}
+
+// A map's one name in the tool's lines: the title its report prints (a
+// name the tool does not know, as a record of another release may hold,
+// as it stands).
+QString mapTitle(const QString& name)
+{
+    static const std::map<QString, QString> titles = [] {
+        std::map<QString, QString> byName;
+        for (const auto& [map, title] : mapNames())
+            byName[map] = title;
+        return byName;
+    }();
+    const auto found = titles.find(name);
+    return found == titles.end() ? name : found->second;
+}
+
+
 // A progress line while a long statement runs.
 class ProgressWait : public StatementWait {
 public:
@@ -100,7 +144,7 @@ public:
     {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
         if (seconds >= 2 && seconds >= m_nextReport) {
-            progress(QStringLiteral("%1: waiting for the database (%2 s)").arg(what).arg(seconds));
+            progress(QStringLiteral("%1: aguardando o banco (%2 s)").arg(what).arg(seconds));
             m_nextReport = seconds + 5;
         }
         return true;
@@ -135,7 +179,7 @@ QString visibleCompany(int company)
     for (empresas.first(); !empresas.eof(); empresas.next())
         if (empresas.field(QStringLiteral("codigo_empresa")).asFloat() == company)
             return empresas.field(QStringLiteral("razao_social")).asString();
-    throw Refusal{QStringLiteral("company %1 is unknown or not one you may see").arg(company)};
+    throw Refusal{QStringLiteral("a empresa %1 não existe ou não é uma que você pode ver").arg(company)};
 }
 
 // The filters as the form would hold them after the user typed the codes:
@@ -163,7 +207,7 @@ MapFilters resolveFilters(const CliOptions& options)
         }
     }
     if (!lineFound)
-        throw Refusal{QStringLiteral("line %1 is not a slaughter line of company %2 that you work on")
+        throw Refusal{QStringLiteral("a linha %1 não é uma linha de abate da empresa %2 em que você trabalha")
                           .arg(options.line)
                           .arg(options.company)};
 
@@ -171,14 +215,14 @@ MapFilters resolveFilters(const CliOptions& options)
     if (options.category != 0) {
         const QVariant name = nomeCategoriaSif(options.category);
         if (name.isNull())
-            throw Refusal{QStringLiteral("SIF category %1 is unknown").arg(options.category)};
+            throw Refusal{QStringLiteral("a categoria SIF %1 não existe").arg(options.category)};
         f.lbCategoria = name.toString();
     }
     f.numSIF = options.sifGroup;
     if (options.sifGroup != 0) {
         const QVariant name = nomeGrupoSif(options.sifGroup);
         if (name.isNull())
-            throw Refusal{QStringLiteral("SIF group %1 is unknown").arg(options.sifGroup)};
+            throw Refusal{QStringLiteral("o grupo SIF %1 não existe").arg(options.sifGroup)};
         f.lbGrupoSIF = name.toString();
     }
     // A destination is a state's abbreviation (state sales) or a country's
@@ -193,7 +237,7 @@ MapFilters resolveFilters(const CliOptions& options)
                 : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"),
                              QString(), destination);
         if (name.isNull())
-            throw Refusal{QStringLiteral("destination %1 is neither a state nor a country").arg(destination)};
+            throw Refusal{QStringLiteral("o destino %1 não é um estado nem um país").arg(destination)};
         f.lbDestino = name.toString();
     }
     // The production filters' captions, as the form's look-ups write them.
@@ -202,44 +246,39 @@ MapFilters resolveFilters(const CliOptions& options)
         const QVariant name = BuscaValor(QString::fromLatin1(table), QString::fromLatin1(column),
                                          QString::fromLatin1(key), filter, code);
         if (name.isNull())
-            throw Refusal{QStringLiteral("%1 %2 is unknown").arg(what, shortestNumber(code))};
+            throw Refusal{QStringLiteral("%1 %2 não existe").arg(what, shortestNumber(code))};
         return name.toString();
     };
     if (f.numLote != 0)
         f.lbLote = caption(f.numLote, "TAVRO_PCP.PARAMETRO_LOTE", "DESCRICAO", "NUMERO_LOTE",
-                           QStringLiteral(" codigo_empresa = ") + shortestNumber(f.codigoEmpresa), QStringLiteral("lot"));
+                           QStringLiteral(" codigo_empresa = ") + shortestNumber(f.codigoEmpresa), QStringLiteral("o lote"));
     if (f.numFamilia != 0)
         f.lbFamilia = caption(f.numFamilia, "TAVRO_MAT.FAMILIA", "Nome", "codigo_familia", QString(),
-                              QStringLiteral("family"));
+                              QStringLiteral("a família"));
     if (f.numFamiliaRend != 0)
         f.lbFamiliaRend = caption(f.numFamiliaRend, "TAVRO_PCP.FAMILIA", "DESCRICAO", "CODIGO_FAMILIA", QString(),
-                                  QStringLiteral("yield family"));
+                                  QStringLiteral("a família de rendimento"));
     if (f.numGrupo != 0)
         f.lbGrupo = caption(f.numGrupo, "TAVRO_MAT.GRUPO", "Nome", "codigo_grupo",
-                            QStringLiteral("codigo_familia = ") + shortestNumber(f.numFamilia), QStringLiteral("group"));
+                            QStringLiteral("codigo_familia = ") + shortestNumber(f.numFamilia), QStringLiteral("o grupo"));
     if (f.numOrdem != 0)
         f.lbOrdem = caption(f.numOrdem, "TAVRO_PCP.TABELA_PCP", "DESCRICAO", "ID_TABELA_PCP", QString(),
-                            QStringLiteral("PCP order"));
+                            QStringLiteral("a ordem do PCP"));
     return f;
 }
 
 // A map's own warnings go to standard error, under its name.
 void warnOnStandardError(MapStep& step)
 {
-    step.warn = [name = step.name()](const QString& text) { say(name + QStringLiteral(": ") + text); };
+    step.warn = [title = step.report().printerDocumentName](const QString& text) { say(title + QStringLiteral(": ") + text); };
 }
 
 // `pages` written to the PDF file `path`, and said.
 void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
 {
     printToPdf(pages, outputPath(path, false, QString(), QStringLiteral("pdf")));
-    progress(QStringLiteral("%1: %2 pages written to %3").arg(what).arg(pages.pageCount()).arg(pages.textFileName));
-}
-
-// A number as the summary prints it: "." decimals, three places.
-QString kilograms(const Field& field)
-{
-    return QString::number(field.asFloat(), 'f', 3);
+    pagesWritten(pages.pageCount());
+    progress(QStringLiteral("%1: %2 em %3").arg(what, pagesWrittenText(pages.pageCount()), pages.textFileName));
 }
 
 // The stock reconciliation: the stock map's sources prepared, a summary per
@@ -253,7 +292,8 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     for (MapStep* source : sources)
         warnOnStandardError(*source);
     ReconciliacaoEstoque reconciliacao(sources);
-    wait.what = QStringLiteral("reconciliation");
+    const QString title = reconciliacao.ppConciliacaoEstoque.printerDocumentName;
+    wait.what = title;
     reconciliacao.prepare(filters);
     if (reconciliacao.Q_Reconciliacao.recordCount() == 0) {
         say(reconciliacao.emptyMessage());
@@ -262,55 +302,48 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
 
     Query& pairs = reconciliacao.Q_Reconciliacao;
     const char* const columns[] = {"PRODUCAO", "RECEBIMENTOS", "VENDAS", "SALDO", "PESO_CORTADO", "PESO_NO_MAPA"};
-    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                      .arg(QStringLiteral("category"), 8)
-                      .arg(QStringLiteral("SIF group"), 9)
-                      .arg(QStringLiteral("production"), 15)
-                      .arg(QStringLiteral("receptions"), 15)
-                      .arg(QStringLiteral("sales"), 15)
-                      .arg(QStringLiteral("net"), 15)
-                      .arg(QStringLiteral("cut"), 15)
-                      .arg(QStringLiteral("stock map"), 15)
-                      .arg(QStringLiteral("dates cut"), 9);
+    TextTable table({QStringLiteral("categoria"), QStringLiteral("grupo SIF"), QStringLiteral("produção (kg)"),
+                     QStringLiteral("recebimentos (kg)"), QStringLiteral("vendas (kg)"), QStringLiteral("saldo (kg)"),
+                     QStringLiteral("cortado (kg)"), QStringLiteral("no mapa (kg)"), QStringLiteral("datas cortadas")},
+                    {false, true, true, true, true, true, true, true, true});
     std::vector<double> totals(std::size(columns), 0);
     for (pairs.first(); !pairs.eof(); pairs.next()) {
-        QString line = QStringLiteral("%1 %2").arg(pairs.field(QStringLiteral("ID_CATEGORIA_SIF")).asString(), 8)
-                           .arg(pairs.field(QStringLiteral("CODIGO_INSPECAO")).asString(), 9);
+        QStringList cells = {printableText(pairs.field(QStringLiteral("ID_CATEGORIA_SIF")).asString()),
+                             printableText(pairs.field(QStringLiteral("CODIGO_INSPECAO")).asString())};
         for (std::size_t c = 0; c < std::size(columns); ++c) {
-            const Field field = pairs.field(QString::fromLatin1(columns[c]));
-            line += QStringLiteral(" %1").arg(kilograms(field), 15);
-            totals[c] += field.asFloat();
+            const double kilograms = pairs.field(QString::fromLatin1(columns[c])).asFloat();
+            cells << kilogramsNumber(kilograms);
+            totals[c] += kilograms;
         }
-        out += printableText(line +
-                             QStringLiteral(" %1").arg(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString(), 9)) +
-               u'\n';
+        cells << printableText(pairs.field(QStringLiteral("DATAS_CORTADAS")).asString());
+        table.add(cells);
     }
-    QString total = QStringLiteral("%1 %2").arg(QStringLiteral("total"), 8).arg(QString(), 9);
+    QStringList total = {QStringLiteral("total"), QString()};
     for (const double value : totals)
-        total += QStringLiteral(" %1").arg(QString::number(value, 'f', 3), 15);
-    out += total + u'\n';
-    print(out);
+        total << kilogramsNumber(value);
+    table.add(total);
+    print(table.text());
 
     if (!options.pdf.isEmpty())
-        writeReportPdf(reconciliacao.ppConciliacaoEstoque, options.pdf, QStringLiteral("reconciliation"));
+        writeReportPdf(reconciliacao.ppConciliacaoEstoque, options.pdf, title);
     if (!options.csv.isEmpty()) {
         writeQueryCsv(pairs, outputPath(options.csv, true, QStringLiteral("reconciliacao"), QStringLiteral("csv")));
         writeQueryCsv(reconciliacao.Q_Cortes,
                       outputPath(options.csv, true, QStringLiteral("cortes"), QStringLiteral("csv")));
-        progress(QStringLiteral("reconciliation: written to %1").arg(options.csv));
+        progress(QStringLiteral("%1: escrita em %2").arg(title, options.csv));
     }
     if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
         writeQuerySheet(*book, pairs, QStringLiteral("reconciliacao"));
         writeQuerySheet(*book, reconciliacao.Q_Cortes, QStringLiteral("cortes"));
         book->close();
-        progress(QStringLiteral("reconciliation: written to %1").arg(options.xlsx));
+        progress(QStringLiteral("%1: escrita em %2").arg(title, options.xlsx));
     }
     return kOk;
 }
 
 QString kilogramText(Grams grams)
 {
-    return QString::number(grams / 1000.0, 'f', 3);
+    return kilogramsText(grams / 1000.0);
 }
 
 // The coverage accounts of the requested maps: a line per map on standard
@@ -330,29 +363,32 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
         if (!requested.count(step.get()))
             continue;
         warnOnStandardError(*step);
-        wait.what = step->name();
+        const QString title = step->report().printerDocumentName;
+        wait.what = title;
         Query rows;
         CoverageAccount account;
         if (!coverageAccount(*step, filters, rows, account)) {
-            say(QStringLiteral("%1: no coverage account of its own").arg(step->name()));
+            say(QStringLiteral("%1: sem conta de cobertura própria").arg(title));
             continue;
         }
-        QString line = QStringLiteral("%1: source %2 kg, shown %3 kg, difference %4 kg")
-                           .arg(step->name(), kilogramText(account.source), kilogramText(account.shown),
+        QString line = QStringLiteral("%1: origem %2, no mapa %3, diferença %4")
+                           .arg(title, kilogramText(account.source), kilogramText(account.shown),
                                 kilogramText(account.source - account.shown));
         if (account.countsHeads)
-            line += QStringLiteral(", heads %1 in the source, %2 shown").arg(account.sourceHeads).arg(account.shownHeads);
+            line += QStringLiteral(", %1 na origem, %2 no mapa")
+                        .arg(headsText(account.sourceHeads),
+                             headsText(account.shownHeads));
         QStringList reasons;
         for (const CoverageReason& reason : account.reasons) {
-            QString text = QStringLiteral("%1 %2 kg in %3 rows").arg(reason.motivo, kilogramText(reason.grams)).arg(reason.rows);
+            QString text = QStringLiteral("%1 %2 em %3 linhas").arg(reason.motivo, kilogramText(reason.grams), countText(reason.rows));
             if (reason.rule)
-                text += QStringLiteral(", the map's own rule");
+                text += QStringLiteral(", regra do próprio mapa");
             reasons << text;
         }
         if (account.unexplained() != 0 || account.unexplainedHeads() != 0)
-            reasons << QStringLiteral("UNEXPLAINED %1 kg, %2 heads")
-                           .arg(kilogramText(account.unexplained()))
-                           .arg(account.unexplainedHeads());
+            reasons << QStringLiteral("SEM EXPLICAÇÃO %1, %2")
+                           .arg(kilogramText(account.unexplained()),
+                                headsText(account.unexplainedHeads()));
         if (!reasons.isEmpty())
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
         printLine(line);
@@ -367,7 +403,7 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
     if (book)
         book->close();
     if (report && !report->accounts().empty())
-        writeReportPdf(report->ppCoberturaMapas, options.pdf, QStringLiteral("coverage"));
+        writeReportPdf(report->ppCoberturaMapas, options.pdf, report->ppCoberturaMapas.printerDocumentName);
     return fault ? kLeftOut : kOk;
 }
 
@@ -388,7 +424,7 @@ std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& step
     std::vector<MapStep*> all;
     for (const auto& step : steps) {
         step->warn = [said, name = step->name()](const QString& text) {
-            const QString line = name + QStringLiteral(": ") + text;
+            const QString line = mapTitle(name) + QStringLiteral(": ") + text;
             if (said->insert(line).second)
                 say(line);
         };
@@ -413,7 +449,7 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
         choice.seed = static_cast<quint64>(seed);
     }
     ConferenciaDias check;
-    check.progress = [](const QString& step, int, int) { progress(step); };
+    check.progress = [](const QString& step, int, int) { progress(mapTitle(step)); };
     try {
         check.run(pointers(steps), chosenNames(steps, chosen), filters, choice);
     } catch (const DayChoiceError& e) {
@@ -423,31 +459,31 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
         QStringList drawn;
         for (const QDate& day : check.days())
             drawn << day.toString(Qt::ISODate);
-        std::fprintf(stdout, "days drawn with --seed %lld among %lld days with documents: %s\n",
-                     static_cast<long long>(seed), static_cast<long long>(check.daysWithDocuments().size()),
-                     drawn.join(u',').toUtf8().constData());
+        printLine(QStringLiteral("dias sorteados com --seed %1 entre %2 dias com documentos: %3")
+                      .arg(seed)
+                      .arg(countText(static_cast<qint64>(check.daysWithDocuments().size())), drawn.join(u',')));
     }
     for (const CheckedMap& map : check.results()) {
         std::size_t documents = 0;
         for (const CheckedRow& row : map.rows)
             documents += row.documents.size();
-        QString line = QStringLiteral("%1: %2 rows%3, %4 documents of the checked days, %5")
-                           .arg(map.map)
-                           .arg(map.rows.size())
-                           .arg(map.perDay ? QStringLiteral(" of the checked days") : QString())
-                           .arg(documents + map.leftOut.size())
-                           .arg(map.findings() == 0 ? QStringLiteral("every row ties")
-                                                    : QStringLiteral("%1 DO NOT TIE").arg(map.findings()));
+        QString line = QStringLiteral("%1: %2 linhas%3, %4 documentos dos dias conferidos, %5")
+                           .arg(mapTitle(map.map), countText(static_cast<qint64>(map.rows.size())),
+                                map.perDay ? QStringLiteral(" dos dias conferidos") : QString(),
+                                countText(static_cast<qint64>(documents + map.leftOut.size())),
+                                map.findings() == 0 ? QStringLiteral("todas as linhas conferem")
+                                                    : QStringLiteral("%1 NÃO CONFEREM").arg(countText(map.findings())));
         if (!map.disagreements.empty())
             line += map.disagreements.size() == 1
-                        ? QStringLiteral("; 1 record of the plant disagrees with another")
-                        : QStringLiteral("; %1 records of the plant disagree with others").arg(map.disagreements.size());
+                        ? QStringLiteral("; 1 registro da planta discorda de outro")
+                        : QStringLiteral("; %1 registros da planta discordam de outros")
+                              .arg(countText(static_cast<qint64>(map.disagreements.size())));
         printLine(line);
     }
     RelatorioConferenciaDias report;
     report.fill(check, filters, seed);
     if (!options.pdf.isEmpty())
-        writeReportPdf(report.ppConferenciaDias, options.pdf, QStringLiteral("day check"));
+        writeReportPdf(report.ppConferenciaDias, options.pdf, report.ppConferenciaDias.printerDocumentName);
     if (!options.csv.isEmpty())
         writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("conferencia-dias"), QStringLiteral("csv")));
     if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
@@ -468,7 +504,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     for (const ReviewFinding& finding : review.findings()) {
         QString line = QStringLiteral("%1%2 %3: %4: %5 (%6)\n")
                            .arg(finding.informative() ? QStringLiteral("nota: ") : QString(),
-                                finding.day.toString(Qt::ISODate), printableText(finding.map),
+                                finding.day.toString(Qt::ISODate), printableText(mapTitle(finding.map)),
                                 findingKindName(finding.kind), printableText(finding.text), findingFigure(finding));
         for (const QString& document : listedDocuments(finding))
             line += QStringLiteral("    ") + printableText(document) + u'\n';
@@ -476,11 +512,11 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     }
     for (const DailySeries& series : review.series())
         if (!series.notJudged.isEmpty())
-            printLine(QStringLiteral("nota: %1 (%2): %3").arg(series.map, series.measure, series.notJudged));
+            printLine(QStringLiteral("nota: %1 (%2): %3").arg(mapTitle(series.map), series.measure, series.notJudged));
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
-        writeReportPdf(report.ppRevisaoMes, options.pdf, QStringLiteral("review"));
+        writeReportPdf(report.ppRevisaoMes, options.pdf, report.ppRevisaoMes.printerDocumentName);
     }
     printLine(reviewVerdict(review));
     printLine(dueDateLine(filters.dataFinal, review.calendar()));
@@ -505,9 +541,9 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     for (const auto& [step, pdf] : written) {
         if (const auto found = latest.find(step->name());
             found != latest.end() && found->second.rowsDigest == rowsDigest(capturedRows(step->exportDataSet()).rows)) {
-            say(QStringLiteral("%1: its rows are those of record number %2 (%3): not recorded again; --record-again "
-                               "records it anyway")
-                    .arg(step->name())
+            say(QStringLiteral("%1: as suas linhas são as do registro número %2 (%3): não registrado de novo; "
+                               "--record-again registra mesmo assim")
+                    .arg(step->report().printerDocumentName)
                     .arg(found->second.number)
                     .arg(sentWhen(found->second)));
             continue;
@@ -532,7 +568,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
             printToPdf(step.report(), staged, keptPdfProperties(record));
             const QString digest = fileDigest(staged);
             if (digest.isEmpty())
-                throw Error(QStringLiteral("cannot read back %1 to keep its digest with the record").arg(staged));
+                throw Error(QStringLiteral("não foi possível ler de novo %1 para guardar o seu resumo com o registro").arg(staged));
             return digest;
         };
     if (steps.empty())
@@ -544,17 +580,18 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     bool late = false;
     QDate due;
     for (const SentRecord& record : records) {
-        say(QStringLiteral("%1: recorded as sent (record number %2, %3 rows, SHA-256 %4)%5")
-                .arg(record.map)
+        say(QStringLiteral("%1: registrado como enviado (registro número %2, %3 linhas, SHA-256 %4)%5")
+                .arg(mapTitle(record.map))
                 .arg(record.number)
-                .arg(record.rowCount)
-                .arg(record.rowsDigest,
-                     record.sealedAt.isValid() ? QString() : QStringLiteral("; not sealed yet: the host's transaction holds it")));
+                .arg(countText(record.rowCount))
+                .arg(record.rowsDigest, record.sealedAt.isValid()
+                                            ? QString()
+                                            : QStringLiteral("; ainda não selado: a transação do anfitrião o segura")));
         late = late || record.late;
         due = record.dueDate;
     }
     if (late)
-        say(QStringLiteral("recorded after the maps were due (%1): the records say so").arg(due.toString(Qt::ISODate)));
+        say(QStringLiteral("registrado depois do prazo dos mapas (%1): os registros o dizem").arg(due.toString(Qt::ISODate)));
     else
         progress(dueDateLine(filters.dataFinal, plantCalendar(filters.codigoEmpresa)));
 }
@@ -566,52 +603,61 @@ bool reportChain(double company, const QStringList& problems, const SentChain& c
 {
     printLine(chainHeadLine(company, chain));
     for (const QString& problem : problems)
-        say(QStringLiteral("records of company %1: %2").arg(company).arg(problem));
+        say(QStringLiteral("registros da empresa %1: %2").arg(company).arg(problem));
     return problems.isEmpty();
 }
 
-// A record as a line of the listing.
-QString sentLine(const SentRecord& record)
+// A time the database set, in the session's time zone.
+QString databaseTime(const QDateTime& at)
 {
-    QString line = QStringLiteral("%1  %2..%3  %4  %5  %6  %7 rows  sha256:%8")
-                       .arg(record.number, 6)
-                       .arg(record.from.toString(Qt::ISODate), record.to.toString(Qt::ISODate))
-                       .arg(record.map, -25)
-                       .arg(record.sealedAt.isValid()
-                                ? record.sealedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                : QStringLiteral("not sealed (written %1)")
-                                      .arg(record.recordedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                            record.login)
-                       .arg(record.rowCount)
-                       .arg(record.rowsDigest);
-    if (record.late)
-        line += QStringLiteral("  after the due date %1").arg(record.dueDate.toString(Qt::ISODate));
-    if (!record.note.isEmpty())
-        line += QStringLiteral("  note: ") + record.note;
-    return line;
+    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The company's records of maps sent, one line each in the order they
-// were made, and the chain's head; kSentRecordsBroken when the chain does
+// The listing of records: a header, then a row per record.
+TextTable sentTable()
+{
+    return TextTable({QStringLiteral("nº"), QStringLiteral("período"), QStringLiteral("mapa"), QStringLiteral("selado em"),
+                      QStringLiteral("login"), QStringLiteral("linhas"), QStringLiteral("resumo das linhas"),
+                      QStringLiteral("atraso"), QStringLiteral("nota")},
+                     {true, false, false, false, false, true, false, false, false});
+}
+
+QStringList sentCells(const SentRecord& record)
+{
+    return {QString::number(record.number),
+            record.from.toString(Qt::ISODate) + QStringLiteral("..") + record.to.toString(Qt::ISODate),
+            printableText(mapTitle(record.map)),
+            record.sealedAt.isValid() ? databaseTime(record.sealedAt)
+                                      : QStringLiteral("não selado (escrito %1)").arg(databaseTime(record.recordedAt)),
+            printableText(record.login),
+            countText(record.rowCount),
+            QStringLiteral("sha256:") + record.rowsDigest,
+            record.late ? QStringLiteral("depois do prazo %1").arg(record.dueDate.toString(Qt::ISODate)) : QString(),
+            printableText(record.note)};
+}
+
+// The company's records of maps sent in the order they were made, in
+// columns, and the chain's head; kSentRecordsBroken when the chain does
 // not hold.
 int listSent(const CliOptions& options)
 {
     visibleCompany(options.company);
     QStringList maps = options.maps;
     maps.removeAll(QStringLiteral("all"));
-    int listed = 0;
+    TextTable table = sentTable();
     const SentChain chain = readSentChain(options.company, [&](const SentRecord& record) {
         if (!maps.isEmpty() && !maps.contains(record.map))
             return;
         if (options.from.isValid() && (record.from < options.from || record.to > options.to))
             return;
-        ++listed;
-        printLine(sentLine(record));
+        table.add(sentCells(record));
     });
-    if (listed == 0)
-        progress(QStringLiteral("no map of company %1 is recorded as sent%2")
+    if (table.empty())
+        progress(QStringLiteral("nenhum mapa da empresa %1 está registrado como enviado%2")
                      .arg(options.company)
-                     .arg(options.from.isValid() ? QStringLiteral(" in that period") : QString()));
+                     .arg(options.from.isValid() ? QStringLiteral(" nesse período") : QString()));
+    else
+        print(table.text());
     return reportChain(options.company, chain.breaks, chain) ? kOk : kSentRecordsBroken;
 }
 
@@ -625,27 +671,29 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     if (maps.contains(QStringLiteral("all")))
         maps.clear();
     ComparacaoEnvio comparison;
-    comparison.progress = [](const QString& step, int, int) { progress(step + QStringLiteral(": comparing")); };
+    comparison.progress = [](const QString& step, int, int) { progress(mapTitle(step) + QStringLiteral(": comparando")); };
     comparison.run(pointers(steps), filters.codigoEmpresa, filters.dataInicial, filters.dataFinal, maps);
     for (const MapComparison& map : comparison.results()) {
         QString out = QStringLiteral("%1: %2\n")
-                          .arg(printableText(map.record.map),
-                               !map.compared   ? QStringLiteral("not compared with record %1").arg(map.record.number)
-                               : map.changed() ? QStringLiteral("%1 rows changed since record %2")
-                                                     .arg(map.changes.size())
+                          .arg(printableText(mapTitle(map.record.map)),
+                               !map.compared   ? QStringLiteral("não comparado com o registro %1").arg(map.record.number)
+                               : map.changed() ? (map.changes.size() == 1
+                                                      ? QStringLiteral("1 linha mudou desde o registro %1")
+                                                      : QStringLiteral("%1 linhas mudaram desde o registro %2")
+                                                            .arg(countText(static_cast<qint64>(map.changes.size()))))
                                                      .arg(map.record.number)
-                                               : QStringLiteral("unchanged since record %1").arg(map.record.number));
+                                               : QStringLiteral("sem mudança desde o registro %1").arg(map.record.number));
         if (!map.note.isEmpty())
             out += QStringLiteral("    nota: ") + printableText(map.note) + u'\n';
         for (const RowChange& change : map.changes) {
-            const char* kind = change.kind == RowChange::Kind::Added     ? "added"
-                               : change.kind == RowChange::Kind::Removed ? "removed"
-                                                                         : "changed";
+            const char* kind = change.kind == RowChange::Kind::Added     ? "incluída"
+                               : change.kind == RowChange::Kind::Removed ? "excluída"
+                                                                         : "alterada";
             QStringList values;
             for (const ChangedValue& value : change.values)
                 values << printableText(QStringLiteral("%1 %2 -> %3").arg(value.column, value.sent, value.now));
             out += QStringLiteral("    %1 %2%3\n")
-                       .arg(QString::fromLatin1(kind), printableText(change.labels),
+                       .arg(QString::fromUtf8(kind), printableText(change.labels),
                             values.isEmpty() ? QString() : QStringLiteral(": ") + values.join(QStringLiteral("; ")));
             for (const CheckedDocument& document : change.documents)
                 out += QStringLiteral("        %1 %2 %3\n")
@@ -659,7 +707,7 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     RelatorioComparacaoEnvio report;
     report.fill(comparison, filters);
     if (!options.pdf.isEmpty())
-        writeReportPdf(report.ppComparacaoEnvio, options.pdf, QStringLiteral("comparison"));
+        writeReportPdf(report.ppComparacaoEnvio, options.pdf, report.ppComparacaoEnvio.printerDocumentName);
     if (!options.csv.isEmpty())
         writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("comparacao-envio"), QStringLiteral("csv")));
     if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
@@ -667,7 +715,7 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
         book->close();
     }
     if (comparison.results().empty()) {
-        say(QStringLiteral("no map of company %1 is recorded as sent for %2 to %3")
+        say(QStringLiteral("nenhum mapa da empresa %1 está registrado como enviado de %2 a %3")
                 .arg(options.company)
                 .arg(filters.dataInicial.toString(Qt::ISODate), filters.dataFinal.toString(Qt::ISODate)));
         return recordsHold ? kEmptyMap : kSentRecordsBroken;
@@ -681,12 +729,6 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
 QString plantDayName(const PlantDay& day)
 {
     return day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
-}
-
-// A time the database set, in the session's time zone.
-QString databaseTime(const QDateTime& at)
-{
-    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // One line of the calendar's history: when, who, what, and the day as it
@@ -730,10 +772,10 @@ int plantCalendarTask(const CliOptions& options)
         } catch (const DatabaseError& e) {
             if (e.sqlState() != QStringLiteral("23505"))
                 throw;
-            say(QStringLiteral("company %1 already keeps %2 in its calendar").arg(options.company).arg(options.addPlantDay));
+            say(QStringLiteral("a empresa %1 já tem %2 no seu calendário").arg(options.company).arg(options.addPlantDay));
             return kFailed;
         }
-        progress(QStringLiteral("added %1 (%2) to company %3's calendar").arg(options.addPlantDay, day.description).arg(options.company));
+        progress(QStringLiteral("%1 (%2) incluído no calendário da empresa %3").arg(options.addPlantDay, day.description).arg(options.company));
         return kOk;
     }
     if (options.plantDaysHistory) {
@@ -760,7 +802,7 @@ int run(const CliOptions& options)
     const bool all = options.maps.contains(QStringLiteral("all"));
     for (const QString& name : options.maps)
         if (!options.listSent && name != QStringLiteral("all") && !known.contains(name))
-            throw UsageError{QStringLiteral("unknown map '%1' (one of %2, all)").arg(name, known.join(QStringLiteral(", ")))};
+            throw UsageError{QStringLiteral("mapa desconhecido '%1' (um de %2, all)").arg(name, known.join(QStringLiteral(", ")))};
     auto requested = [&](const MapStep& step) { return all || options.maps.contains(step.name()); };
     QStringList distinct = options.maps;
     distinct.removeDuplicates();
@@ -770,7 +812,8 @@ int run(const CliOptions& options)
     try {
         connect(module, options);
     } catch (const Error& e) {
-        say(QStringLiteral("cannot reach the database: %1").arg(e.message()));
+        for (const QString& line : connectionFailureLines(e.message(), QProcessEnvironment::systemEnvironment(), options.database))
+            say(line);
         return kNoDatabase;
     }
     if (options.plantCalendarTask())
@@ -786,7 +829,7 @@ int run(const CliOptions& options)
         return code;
     }
     if (options.compareSent) {
-        wait.what = QStringLiteral("comparison");
+        wait.what = QStringLiteral("comparação com o enviado");
         const int code = compareSent(steps, filters, options);
         setStatementWait(nullptr);
         return code;
@@ -796,9 +839,9 @@ int run(const CliOptions& options)
         for (const auto& step : steps)
             if (requested(*step))
                 chosen.insert(step.get());
-        wait.what = options.coverage ? QStringLiteral("coverage")
-                    : options.review ? QStringLiteral("review")
-                                     : QStringLiteral("day check");
+        wait.what = options.coverage ? QStringLiteral("conta de cobertura")
+                    : options.review ? QStringLiteral("revisão do mês")
+                                     : QStringLiteral("conferência de dias");
         const int code = options.coverage ? coverage(steps, chosen, filters, options, wait)
                          : options.review ? reviewMonth(steps, chosen, filters, options)
                                           : checkDays(steps, chosen, filters, options);
@@ -816,13 +859,13 @@ int run(const CliOptions& options)
             chosen.push_back(step.get());
     }
     FilesOutput files({options.pdf, options.csv, options.xlsx, folder}, say, progress);
+    files.pagesWritten = pagesWritten;
     MapRun mapRun(steps);
-    mapRun.preparing = [&wait](MapStep& step) { wait.what = step.name(); };
+    mapRun.preparing = [&wait](MapStep& step) { wait.what = step.report().printerDocumentName; };
     mapRun.prepared = [](MapStep& step, qint64 milliseconds) {
-        progress(QStringLiteral("%1: %2 rows in %3 s")
-                     .arg(step.name())
-                     .arg(step.query().recordCount())
-                     .arg(milliseconds / 1000.0, 0, 'f', 1));
+        progress(QStringLiteral("%1: %2 linhas em %3 s")
+                     .arg(step.report().printerDocumentName, countText(step.query().recordCount()),
+                          formatFloat(QStringLiteral("0.0"), milliseconds / 1000.0)));
     };
     mapRun.run(chosen, filters, &files);
     files.close();
@@ -844,7 +887,7 @@ namespace {
 void interrupted(int signal)
 {
     const int removed = removeUnfinishedFiles();
-    char line[160] = "pcp063: interrupted; unfinished files removed: ";
+    char line[160] = "pcp063: interrompido; arquivos inacabados removidos: ";
     std::size_t length = std::strlen(line);
     char digits[12];
     int count = 0;
@@ -852,9 +895,11 @@ void interrupted(int signal)
         digits[count++] = static_cast<char>('0' + n % 10);
     while (count > 0)
         line[length++] = digits[--count];
-    const char* const tail = g_recording.load() ? "; no map was recorded as sent\n" : "\n";
+    const char* const tail = g_recording.load() ? "; nenhum mapa foi registrado como enviado\n" : "\n";
     std::memcpy(line + length, tail, std::strlen(tail));
     length += std::strlen(tail);
+    if (PageProgress::lineOpen())
+        [[maybe_unused]] const ssize_t ended = ::write(STDERR_FILENO, "\n", 1);
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
     ::_exit(128 + signal);
 }
@@ -887,13 +932,15 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("pcp063"));
+    std::unique_ptr<PageProgress> pages; // outlives the messages of every exit
     try {
         const CliOptions options = parseOptions(QGuiApplication::arguments().mid(1));
         if (options.help) {
-            std::vector<std::pair<QString, QString>> maps;
-            for (const auto& step : makeMapSteps())
-                maps.emplace_back(step->name(), step->report().printerDocumentName);
-            std::fputs(helpText(maps).toLocal8Bit().constData(), stdout);
+            std::fputs(helpText(mapNames()).toUtf8().constData(), stdout);
+            return kOk;
+        }
+        if (options.manualPage) {
+            std::fputs(manualPage(mapNames(), QStringLiteral(PCP063_VERSION)).toUtf8().constData(), stdout);
             return kOk;
         }
         if (options.version) {
@@ -901,12 +948,15 @@ int main(int argc, char** argv)
             return kOk;
         }
         g_quiet = options.quiet;
+        // Pages are counted on a terminal once a run has gone on for a while.
+        pages = std::make_unique<PageProgress>(stderr, !options.quiet && standardErrorIsTerminal(), std::chrono::seconds(3));
+        g_pages = pages.get();
         if (options.databaseTask != CliOptions::DatabaseTask::None)
             return runDatabaseTask(options, say);
         return run(options);
     } catch (const UsageError& e) {
         say(e.message);
-        std::fputs("Try 'pcp063 --help' for more information.\n", stderr);
+        std::fputs("Tente 'pcp063 --help' para mais informações.\n", stderr);
         return kUsage;
     } catch (const Refusal& e) {
         say(e.message);
