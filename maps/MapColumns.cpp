@@ -34,14 +34,24 @@ QString kilogramsText(long long grams)
     return weightNumber(grams) + kKilograms;
 }
 
+QString kilogramsNumber(double kilograms)
+{
+    return formatFloat(kWeightFormat, kilograms);
+}
+
 QString kilogramsText(double kilograms)
 {
-    return formatFloat(kWeightFormat, kilograms) + kKilograms;
+    return kilogramsNumber(kilograms) + kKilograms;
 }
 
 QString countText(long long count)
 {
     return formatFloat(kCountFormat, static_cast<double>(count));
+}
+
+QString countedText(long long count, const QString& one, const QString& many)
+{
+    return countText(count) + u' ' + (count == 1 || count == -1 ? one : many);
 }
 
 double addColumnHeadings(Band& band, double top, double width, const std::vector<MapColumn>& columns,

@@ -29,10 +29,14 @@ extern const QString kCountFormat;
 // grams: "1.234,567 kg" (weightNumber: "1.234,567", as a map prints it).
 QString weightNumber(long long grams);
 QString kilogramsText(long long grams);
-// The same of a weight in kilograms, to the gram.
+// The same of a weight in kilograms, to the gram (kilogramsNumber: without
+// the unit).
 QString kilogramsText(double kilograms);
+QString kilogramsNumber(double kilograms);
 // A count as the module's own reports write it: "1.234".
 QString countText(long long count);
+// A count of things named after it, one or many: "1 linha", "1.234 linhas".
+QString countedText(long long count, const QString& one, const QString& many);
 
 // Bold headings in a row at `top`, then a rule across the width (named
 // `ruleName`); returns where the band ends.

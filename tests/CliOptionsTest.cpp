@@ -276,10 +276,13 @@ TEST(Quantities, KilogramsAndHeadsAreWrittenAsTheMapsPrintThem)
         QString written;
         QString expected;
     } cases[] = {
-        {kilogramsText(1234.567), QStringLiteral("1.234,567 kg")},
-        {kilogramsText(0), QStringLiteral("0,000 kg")},
-        {kilogramsText(-0.5), QStringLiteral("-0,500 kg")},
-        {kilogramsText(1234567.0004), QStringLiteral("1.234.567,000 kg")},
+        {pcp063::kilogramsText(1234.567), QStringLiteral("1.234,567 kg")},
+        {pcp063::kilogramsText(0.0), QStringLiteral("0,000 kg")},
+        {pcp063::kilogramsText(-0.5), QStringLiteral("-0,500 kg")},
+        {pcp063::kilogramsText(1234567.0004), QStringLiteral("1.234.567,000 kg")},
+        {pcp063::kilogramsText(-1500LL), QStringLiteral("-1,500 kg")},
+        {rowsText(1), QStringLiteral("1 linha")},
+        {rowsText(1200), QStringLiteral("1.200 linhas")},
         {headsText(1234), QStringLiteral("1.234 cabeças")},
         {headsText(1), QStringLiteral("1 cabeça")},
         {headsText(0), QStringLiteral("0 cabeças")},

@@ -17,8 +17,7 @@ std::atomic<bool> g_lineOpen{false};
 
 QString pagesWrittenText(qint64 pages)
 {
-    return countText(pages) +
-           (pages == 1 ? QStringLiteral(" página escrita") : QStringLiteral(" páginas escritas"));
+    return countedText(pages, QStringLiteral("página escrita"), QStringLiteral("páginas escritas"));
 }
 
 PageProgress::PageProgress(std::FILE* out, bool shown, std::chrono::milliseconds after)

@@ -341,11 +341,6 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     return kOk;
 }
 
-QString kilogramText(Grams grams)
-{
-    return kilogramsText(grams / 1000.0);
-}
-
 // The coverage accounts of the requested maps: a line per map on standard
 // output, the rows in CSV files (a folder) and one workbook of a sheet per
 // map. kLeftOut when anything but the user's filters kept kilograms off.
@@ -372,22 +367,22 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
             continue;
         }
         QString line = QStringLiteral("%1: origem %2, no mapa %3, diferença %4")
-                           .arg(title, kilogramText(account.source), kilogramText(account.shown),
-                                kilogramText(account.source - account.shown));
+                           .arg(title, kilogramsText(account.source), kilogramsText(account.shown),
+                                kilogramsText(account.source - account.shown));
         if (account.countsHeads)
             line += QStringLiteral(", %1 na origem, %2 no mapa")
                         .arg(headsText(account.sourceHeads),
                              headsText(account.shownHeads));
         QStringList reasons;
         for (const CoverageReason& reason : account.reasons) {
-            QString text = QStringLiteral("%1 %2 em %3 linhas").arg(reason.motivo, kilogramText(reason.grams), countText(reason.rows));
+            QString text = QStringLiteral("%1 %2 em %3").arg(reason.motivo, kilogramsText(reason.grams), rowsText(reason.rows));
             if (reason.rule)
                 text += QStringLiteral(", regra do próprio mapa");
             reasons << text;
         }
         if (account.unexplained() != 0 || account.unexplainedHeads() != 0)
             reasons << QStringLiteral("SEM EXPLICAÇÃO %1, %2")
-                           .arg(kilogramText(account.unexplained()),
+                           .arg(kilogramsText(account.unexplained()),
                                 headsText(account.unexplainedHeads()));
         if (!reasons.isEmpty())
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
@@ -467,10 +462,11 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
         std::size_t documents = 0;
         for (const CheckedRow& row : map.rows)
             documents += row.documents.size();
-        QString line = QStringLiteral("%1: %2 linhas%3, %4 documentos dos dias conferidos, %5")
-                           .arg(mapTitle(map.map), countText(static_cast<qint64>(map.rows.size())),
+        QString line = QStringLiteral("%1: %2%3, %4 dos dias conferidos, %5")
+                           .arg(mapTitle(map.map), rowsText(static_cast<qint64>(map.rows.size())),
                                 map.perDay ? QStringLiteral(" dos dias conferidos") : QString(),
-                                countText(static_cast<qint64>(documents + map.leftOut.size())),
+                                countedText(static_cast<qint64>(documents + map.leftOut.size()),
+                                            QStringLiteral("documento"), QStringLiteral("documentos")),
                                 map.findings() == 0 ? QStringLiteral("todas as linhas conferem")
                                                     : QStringLiteral("%1 NÃO CONFEREM").arg(countText(map.findings())));
         if (!map.disagreements.empty())
@@ -580,10 +576,10 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     bool late = false;
     QDate due;
     for (const SentRecord& record : records) {
-        say(QStringLiteral("%1: registrado como enviado (registro número %2, %3 linhas, SHA-256 %4)%5")
+        say(QStringLiteral("%1: registrado como enviado (registro número %2, %3, SHA-256 %4)%5")
                 .arg(mapTitle(record.map))
                 .arg(record.number)
-                .arg(countText(record.rowCount))
+                .arg(rowsText(record.rowCount))
                 .arg(record.rowsDigest, record.sealedAt.isValid()
                                             ? QString()
                                             : QStringLiteral("; ainda não selado: a transação do anfitrião o segura")));
@@ -863,8 +859,8 @@ int run(const CliOptions& options)
     MapRun mapRun(steps);
     mapRun.preparing = [&wait](MapStep& step) { wait.what = step.report().printerDocumentName; };
     mapRun.prepared = [](MapStep& step, qint64 milliseconds) {
-        progress(QStringLiteral("%1: %2 linhas em %3 s")
-                     .arg(step.report().printerDocumentName, countText(step.query().recordCount()),
+        progress(QStringLiteral("%1: %2 em %3 s")
+                     .arg(step.report().printerDocumentName, rowsText(step.query().recordCount()),
                           formatFloat(QStringLiteral("0.0"), milliseconds / 1000.0)));
     };
     mapRun.run(chosen, filters, &files);
