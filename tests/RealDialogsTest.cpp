@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@
 #include "audit/DiasConferenciaDialog.h"
 #include "controls/NumEdit.h"
 #include "db/Errors.h"
+#include "db/Query.h"
+#include "forms/FormFrame.h"
 #include "forms/U_Erro.h"
 #include "host/Library.h"
 #include "maps/MapStep.h"
@@ -308,7 +312,7 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
                     const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
                     if (!shots.isEmpty())
                         top->grab().save(shots + QStringLiteral("/conferencia-progresso.png"));
-                    static_cast<QProgressDialog*>(top)->cancel();
+                    test::clickChild(*top, QStringLiteral("B_Cancelar"));
                 }
             }
     });
@@ -328,6 +332,170 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
     EXPECT_TRUE(form->isEnabled());
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_NE(top->objectName(), QStringLiteral("F_Progresso"));
+}
+
+// A session of the test's own that holds a table the check reads, so that
+// the check's statement on it waits in the server for as long as the test
+// keeps it: a statement in flight when the user cancels, on a plant of any
+// size.
+class HeldTable {
+public:
+    explicit HeldTable(const QString& table) : m_table(table), m_conn(test::connectTestDatabase())
+    {
+        test::run(m_conn.get(), QStringLiteral("begin"));
+        test::run(m_conn.get(), QStringLiteral("lock table %1 in access exclusive mode").arg(table));
+    }
+    ~HeldTable() { release(); }
+    // True while another session waits for the table.
+    bool waitedFor() const
+    {
+        return !m_released && test::scalar(m_conn.get(), QStringLiteral("select count(*) from pg_locks where not "
+                                                                         "granted and relation = '%1'::regclass")
+                                                              .arg(m_table)) != QStringLiteral("0");
+    }
+    void release()
+    {
+        if (!m_released)
+            test::run(m_conn.get(), QStringLiteral("rollback"));
+        m_released = true;
+    }
+
+private:
+    QString m_table;
+    test::Connection m_conn;
+    bool m_released = false;
+};
+
+// Counts the statements the module completes while it lives, passing each
+// on to the observer it found.
+class StatementCount {
+public:
+    StatementCount()
+    {
+        m_previous = setStatementObserver([this](const QString& text, const std::vector<Oid>& types) {
+            if (counting)
+                ++count;
+            if (m_previous)
+                m_previous(text, types);
+        });
+    }
+    ~StatementCount() { setStatementObserver(m_previous); }
+    bool counting = false;
+    int count = 0;
+
+private:
+    StatementObserver m_previous;
+};
+
+QWidget* shownProgressWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("F_Progresso") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The check stopped by the user as the user stops it, through the window
+// system (where a modal window in the way swallows the input): a click of
+// the mouse where Cancelar was when the window came up, or Escape to the
+// window that has the keyboard. The click comes while the check's statement
+// on the reception items waits in the server: the statement is cancelled,
+// nothing else runs, no report opens, nothing is said (as for any work
+// cancelled on the form), the form is open again and the session usable.
+TEST_F(RealDialogsTest, TheDayCheckStopsAtAClickOnCancelarOrAtEscapeWhileAStatementRuns)
+{
+    const std::pair<const char*, std::function<void(QWidget&, QPoint)>> ways[] = {
+        {"a click on Cancelar",
+         [](QWidget& window, QPoint button) {
+             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, button);
+         }},
+        {"Escape",
+         [](QWidget&, QPoint) {
+             if (QWindow* keyboard = QGuiApplication::focusWindow())
+                 QTest::keyClick(keyboard, Qt::Key_Escape);
+         }},
+    };
+    form->ckMapaAbate->setChecked(true);
+    form->CkMapaRecebimento->setChecked(true);
+    chooseNovember();
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        HeldTable held(QStringLiteral("tavro_ven.item_recepcao_produto"));
+        StatementCount statements;
+        QPoint button;
+        bool stopped = false;
+        int ticksWaiting = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            QWidget* window = shownProgressWindow();
+            if (!window)
+                return;
+            if (button.isNull()) {
+                auto* cancel = window->findChild<QPushButton*>();
+                ASSERT_NE(cancel, nullptr);
+                button = cancel->mapTo(window, cancel->rect().center());
+            }
+            if (ticksWaiting == 0 && !held.waitedFor())
+                return;
+            // The user looks at the window a moment before acting.
+            if (++ticksWaiting == 3) {
+                stopped = true;
+                statements.counting = true;
+                stop(*window, button);
+            } else if (ticksWaiting == 60) {
+                held.release(); // a check the input did not stop goes on to its end
+            }
+        });
+        ModalDriver driver;
+        driver.then([&ticker](QWidget& w) {
+            emit static_cast<DiasConferenciaDialog&>(w).Calendario->clicked(QDate(2026, 11, 3));
+            ticker.start();
+            clickLater(w, QStringLiteral("B_OK"));
+        });
+        form->B_ConferenciaDias->click();
+        ticker.stop();
+        EXPECT_TRUE(stopped) << "the check ended before its window showed it waiting";
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_DiasConferencia")});
+        EXPECT_LE(statements.count, 1) << "statements completed after the check was stopped";
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(shownProgressWindow(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        held.release();
+        EXPECT_EQ(test::scalar(module->host(), QStringLiteral("select 'ok'")), QStringLiteral("ok"));
+    }
+}
+
+// The progress window keeps its size, and its button its place, whatever
+// the length of a step's text: a long one is cut to the window, and told
+// whole in its hint.
+TEST_F(RealDialogsTest, TheProgressWindowKeepsItsSizeAndItsButtonWhateverTheStep)
+{
+    const WorkInProgress work(form.get(), QStringLiteral("Conferência de Dias"));
+    work.step(QStringLiteral("Mapa de Abate: o mapa"), 0, 6);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownProgressWindow() != nullptr; }));
+    QWidget* window = shownProgressWindow();
+    auto* button = window->findChild<QPushButton*>();
+    auto* label = window->findChild<QLabel*>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    const QSize size = window->size();
+    const QRect place(button->mapTo(window, QPoint()), button->size());
+    const QString longest = QStringLiteral("Mapa de Recebimento de Produtos Interestaduais e de Importação com a "
+                                           "Recontagem dos Documentos de Cada Item Recebido no Período: recontagem");
+    const QStringList steps = {QStringLiteral("Mapa de Recebimento Interestadual: recontagem dos documentos"),
+                               longest, QStringLiteral("x"), longest + longest};
+    int done = 1;
+    for (const QString& text : steps) {
+        SCOPED_TRACE(text.toStdString());
+        work.step(text, done++, 6);
+        QTest::qWait(0);
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(QRect(button->mapTo(window, QPoint()), button->size()), place);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), text);
+    }
 }
 
 } // namespace
