@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +30,9 @@
 #include "db/Query.h"
 #include "forms/FormFrame.h"
 #include "forms/U_Erro.h"
+#include "host/LangDispatcher.h"
 #include "host/Library.h"
+#include "host/TDataModule_Library.h"
 #include "maps/MapStep.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal2.h"
@@ -496,6 +499,27 @@ TEST_F(RealDialogsTest, TheProgressWindowKeepsItsSizeAndItsButtonWhateverTheStep
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
         EXPECT_EQ(label->toolTip(), text);
     }
+}
+
+// Qt's own texts follow the module's language: Brazilian Portuguese while
+// it is Portuguese, Qt's own English under another language and once the
+// module has stopped, as the host had them.
+TEST_F(RealDialogsTest, QtsOwnButtonsSpeakPortugueseWhileTheModuleDoes)
+{
+    const auto cancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        return QStringList{box.button(QDialogButtonBox::Cancel)->text(), box.button(QDialogButtonBox::Save)->text()};
+    };
+    LangDispatcher& language = DataModule_Library->siLangDispatcher_Main;
+    ASSERT_EQ(language.activeLanguage(), LangDispatcher::kPortuguese);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Salvar")}));
+    language.setActiveLanguage(LangDispatcher::kEnglish);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
+    language.setActiveLanguage(LangDispatcher::kPortuguese);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Salvar")}));
+    form.reset();
+    module.reset();
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
 }
 
 } // namespace
