@@ -551,7 +551,60 @@ QString daysParameter(const QList<QDate>& days)
     return texts.join(u',');
 }
 
+// The chosen maps the check can check and those they read, in the
+// driver's order: a map's inputs come before it.
+std::vector<MapStep*> checkedSteps(const std::vector<MapStep*>& steps, const QStringList& chosen)
+{
+    std::set<const MapStep*> needed;
+    for (MapStep* step : steps) {
+        if (!chosen.contains(step->name()) || !designOf(step->name()))
+            continue;
+        needed.insert(step);
+        for (MapStep* input : step->inputs())
+            needed.insert(input);
+    }
+    std::vector<MapStep*> ordered;
+    for (MapStep* step : steps)
+        if (needed.count(step))
+            ordered.push_back(step);
+    return ordered;
+}
+
+// The days of a recount's documents, whether the map shows them or its
+// rules leave them out, each with its reason.
+QString daysStatement(const QString& documents)
+{
+    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT CAST(dia AS date) AS dia, motivo\n  FROM documento\n GROUP BY 1, 2")
+        .arg(documents);
+}
+
 } // namespace
+
+QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QStringList& chosen,
+                               const MapFilters& filters)
+{
+    std::set<QDate> days;
+    for (MapStep* step : checkedSteps(steps, chosen)) {
+        const RecountDesign* design = recountDesign(step->name());
+        if (!design)
+            continue; // the stock map: its days are its sources'
+        Query query;
+        query.setSqlText(daysStatement(design->documents));
+        query.setWithoutJit(true);
+        bindRecountParameters(query, filters);
+        query.open();
+        query.fetchAll();
+        for (query.first(); !query.eof(); query.next()) {
+            const Field motivo = query.field(QStringLiteral("motivo"));
+            if (!motivo.isNull() && motivo.asString() == kFilterReason)
+                continue;
+            const QDate day = dayOf(query.field(QStringLiteral("dia")));
+            if (day >= filters.dataInicial && day <= filters.dataFinal)
+                days.insert(day);
+        }
+    }
+    return QList<QDate>(days.begin(), days.end());
+}
 
 int CheckedMap::findings() const
 {
@@ -572,22 +625,10 @@ public:
         const MapFilters& filters)
         : m_check(check), m_filters(filters)
     {
-        // The chosen maps and those they read, in the driver's order: a
-        // map's inputs come before it.
-        std::set<const MapStep*> needed;
-        for (MapStep* step : steps) {
-            if (!chosen.contains(step->name()) || !designOf(step->name()))
-                continue;
-            needed.insert(step);
-            for (MapStep* input : step->inputs())
-                needed.insert(input);
-        }
-        for (MapStep* step : steps)
-            if (needed.count(step)) {
-                m_steps.push_back(step);
-                if (chosen.contains(step->name()))
-                    m_chosen.push_back(step);
-            }
+        m_steps = checkedSteps(steps, chosen);
+        for (MapStep* step : m_steps)
+            if (chosen.contains(step->name()))
+                m_chosen.push_back(step);
         // Each map runs, each but the stock map is recounted, and each
         // chosen one but the stock map lists its documents and its records
         // that disagree.
