@@ -36,6 +36,7 @@ const DayLook kPicked{Qt::white, QColor(96, 120, 160), true, "dia escolhido"};
 // Sundays and Saturdays are days off by the week, not by a calendar: grey,
 // so that red stays the holidays'.
 const QColor kWeekend(110, 110, 110);
+const QColor kCurrentDay(218, 218, 218);
 
 const DayLook& lookOf(MarkedDay::Kind kind)
 {
@@ -107,6 +108,14 @@ DiasConferenciaDialog::DiasConferenciaDialog(const QDate& from, const QDate& to,
     Calendario->setDateRange(from, to);
     Calendario->setGridVisible(true);
     Calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The calendar's own current day is only where the keyboard is: drawn
+    // light, it is not taken for a picked day; the period opens on its
+    // first month.
+    QPalette palette = Calendario->palette();
+    palette.setColor(QPalette::Highlight, kCurrentDay);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    Calendario->setPalette(palette);
+    Calendario->setSelectedDate(from);
     QTextCharFormat weekend;
     weekend.setForeground(kWeekend);
     Calendario->setWeekdayTextFormat(Qt::Saturday, weekend);

@@ -202,7 +202,7 @@ WaitCursor::~WaitCursor()
 // stays up until the work ends, saying that it is being cancelled.
 class ProgressWindow : public QDialog {
 public:
-    explicit ProgressWindow(const QString& title)
+    ProgressWindow(const QString& title, QWidget* form) : QDialog(form ? form->window() : nullptr)
     {
         setObjectName(QStringLiteral("F_Progresso"));
         setWindowTitle(title);
@@ -293,7 +293,11 @@ WorkInProgress::WorkInProgress(QWidget* form, const QString& title) : m_form(for
     }
     // A window of its own, not modal: the form is closed already, and a
     // modal window would take the place of the next dialog the form opens.
-    m_window = std::make_unique<ProgressWindow>(title);
+    // The form's child all the same: the ERP opens the form modally, and a
+    // window that is not the modal form's own gets none of the user's
+    // input. A window may take input while its parent is closed to it.
+    m_window = std::make_unique<ProgressWindow>(title, m_form);
+    m_window->setEnabled(true);
     m_previousWait = statementWait();
     setStatementWait(this);
 }

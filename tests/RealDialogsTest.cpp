@@ -393,6 +393,9 @@ TEST_F(RealDialogsTest, TheDayDialogsCalendarShowsThePlantsOwnDays)
             (look.hint.isEmpty() ? plain : shown).push_back(look);
         }
         legend = dialog.lbLegenda->text();
+        const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(shots + QStringLiteral("/dias-conferencia.png"));
         // a marked day picked shows the choice and keeps its hint; taken
         // out, its mark again
         emit dialog.Calendario->clicked(QDate(2026, 11, 7));
@@ -559,22 +562,31 @@ QWidget* shownProgressWindow()
 // cancelled on the form), the form is open again and the session usable.
 TEST_F(RealDialogsTest, TheDayCheckStopsAtAClickOnCancelarOrAtEscapeWhileAStatementRuns)
 {
-    const std::pair<const char*, std::function<void(QWidget&, QPoint)>> ways[] = {
-        {"a click on Cancelar",
-         [](QWidget& window, QPoint button) {
-             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, button);
-         }},
-        {"Escape",
-         [](QWidget&, QPoint) {
-             if (QWindow* keyboard = QGuiApplication::focusWindow())
-                 QTest::keyClick(keyboard, Qt::Key_Escape);
-         }},
+    const auto click = [](QWidget& window, QPoint button) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, button);
     };
-    form->ckMapaAbate->setChecked(true);
-    form->CkMapaRecebimento->setChecked(true);
-    chooseNovember();
-    for (const auto& [way, stop] : ways) {
+    const auto escape = [](QWidget&, QPoint) {
+        if (QWindow* keyboard = QGuiApplication::focusWindow())
+            QTest::keyClick(keyboard, Qt::Key_Escape);
+    };
+    // how the user stops it, and whether the form is modal, as the ERP opens it
+    const std::tuple<const char*, std::function<void(QWidget&, QPoint)>, bool> ways[] = {
+        {"a click on Cancelar", click, false},
+        {"Escape", escape, false},
+        {"a click on Cancelar of the modal form", click, true},
+        {"Escape on the modal form", escape, true},
+    };
+    for (const auto& [way, stop, modal] : ways) {
         SCOPED_TRACE(way);
+        if (modal && !form->isModal()) { // opened again: the form's defaults again
+            form->hide();
+            form->setWindowModality(Qt::ApplicationModal);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+        form->ckMapaAbate->setChecked(true);
+        form->CkMapaRecebimento->setChecked(true);
+        chooseNovember();
         std::optional<HeldTable> held; // taken once the day dialog has read its days
         StatementCount statements;
         QPoint button;
@@ -598,23 +610,29 @@ TEST_F(RealDialogsTest, TheDayCheckStopsAtAClickOnCancelarOrAtEscapeWhileAStatem
                 stopped = true;
                 statements.counting = true;
                 stop(*window, button);
+                const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+                if (!shots.isEmpty())
+                    window->grab().save(shots + QStringLiteral("/progresso-cancelando.png"));
             } else if (ticksWaiting == 60) {
                 held->release(); // a check the input did not stop goes on to its end
             }
         });
         ModalDriver driver;
+        if (modal) // the modal form itself is the driver's first window
+            driver.then([](QWidget&) {});
         driver.then([&](QWidget& w) {
             emit static_cast<DiasConferenciaDialog&>(w).Calendario->clicked(QDate(2026, 11, 3));
             held.emplace(QStringLiteral("tavro_ven.item_recepcao_produto"));
             ticker.start();
             clickLater(w, QStringLiteral("B_OK"));
         });
+        ASSERT_TRUE(QTest::qWaitFor([&driver] { return driver.stepsLeft() == 1; }));
         form->B_ConferenciaDias->click();
         ticker.stop();
         ASSERT_TRUE(held.has_value());
         EXPECT_TRUE(stopped) << "the check ended before its window showed it waiting";
         EXPECT_FALSE(driver.hung());
-        EXPECT_EQ(driver.windowsSeen, QStringList{QStringLiteral("F_DiasConferencia")});
+        EXPECT_EQ(driver.windowsSeen.mid(modal ? 1 : 0), QStringList{QStringLiteral("F_DiasConferencia")});
         EXPECT_LE(statements.count, 1) << "statements completed after the check was stopped";
         EXPECT_TRUE(form->isEnabled());
         EXPECT_EQ(shownProgressWindow(), nullptr);
@@ -652,6 +670,9 @@ TEST_F(RealDialogsTest, TheProgressWindowKeepsItsSizeAndItsButtonWhateverTheStep
         EXPECT_EQ(QRect(button->mapTo(window, QPoint()), button->size()), place);
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
         EXPECT_EQ(label->toolTip(), text);
+        const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window->grab().save(shots + QStringLiteral("/progresso-passo-%1.png").arg(done - 1));
     }
 }
 
