@@ -556,7 +556,8 @@ QWidget* shownProgressWindow()
 // The check stopped by the user as the user stops it, through the window
 // system (where a modal window in the way swallows the input): a click of
 // the mouse where Cancelar was when the window came up, or Escape to the
-// window that has the keyboard. The click comes while the check's statement
+// window that has the keyboard; on the form alone, and on the form opened
+// modally as the ERP opens it. The input comes while the check's statement
 // on the reception items waits in the server: the statement is cancelled,
 // nothing else runs, no report opens, nothing is said (as for any work
 // cancelled on the form), the form is open again and the session usable.
