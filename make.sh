@@ -20,7 +20,7 @@ top=$(pwd)
 build=${PCP063_BUILD:-$top/build}
 
 packages=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libminizip-dev libpq-dev postgresql
-          libgtest-dev libgmock-dev xvfb xauth poppler-utils fonts-liberation2 imagemagick
+          libgtest-dev libgmock-dev xvfb xauth poppler-utils fonts-liberation2 qt6-translations-l10n imagemagick
           libxkbcommon-dev python3 lintian man-db dpkg-dev)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -488,6 +488,14 @@ QString daysParameter(const QList<QDate>& days)
     return texts.join(u',');
 }
 
+// The days of a recount's documents, whether the map shows them or its
+// rules leave them out, each with its reason.
+QString daysStatement(const QString& documents)
+{
+    return QStringLiteral("WITH documento AS (\n%1\n)\nSELECT CAST(dia AS date) AS dia, motivo\n  FROM documento\n GROUP BY 1, 2")
+        .arg(documents);
+}
+
 } // namespace
 
 int CheckedMap::findings() const
@@ -509,7 +517,43 @@ bool netsInputs(const MapStep* step)
     return !step->inputs().empty();
 }
 
+// The chosen maps the check can check and those they read, in the
+// driver's order: a map's inputs come before it.
+std::vector<MapStep*> checkedSteps(const std::vector<MapStep*>& steps, const QStringList& chosen)
+{
+    std::vector<MapStep*> checked;
+    for (MapStep* step : steps)
+        if (chosen.contains(step->name()) && checksDays(*step))
+            checked.push_back(step);
+    return preparationOrder(steps, checked);
+}
+
 } // namespace
+
+QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QStringList& chosen,
+                               const MapFilters& filters)
+{
+    std::set<QDate> days;
+    for (MapStep* step : checkedSteps(steps, chosen)) {
+        if (netsInputs(step))
+            continue; // the stock map: its days are its sources'
+        Query query;
+        query.setSqlText(daysStatement(step->recount()->documents));
+        query.setWithoutJit(true);
+        bindFilterParameters(query, filters);
+        query.open();
+        query.fetchAll();
+        for (query.first(); !query.eof(); query.next()) {
+            const Field motivo = query.field(QStringLiteral("motivo"));
+            if (!motivo.isNull() && motivo.asString() == kFilterReason)
+                continue;
+            const QDate day = dayOf(query.field(QStringLiteral("dia")));
+            if (day >= filters.dataInicial && day <= filters.dataFinal)
+                days.insert(day);
+        }
+    }
+    return QList<QDate>(days.begin(), days.end());
+}
 
 // One run of the check: its steps in order, each told to `progress`.
 class ConferenciaDias::Run {
@@ -518,12 +562,7 @@ public:
         const MapFilters& filters)
         : m_check(check), m_filters(filters)
     {
-        // The chosen maps and those they read, in the driver's order.
-        std::vector<MapStep*> checked;
-        for (MapStep* step : steps)
-            if (chosen.contains(step->name()) && checksDays(*step))
-                checked.push_back(step);
-        m_steps = preparationOrder(steps, checked);
+        m_steps = checkedSteps(steps, chosen);
         for (MapStep* step : m_steps)
             if (chosen.contains(step->name()))
                 m_chosen.push_back(step);

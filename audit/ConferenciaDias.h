@@ -128,6 +128,12 @@ private:
     QList<QDate> m_daysWithDocuments;
 };
 
+// The days of the filters' period on which the chosen maps (of `steps`, the
+// driver's whole sequence) have documents, read as the check reads them:
+// the days a draw is made from.
+QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QStringList& chosen,
+                               const MapFilters& filters);
+
 // True when the check can check `step`: it has a recount, or nets maps
 // that have.
 bool checksDays(const MapStep& step);

@@ -17,6 +17,9 @@ echo "== scratch tables: writing through the stock work table against a plain ta
 echo "== records of maps sent: listing and comparing 200,000 records of one company, and a company beside it"
 "$here/bench/sent-records.sh" "$build" pcp063_bench_small 200000
 
+echo "== a click on Cancelar of the form's work window to the work's end, a statement running"
+PGDATABASE=pcp063_bench_small "$build/bench/bench_cancel" 20
+
 echo "== report engine: 1,000 pages to PDF, against drawing the same texts straight"
 export PGDATABASE=pcp063_bench_small
 out=$(mktemp -d)

@@ -4,11 +4,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -191,6 +196,95 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
+// The window of a form's long work. Its width is fixed and a step's text
+// is cut to it, so that nothing moves under the pointer on its way to the
+// button; Escape and the close box ask to cancel as the button does. It
+// stays up until the work ends, saying that it is being cancelled.
+class ProgressWindow : public QDialog {
+public:
+    ProgressWindow(const QString& title, QWidget* form) : QDialog(form ? form->window() : nullptr)
+    {
+        setObjectName(QStringLiteral("F_Progresso"));
+        setWindowTitle(title);
+        setWindowModality(Qt::NonModal);
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        auto* column = new QVBoxLayout(this);
+        m_label = new QLabel(this);
+        m_label->setObjectName(QStringLiteral("lbPasso"));
+        m_label->setFixedWidth(kTextWidth);
+        m_label->setTextFormat(Qt::PlainText);
+        m_bar = new QProgressBar(this);
+        m_bar->setObjectName(QStringLiteral("pbProgresso"));
+        m_bar->setFixedWidth(kTextWidth);
+        m_bar->setRange(0, 1);
+        m_bar->setValue(0);
+        m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+        m_cancel->setObjectName(QStringLiteral("B_Cancelar"));
+        m_cancel->setAutoDefault(false);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(m_cancel);
+        column->addWidget(m_label);
+        column->addWidget(m_bar);
+        column->addLayout(row);
+        column->setSizeConstraint(QLayout::SetFixedSize);
+        connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
+        tell(title, 0, 1);
+        m_showTimer.setSingleShot(true);
+        connect(&m_showTimer, &QTimer::timeout, this, [this] { appear(); });
+        m_showTimer.start(kShowAfterMs);
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    void tell(const QString& text, int done, int total)
+    {
+        m_bar->setMaximum(std::max(1, total));
+        m_bar->setValue(std::clamp(done, 0, std::max(1, total)));
+        if (m_cancelled)
+            return;
+        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, kTextWidth));
+        m_label->setToolTip(text);
+    }
+
+    void reject() override { cancel(); }
+
+private:
+    // Wide enough for a map's title and its step in the platform's font;
+    // longer texts are cut, never the window widened.
+    static constexpr int kTextWidth = 440;
+    // Work shorter than this shows no window at all.
+    static constexpr int kShowAfterMs = 500;
+
+    void cancel()
+    {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        m_cancel->setEnabled(false);
+        m_label->setText(QStringLiteral("Cancelando..."));
+        m_label->setToolTip(QString());
+    }
+
+    // Shown, it takes the keyboard, so that Escape reaches it; and the
+    // pointer over it is an arrow with the hourglass, the sign that it
+    // still clicks.
+    void appear()
+    {
+        show();
+        raise();
+        activateWindow();
+        m_cancel->setFocus(Qt::OtherFocusReason);
+        QApplication::changeOverrideCursor(Qt::BusyCursor);
+    }
+
+    QLabel* m_label;
+    QProgressBar* m_bar;
+    QPushButton* m_cancel;
+    QTimer m_showTimer;
+    bool m_cancelled = false;
+};
+
 WorkInProgress::WorkInProgress(QWidget* form, const QString& title) : m_form(form)
 {
     if (m_form) {
@@ -199,18 +293,18 @@ WorkInProgress::WorkInProgress(QWidget* form, const QString& title) : m_form(for
     }
     // A window of its own, not modal: the form is closed already, and a
     // modal window would take the place of the next dialog the form opens.
-    m_window = std::make_unique<QProgressDialog>(title, QStringLiteral("Cancelar"), 0, 1);
-    m_window->setObjectName(QStringLiteral("F_Progresso"));
-    m_window->setWindowTitle(title);
-    m_window->setWindowModality(Qt::NonModal);
-    m_window->setAutoClose(false);
-    m_window->setAutoReset(false);
-    m_window->setMinimumDuration(500);
-    m_window->setValue(0);
+    // The form's child all the same: the ERP opens the form modally, and a
+    // window that is not the modal form's own gets none of the user's
+    // input. A window may take input while its parent is closed to it.
+    m_window = std::make_unique<ProgressWindow>(title, m_form);
+    m_window->setEnabled(true);
+    m_previousWait = statementWait();
+    setStatementWait(this);
 }
 
 WorkInProgress::~WorkInProgress()
 {
+    setStatementWait(m_previousWait);
     m_window.reset();
     if (m_form)
         m_form->setEnabled(m_wasEnabled);
@@ -218,12 +312,22 @@ WorkInProgress::~WorkInProgress()
 
 void WorkInProgress::step(const QString& text, int done, int total) const
 {
-    m_window->setMaximum(std::max(1, total));
-    m_window->setLabelText(text);
-    m_window->setValue(std::min(done, std::max(1, total)));
+    m_window->tell(text, done, total);
     QCoreApplication::processEvents();
-    if (m_window->wasCanceled())
+    if (m_window->cancelled())
         throw Abort();
+}
+
+// The form is closed to input, so the events can go through from the
+// statement's first tick: a click on Cancelar stops the statement then,
+// not when the step ends.
+bool WorkInProgress::keepWaiting(std::chrono::milliseconds)
+{
+    QCoreApplication::processEvents();
+    if (!m_window->cancelled() || m_cancelSent)
+        return true;
+    m_cancelSent = true;
+    return false;
 }
 
 bool takeFocusOff(QWidget& form)

@@ -3,10 +3,11 @@
 #include <memory>
 
 #include <QPointer>
-#include <QProgressDialog>
 
 #include <QString>
 #include <QStyle>
+
+#include "db/StatementWait.h"
 
 class QHBoxLayout;
 class QKeyEvent;
@@ -53,12 +54,17 @@ struct WaitCursor {
 
 // Long work of a form that lets the window's events through as it goes:
 // while it lives the form is closed to input and shows the hourglass, and
-// after a moment a window of its own tells each step, with a button that
-// cancels the work.
-class WorkInProgress {
+// after a moment a window of its own (F_Progresso) tells each step, with a
+// button that cancels the work; Escape and the window's close box cancel it
+// too. The window keeps its size and its button where they are whatever the
+// step's text, and it is the statement wait while it lives: the events go
+// through while a statement runs too (no other wait window opens), and a
+// cancel asks the server to cancel the statement in flight.
+class ProgressWindow;
+class WorkInProgress : private StatementWait {
 public:
     WorkInProgress(QWidget* form, const QString& title);
-    ~WorkInProgress();
+    ~WorkInProgress() override;
     WorkInProgress(const WorkInProgress&) = delete;
     WorkInProgress& operator=(const WorkInProgress&) = delete;
 
@@ -67,9 +73,16 @@ public:
     void step(const QString& text, int done, int total) const;
 
 private:
+    bool keepWaiting(std::chrono::milliseconds elapsed) override;
+    void finished() override {}
+
     QPointer<QWidget> m_form;
     bool m_wasEnabled = true;
-    std::unique_ptr<QProgressDialog> m_window;
+    StatementWait* m_previousWait = nullptr;
+    // The cancel went to the server once; the statements that clean up
+    // after it (a rollback) must run to their end.
+    bool m_cancelSent = false;
+    std::unique_ptr<ProgressWindow> m_window;
     WaitCursor m_cursor;
 };
 

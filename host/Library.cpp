@@ -10,6 +10,7 @@
 #include "forms/U_Erro.h"
 #include "host/DialogService.h"
 #include "host/ExceptionGuard.h"
+#include "host/QtTranslation.h"
 #include "host/TDataModule_Library.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
@@ -89,6 +90,7 @@ ModuleApplication::~ModuleApplication()
 {
     for (const QPointer<QWidget>& window : std::as_const(m_windows))
         delete window.data();
+    m_qtTexts.reset();
     freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
@@ -115,6 +117,7 @@ void ModuleApplication::startUp()
         F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
         F_Erro = new TF_Erro;
         DataModule_Library = new TDataModule_Library;
+        g_application->m_qtTexts = std::make_unique<QtOwnTexts>(DataModule_Library->siLangDispatcher_Main);
     } catch (...) {
         shutDown();
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,7 @@ class TF_PesquisaGlobal5Report;
 class TF_Erro;
 class TDataModule_Library;
 class TF_RMapa_SIGSIF_PCP063;
+class QtOwnTexts;
 
 // The module-wide objects, alive from start-up to LibExit.
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
@@ -58,6 +61,7 @@ private:
 
     bool m_ownsQApplication;
     QVector<QPointer<QWidget>> m_windows;
+    std::unique_ptr<QtOwnTexts> m_qtTexts;
 };
 
 // The three exports' work, callable without the loaded library.

@@ -1381,7 +1381,17 @@ void TF_RMapa_SIGSIF_PCP063::B_ConferenciaDiasClick()
         return;
     }
     const MapFilters chosenFilters = filters();
-    DiasConferenciaDialog dialog(chosenFilters.dataInicial, chosenFilters.dataFinal, this);
+    // The calendar shows the plant's days: its days off, and the Saturdays
+    // worked by the documents of the maps chosen, with the form's filters.
+    CalendarDays calendarDays;
+    calendarDays.plantDays = readPlantDays(chosenFilters.codigoEmpresa);
+    calendarDays.withDocuments = [&steps, &chosen, &chosenFilters](const QDate& from, const QDate& to) {
+        MapFilters month = chosenFilters;
+        month.dataInicial = from;
+        month.dataFinal = to;
+        return daysWithDocuments(steps, chosen, month);
+    };
+    DiasConferenciaDialog dialog(chosenFilters.dataInicial, chosenFilters.dataFinal, std::move(calendarDays), this);
     if (dialogs().execModal(dialog) != QDialog::Accepted)
         return;
     const DayChoice choice = dialog.choice();

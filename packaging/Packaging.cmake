@@ -70,9 +70,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries found by shlibdeps: the layouts are drawn in Liberation
-# Sans (with another font their titles do not fit their boxes); a workbook
+# Sans (with another font their titles do not fit their boxes); Qt's own
+# dialogs and buttons speak Portuguese through Qt's translations; a workbook
 # opens in the desktop's spreadsheet program through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 # The module's shlibs entry and the ldconfig trigger, as Debian wants a

@@ -2,12 +2,16 @@
 // QMessageBox, QPrintDialog, QFileDialog), driven from a timer inside its
 // loop, as a user works it: a scripted stand-in cannot see a dialog that ends
 // itself before its loop runs.
+#include <optional>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +30,15 @@
 #include "audit/DiasConferenciaDialog.h"
 #include "controls/NumEdit.h"
 #include "db/Errors.h"
+#include "db/Query.h"
+#include "forms/FormFrame.h"
 #include "forms/U_Erro.h"
+#include "host/LangDispatcher.h"
 #include "host/Library.h"
+#include "host/TDataModule_Library.h"
+#include "maps/MapFilters.h"
 #include "maps/MapStep.h"
+#include "maps/MapSteps.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
@@ -308,7 +320,7 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
                     const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
                     if (!shots.isEmpty())
                         top->grab().save(shots + QStringLiteral("/conferencia-progresso.png"));
-                    static_cast<QProgressDialog*>(top)->cancel();
+                    test::clickChild(*top, QStringLiteral("B_Cancelar"));
                 }
             }
     });
@@ -328,6 +340,362 @@ TEST_F(RealDialogsTest, TheDayCheckTurnsTheEventLoopAndCancelEndsIt)
     EXPECT_TRUE(form->isEnabled());
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_NE(top->objectName(), QStringLiteral("F_Progresso"));
+}
+
+// A day's look on the calendar as the user sees it, and its hint.
+struct ShownDay {
+    QDate day;
+    QColor foreground, background;
+    QString hint;
+};
+ShownDay shownDay(QCalendarWidget& calendar, const QDate& day)
+{
+    const QTextCharFormat format = calendar.dateTextFormat(day);
+    return {day, format.foreground().color(), format.background().color(), format.toolTip()};
+}
+
+// The day dialog's calendar shows the plant's days: the national holidays
+// by name, the plant's own days off by their notes, the Saturdays the
+// chosen maps have documents on, each its own way and under a legend. The
+// demo plant works every Saturday (half a shift) and no holiday; here it
+// also keeps the 13th as its own, a day it worked. In a transaction rolled
+// back.
+TEST_F(RealDialogsTest, TheDayDialogsCalendarShowsThePlantsOwnDays)
+{
+    PGconn* host = module->host();
+    test::run(host, QStringLiteral("begin"));
+    test::run(host, QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, dia, descricao) values "
+                                   "(1, '2026-11-13', 'Aniversário da cidade'), (2, '2026-11-27', 'Outra empresa')"));
+    test::run(host, QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, feriado_movel, descricao) values "
+                                   "(1, 'carnaval', 'Carnaval')"));
+    form->ckMapaAbate->setChecked(true);
+    chooseNovember();
+    const QString withDocuments = QStringLiteral("\nCom documentos dos mapas escolhidos");
+    const QString holiday = QStringLiteral("Feriado nacional: "), own = QStringLiteral("Folga da planta: ");
+    const QString saturday = QStringLiteral("Sábado trabalhado: com documentos dos mapas escolhidos");
+    const std::vector<std::pair<QDate, QString>> expected = {
+        {QDate(2026, 11, 2), holiday + QStringLiteral("Finados")},
+        {QDate(2026, 11, 7), saturday},
+        {QDate(2026, 11, 13), own + QStringLiteral("Aniversário da cidade") + withDocuments},
+        {QDate(2026, 11, 14), saturday},
+        {QDate(2026, 11, 15), holiday + QStringLiteral("Proclamação da República")},
+        {QDate(2026, 11, 20), holiday + QStringLiteral("Dia Nacional de Zumbi e da Consciência Negra")},
+        {QDate(2026, 11, 21), saturday},
+        {QDate(2026, 11, 28), saturday},
+    };
+    std::vector<ShownDay> shown, plain;
+    QString legend;
+    ModalDriver driver;
+    driver.then([&](QWidget& w) {
+        auto& dialog = static_cast<DiasConferenciaDialog&>(w);
+        for (QDate day(2026, 11, 1); day <= QDate(2026, 11, 30); day = day.addDays(1)) {
+            ShownDay look = shownDay(*dialog.Calendario, day);
+            (look.hint.isEmpty() ? plain : shown).push_back(look);
+        }
+        legend = dialog.lbLegenda->text();
+        const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(shots + QStringLiteral("/dias-conferencia.png"));
+        // a marked day picked shows the choice and keeps its hint; taken
+        // out, its mark again
+        emit dialog.Calendario->clicked(QDate(2026, 11, 7));
+        EXPECT_EQ(shownDay(*dialog.Calendario, QDate(2026, 11, 7)).hint, saturday);
+        EXPECT_EQ(shownDay(*dialog.Calendario, QDate(2026, 11, 7)).foreground, QColor(Qt::white));
+        emit dialog.Calendario->clicked(QDate(2026, 11, 7));
+        EXPECT_EQ(shownDay(*dialog.Calendario, QDate(2026, 11, 7)).background, shown[1].background);
+        escapeLater(w);
+    });
+    form->B_ConferenciaDias->click();
+    test::run(host, QStringLiteral("rollback"));
+    EXPECT_FALSE(driver.hung());
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(shown[i].day, expected[i].first);
+        EXPECT_EQ(shown[i].hint, expected[i].second) << expected[i].first.toString().toStdString();
+    }
+    // each kind its own look, the same for every day of it, none a plain day's
+    const auto look = [](const ShownDay& d) { return std::pair(d.foreground.rgb(), d.background.rgb()); };
+    EXPECT_EQ(look(shown[0]), look(shown[4]));
+    EXPECT_EQ(look(shown[1]), look(shown[7]));
+    EXPECT_NE(look(shown[0]), look(shown[1]));
+    EXPECT_NE(look(shown[0]), look(shown[2]));
+    EXPECT_NE(look(shown[1]), look(shown[2]));
+    for (const ShownDay& day : plain)
+        for (std::size_t i : {0u, 1u, 2u})
+            EXPECT_NE(look(day), look(shown[i])) << day.day.toString().toStdString();
+    for (const char* kind : {"feriado nacional", "folga da planta", "sábado trabalhado", "dia escolhido"})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(kind))) << kind;
+}
+
+// The calendar's days with documents are those the check draws from, for
+// each map alone (the stock map's are its sources') and for all together.
+TEST_F(RealDialogsTest, TheCalendarsDaysWithDocumentsAreThoseTheCheckDrawsFrom)
+{
+    const std::vector<std::unique_ptr<MapStep>> owned = makeMapSteps();
+    std::vector<MapStep*> steps;
+    QStringList all;
+    for (const auto& step : owned) {
+        steps.push_back(step.get());
+        if (checksDays(*step))
+            all << step->name();
+    }
+    ASSERT_EQ(all.size(), 7);
+    // company, maps, a production lot no box is of: a day of boxes the
+    // filter alone leaves out is not the map's (the days of boxes left out
+    // for their data are)
+    std::vector<std::tuple<double, QStringList, double>> choices;
+    for (const QString& map : all)
+        choices.emplace_back(1, QStringList{map}, 0);
+    choices.emplace_back(2, all, 0);
+    choices.emplace_back(1, QStringList{QStringLiteral("producao")}, 999);
+    for (const auto& [company, chosen, lot] : choices) {
+        SCOPED_TRACE(chosen.join(u',').toStdString() + " lot " + std::to_string(lot));
+        MapFilters filters;
+        filters.codigoEmpresa = company;
+        filters.dataInicial = QDate(2026, 11, 1);
+        filters.dataFinal = QDate(2026, 11, 30);
+        filters.numLote = lot;
+        ConferenciaDias check;
+        DayChoice one;
+        one.count = 1;
+        try {
+            check.run(steps, chosen, filters, one);
+        } catch (const DayChoiceError&) {
+            // no day to draw: the days were read all the same
+        }
+        const QList<QDate> shown = daysWithDocuments(steps, chosen, filters);
+        EXPECT_EQ(shown, check.daysWithDocuments());
+        EXPECT_GT(shown.size(), 3);
+    }
+}
+
+// The movable holidays a plant keeps are its own days off, named with its
+// note and the holiday: Carnival 2027 falls on 8 and 9 February; a period
+// of two years marks the holidays of both.
+TEST(DayDialog, TheMovableDaysThePlantKeepsAreItsOwnAndEveryYearsHolidaysAreMarked)
+{
+    CalendarDays days;
+    days.plantDays = {PlantDay{QDate(), QStringLiteral("carnaval"), QStringLiteral("Folga de carnaval")},
+                      PlantDay{QDate(2027, 3, 10), QString(), QStringLiteral("Férias coletivas")}};
+    DiasConferenciaDialog dialog(QDate(2026, 12, 20), QDate(2027, 3, 10), days);
+    std::vector<std::pair<QDate, QString>> marked;
+    for (const auto& [day, mark] : dialog.marked())
+        marked.emplace_back(day, mark.hint);
+    const std::vector<std::pair<QDate, QString>> expected = {
+        {QDate(2026, 12, 25), QStringLiteral("Feriado nacional: Natal")},
+        {QDate(2027, 1, 1), QStringLiteral("Feriado nacional: Confraternização Universal")},
+        {QDate(2027, 2, 8), QStringLiteral("Folga da planta: Folga de carnaval (Carnaval)")},
+        {QDate(2027, 2, 9), QStringLiteral("Folga da planta: Folga de carnaval (Carnaval)")},
+        {QDate(2027, 3, 10), QStringLiteral("Folga da planta: Férias coletivas")},
+    };
+    EXPECT_EQ(marked, expected);
+    EXPECT_EQ(shownDay(*dialog.Calendario, QDate(2027, 2, 8)).hint, expected[2].second);
+}
+
+// A session of the test's own that holds a table the check reads, so that
+// the check's statement on it waits in the server for as long as the test
+// keeps it: a statement in flight when the user cancels, on a plant of any
+// size.
+class HeldTable {
+public:
+    explicit HeldTable(const QString& table) : m_table(table), m_conn(test::connectTestDatabase())
+    {
+        test::run(m_conn.get(), QStringLiteral("begin"));
+        test::run(m_conn.get(), QStringLiteral("lock table %1 in access exclusive mode").arg(table));
+    }
+    ~HeldTable() { release(); }
+    // True while another session waits for the table.
+    bool waitedFor() const
+    {
+        return !m_released && test::scalar(m_conn.get(), QStringLiteral("select count(*) from pg_locks where not "
+                                                                         "granted and relation = '%1'::regclass")
+                                                              .arg(m_table)) != QStringLiteral("0");
+    }
+    void release()
+    {
+        if (!m_released)
+            test::run(m_conn.get(), QStringLiteral("rollback"));
+        m_released = true;
+    }
+
+private:
+    QString m_table;
+    test::Connection m_conn;
+    bool m_released = false;
+};
+
+// Counts the statements the module completes while it lives, passing each
+// on to the observer it found.
+class StatementCount {
+public:
+    StatementCount()
+    {
+        m_previous = setStatementObserver([this](const QString& text, const std::vector<Oid>& types) {
+            if (counting)
+                ++count;
+            if (m_previous)
+                m_previous(text, types);
+        });
+    }
+    ~StatementCount() { setStatementObserver(m_previous); }
+    bool counting = false;
+    int count = 0;
+
+private:
+    StatementObserver m_previous;
+};
+
+QWidget* shownProgressWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("F_Progresso") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The check stopped by the user as the user stops it, through the window
+// system (where a modal window in the way swallows the input): a click of
+// the mouse where Cancelar was when the window came up, or Escape to the
+// window that has the keyboard; on the form alone, and on the form opened
+// modally as the ERP opens it. The input comes while the check's statement
+// on the reception items waits in the server: the statement is cancelled,
+// nothing else runs, no report opens, nothing is said (as for any work
+// cancelled on the form), the form is open again and the session usable.
+TEST_F(RealDialogsTest, TheDayCheckStopsAtAClickOnCancelarOrAtEscapeWhileAStatementRuns)
+{
+    const auto click = [](QWidget& window, QPoint button) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, button);
+    };
+    const auto escape = [](QWidget&, QPoint) {
+        if (QWindow* keyboard = QGuiApplication::focusWindow())
+            QTest::keyClick(keyboard, Qt::Key_Escape);
+    };
+    // how the user stops it, and whether the form is modal, as the ERP opens it
+    const std::tuple<const char*, std::function<void(QWidget&, QPoint)>, bool> ways[] = {
+        {"a click on Cancelar", click, false},
+        {"Escape", escape, false},
+        {"a click on Cancelar of the modal form", click, true},
+        {"Escape on the modal form", escape, true},
+    };
+    for (const auto& [way, stop, modal] : ways) {
+        SCOPED_TRACE(way);
+        if (modal && !form->isModal()) { // opened again: the form's defaults again
+            form->hide();
+            form->setWindowModality(Qt::ApplicationModal);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+        form->ckMapaAbate->setChecked(true);
+        form->CkMapaRecebimento->setChecked(true);
+        chooseNovember();
+        std::optional<HeldTable> held; // taken once the day dialog has read its days
+        StatementCount statements;
+        QPoint button;
+        bool stopped = false;
+        int ticksWaiting = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            QWidget* window = shownProgressWindow();
+            if (!window)
+                return;
+            if (button.isNull()) {
+                auto* cancel = window->findChild<QPushButton*>();
+                ASSERT_NE(cancel, nullptr);
+                button = cancel->mapTo(window, cancel->rect().center());
+            }
+            if (ticksWaiting == 0 && !held->waitedFor())
+                return;
+            // The user looks at the window a moment before acting.
+            if (++ticksWaiting == 3) {
+                stopped = true;
+                statements.counting = true;
+                stop(*window, button);
+                const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+                if (!shots.isEmpty())
+                    window->grab().save(shots + QStringLiteral("/progresso-cancelando.png"));
+            } else if (ticksWaiting == 60) {
+                held->release(); // a check the input did not stop goes on to its end
+            }
+        });
+        ModalDriver driver;
+        if (modal) // the modal form itself is the driver's first window
+            driver.then([](QWidget&) {});
+        driver.then([&](QWidget& w) {
+            emit static_cast<DiasConferenciaDialog&>(w).Calendario->clicked(QDate(2026, 11, 3));
+            held.emplace(QStringLiteral("tavro_ven.item_recepcao_produto"));
+            ticker.start();
+            clickLater(w, QStringLiteral("B_OK"));
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&driver] { return driver.stepsLeft() == 1; }));
+        form->B_ConferenciaDias->click();
+        ticker.stop();
+        ASSERT_TRUE(held.has_value());
+        EXPECT_TRUE(stopped) << "the check ended before its window showed it waiting";
+        EXPECT_FALSE(driver.hung());
+        EXPECT_EQ(driver.windowsSeen.mid(modal ? 1 : 0), QStringList{QStringLiteral("F_DiasConferencia")});
+        EXPECT_LE(statements.count, 1) << "statements completed after the check was stopped";
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(shownProgressWindow(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        held->release();
+        EXPECT_EQ(test::scalar(module->host(), QStringLiteral("select 'ok'")), QStringLiteral("ok"));
+    }
+}
+
+// The progress window keeps its size, and its button its place, whatever
+// the length of a step's text: a long one is cut to the window, and told
+// whole in its hint.
+TEST_F(RealDialogsTest, TheProgressWindowKeepsItsSizeAndItsButtonWhateverTheStep)
+{
+    const WorkInProgress work(form.get(), QStringLiteral("Conferência de Dias"));
+    work.step(QStringLiteral("Mapa de Abate: o mapa"), 0, 6);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownProgressWindow() != nullptr; }));
+    QWidget* window = shownProgressWindow();
+    auto* button = window->findChild<QPushButton*>();
+    auto* label = window->findChild<QLabel*>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    const QSize size = window->size();
+    const QRect place(button->mapTo(window, QPoint()), button->size());
+    const QString longest = QStringLiteral("Mapa de Recebimento de Produtos Interestaduais e de Importação com a "
+                                           "Recontagem dos Documentos de Cada Item Recebido no Período: recontagem");
+    const QStringList steps = {QStringLiteral("Mapa de Recebimento Interestadual: recontagem dos documentos"),
+                               longest, QStringLiteral("x"), longest + longest};
+    int done = 1;
+    for (const QString& text : steps) {
+        SCOPED_TRACE(text.toStdString());
+        work.step(text, done++, 6);
+        QTest::qWait(0);
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(QRect(button->mapTo(window, QPoint()), button->size()), place);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), text);
+        const QString shots = qEnvironmentVariable("PCP063_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window->grab().save(shots + QStringLiteral("/progresso-passo-%1.png").arg(done - 1));
+    }
+}
+
+// Qt's own texts follow the module's language: Brazilian Portuguese while
+// it is Portuguese, Qt's own English under another language and once the
+// module has stopped, as the host had them.
+TEST_F(RealDialogsTest, QtsOwnButtonsSpeakPortugueseWhileTheModuleDoes)
+{
+    const auto cancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        return QStringList{box.button(QDialogButtonBox::Cancel)->text(), box.button(QDialogButtonBox::Save)->text()};
+    };
+    LangDispatcher& language = DataModule_Library->siLangDispatcher_Main;
+    ASSERT_EQ(language.activeLanguage(), LangDispatcher::kPortuguese);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Salvar")}));
+    language.setActiveLanguage(LangDispatcher::kEnglish);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
+    language.setActiveLanguage(LangDispatcher::kPortuguese);
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Salvar")}));
+    form.reset();
+    module.reset();
+    EXPECT_EQ(cancel(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
 }
 
 } // namespace

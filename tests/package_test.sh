@@ -28,9 +28,10 @@ done
 
 lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors"
 
-# The font the layouts are drawn in comes with the package; the module sits
-# in the multiarch library folder.
+# The font the layouts are drawn in and Qt's Portuguese come with the
+# package; the module sits in the multiarch library folder.
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-liberation2' || fail "no dependency on fonts-liberation2"
+dpkg-deb -f "$deb" Depends | grep -q 'qt6-translations-l10n' || fail "no dependency on qt6-translations-l10n"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 grep -q "^\./usr/lib/$multiarch/libpcp063\.so\.0" <<<"$contents" || fail "the module is not in /usr/lib/$multiarch"
 
