@@ -11,8 +11,7 @@ namespace pcp063 {
 UnfinishedDocuments unfinishedDocuments(const MapStep& step, const MapFilters& filters)
 {
     const UnfinishedDesign design = step.unfinished(filters);
-    UnfinishedDocuments unfinished{design.what, design.one, design.dated, design.datedOne,
-                                   design.pending, design.pendingOne, design.unit, {}};
+    UnfinishedDocuments unfinished{design.words, {}};
     if (design.sql.isEmpty())
         return unfinished;
     Query query;

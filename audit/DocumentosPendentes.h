@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "maps/Pendencias.h"
+
 #include <QDate>
 #include <QString>
 
@@ -21,13 +23,7 @@ struct UnfinishedDocument {
 
 // What is unfinished of one map in the period, as the finding names it.
 struct UnfinishedDocuments {
-    QString what;    // after a count: "recepções não encerradas", ...
-    QString one;     // a single one: "Uma recepção não encerrada"
-    QString dated;      // before their days: "recebidas em"
-    QString datedOne;
-    QString pending;    // what takes them onto the map: "o mapa as mostra quando forem encerradas"
-    QString pendingOne; // the same of a single one
-    QString unit; // "Kg" or "cab."
+    UnfinishedDesign::Words words;
     std::vector<UnfinishedDocument> documents;
 };
 

@@ -603,9 +603,9 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
     if (unfinished.documents.empty())
         return;
     ReviewFinding finding{ReviewFinding::Kind::Unfinished, step.name(), step.report().printerDocumentName,
-                          unfinished.documents.front().dia, QString(), 0, unfinished.unit, QString(), {}};
+                          unfinished.documents.front().dia, QString(), 0, unfinished.words.unit, QString(), {}};
     QStringList days;
-    const int decimals = decimalsOf(unfinished.unit);
+    const int decimals = decimalsOf(unfinished.words.unit);
     for (const UnfinishedDocument& document : unfinished.documents) {
         finding.figure += document.quantidade;
         const QString day = shortDate(document.dia, m_withYear);
@@ -613,7 +613,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
             days << day;
         finding.documents << QStringLiteral("%1, de %2: %3 %4")
                                  .arg(document.documento, document.dia.toString(QStringLiteral("dd/MM/yyyy")),
-                                      number(document.quantidade, decimals), unfinished.unit);
+                                      number(document.quantidade, decimals), unfinished.words.unit);
     }
     const std::size_t count = unfinished.documents.size();
     const QString listedDays = days.size() <= 8 ? days.join(QStringLiteral(", "))
@@ -621,9 +621,9 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
                                                       (days.size() == 9 ? QStringLiteral(" e mais um dia")
                                                                         : QStringLiteral(" e mais %1 dias").arg(days.size() - 8));
     finding.text = QStringLiteral("%1, %2 %3; %4")
-                       .arg(count == 1 ? unfinished.one : QStringLiteral("%1 %2").arg(count).arg(unfinished.what),
-                            count == 1 ? unfinished.datedOne : unfinished.dated, listedDays,
-                            count == 1 ? unfinished.pendingOne : unfinished.pending);
+                       .arg(count == 1 ? unfinished.words.one : QStringLiteral("%1 %2").arg(count).arg(unfinished.words.what),
+                            count == 1 ? unfinished.words.datedOne : unfinished.words.dated, listedDays,
+                            count == 1 ? unfinished.words.pendingOne : unfinished.words.pending);
     m_findings.push_back(std::move(finding));
 }
 

@@ -22,13 +22,16 @@ class Query;
 struct UnfinishedDesign {
     QString sql;
     std::function<void(Query&)> bindScope;
-    QString what;       // after a count: "recepções não encerradas", ...
-    QString one;        // a single one: "Uma recepção não encerrada"
-    QString dated;      // before their days: "recebidas em"
-    QString datedOne;
-    QString pending;    // what takes them onto the map: "o mapa as mostra quando forem encerradas"
-    QString pendingOne; // the same of a single one
-    QString unit = QStringLiteral("kg"); // "kg" or "cab."
+    // How the review's finding names them.
+    struct Words {
+        QString what;       // after a count: "recepções não encerradas", ...
+        QString one;        // a single one: "Uma recepção não encerrada"
+        QString dated;      // before their days: "recebidas em"
+        QString datedOne;
+        QString pending;    // what takes them onto the map: "o mapa as mostra quando forem encerradas"
+        QString pendingOne; // the same of a single one
+        QString unit = QStringLiteral("kg"); // "kg" or "cab."
+    } words;
 };
 
 } // namespace pcp063

@@ -27,13 +27,10 @@ UnfinishedDesign MapaAbate::unfinished(const MapFilters&) const
 {
     return {QString::fromUtf8(kGadoSemAbateSql),
             {},
-            QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
-            QStringLiteral("Uma ordem de compra com gado recebido e ainda não abatido"),
-            QStringLiteral("recebido em"),
-            QStringLiteral("recebido em"),
-            QStringLiteral("o mapa as mostra quando o gado for abatido"),
-            QStringLiteral("o mapa a mostra quando o gado for abatido"),
-            QStringLiteral("cab.")};
+            {QStringLiteral("ordens de compra com gado recebido e ainda não abatido"),
+             QStringLiteral("Uma ordem de compra com gado recebido e ainda não abatido"), QStringLiteral("recebido em"),
+             QStringLiteral("recebido em"), QStringLiteral("o mapa as mostra quando o gado for abatido"),
+             QStringLiteral("o mapa a mostra quando o gado for abatido"), QStringLiteral("cab.")}};
 }
 
 } // namespace pcp063

@@ -25,12 +25,11 @@ UnfinishedDesign MapaProducao::unfinished(const MapFilters&) const
 {
     return {QString::fromUtf8(kTabelasAbertasSql),
             {},
-            QStringLiteral("tabelas PCP não fechadas até o fim do período"),
-            QStringLiteral("Uma tabela PCP não fechada até o fim do período"),
-            QStringLiteral("programadas em"),
-            QStringLiteral("programada em"),
-            QStringLiteral("o que produziram entra no mapa do período em que forem fechadas"),
-            QStringLiteral("o que produziu entra no mapa do período em que for fechada")};
+            {QStringLiteral("tabelas PCP não fechadas até o fim do período"),
+             QStringLiteral("Uma tabela PCP não fechada até o fim do período"), QStringLiteral("programadas em"),
+             QStringLiteral("programada em"),
+             QStringLiteral("o que produziram entra no mapa do período em que forem fechadas"),
+             QStringLiteral("o que produziu entra no mapa do período em que for fechada")}};
 }
 
 } // namespace pcp063

@@ -34,13 +34,10 @@ UnfinishedDesign MapaRecebimento::unfinished(const MapFilters& f) const
     const int exterior = m_design.imports ? 1 : 0;
     return {QString::fromUtf8(kRecepcoesAbertasSql),
             [exterior](Query& query) { query.param(QStringLiteral("exterior")).setInteger(exterior); },
-            QStringLiteral("recepções não encerradas"),
-            QStringLiteral("Uma recepção não encerrada"),
-            QStringLiteral("recebidas em"),
-            QStringLiteral("recebida em"),
-            QStringLiteral("o mapa as mostra quando forem encerradas"),
-            QStringLiteral("o mapa a mostra quando for encerrada"),
-            QStringLiteral("kg")};
+            {QStringLiteral("recepções não encerradas"), QStringLiteral("Uma recepção não encerrada"),
+             QStringLiteral("recebidas em"), QStringLiteral("recebida em"),
+             QStringLiteral("o mapa as mostra quando forem encerradas"),
+             QStringLiteral("o mapa a mostra quando for encerrada"), QStringLiteral("kg")}};
 }
 
 } // namespace pcp063

@@ -33,13 +33,9 @@ UnfinishedDesign MapaVendas::unfinished(const MapFilters&) const
     const int exterior = m_design.international ? 1 : 0;
     return {QString::fromUtf8(kPedidosNaoFaturadosSql),
             [exterior](Query& query) { query.param(QStringLiteral("exterior")).setInteger(exterior); },
-            QStringLiteral("pedidos não faturados"),
-            QStringLiteral("Um pedido não faturado"),
-            QStringLiteral("de"),
-            QStringLiteral("de"),
-            QStringLiteral("o mapa os mostra quando forem faturados"),
-            QStringLiteral("o mapa o mostra quando for faturado"),
-            QStringLiteral("kg")};
+            {QStringLiteral("pedidos não faturados"), QStringLiteral("Um pedido não faturado"), QStringLiteral("de"),
+             QStringLiteral("de"), QStringLiteral("o mapa os mostra quando forem faturados"),
+             QStringLiteral("o mapa o mostra quando for faturado"), QStringLiteral("kg")}};
 }
 
 } // namespace pcp063
