@@ -117,7 +117,9 @@ bool FilesOutput::produce(MapStep& step)
     if (!m_files.pdf.isEmpty()) {
         pdf = outputPath(m_files.pdf, m_files.folder, step.name(), QStringLiteral("pdf"));
         report::Report& report = step.report();
+        report.pagePainted = pagePainted;
         printToPdf(report, pdf, m_archive ? std::optional(m_archive(step)) : std::nullopt);
+        report.pagePainted = nullptr;
         if (pagesWritten)
             pagesWritten(report.pageCount());
         m_progress(QStringLiteral("%1: %2 %3 em %4")

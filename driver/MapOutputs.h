@@ -78,7 +78,9 @@ public:
     // are read and before its PDF is written.
     void archivePdfs(std::function<report::PdfArchive(MapStep&)> properties) { m_archive = std::move(properties); }
 
-    // Told the pages of each PDF once it is written.
+    // Told each page of a PDF as it is painted, then the PDF's pages once it
+    // is written.
+    std::function<void(int page)> pagePainted;
     std::function<void(int pages)> pagesWritten;
 
     // Each chosen map the run reached, with its PDF (empty when none).

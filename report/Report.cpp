@@ -271,6 +271,8 @@ void Report::paintPages(QPagedPaintDevice& device, int from, int to) const
         painter.scale(scale, device.logicalDpiY() / kLogicalDpi);
         paintPage(painter, page);
         painter.restore();
+        if (pagePainted)
+            pagePainted(page - from + 1);
     }
     if (!painter.end() || !pageAdded)
         throw Error(QStringLiteral("Could not finish printing report %1").arg(m_name));

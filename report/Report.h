@@ -96,6 +96,9 @@ public:
     // Set: the "PDFFile" device writes the PDF as an archival record
     // (PDF/A-1b, fonts embedded, these properties in its metadata).
     std::optional<PdfArchive> pdfArchive;
+    // Told each page as it is painted on a printer or into a PDF (1 for the
+    // first page painted), for a person watching a long document go out.
+    std::function<void(int page)> pagePainted;
 
     // The item of that object name anywhere in the report, or nullptr.
     ReportItem* findItem(const QString& objectName) const;

@@ -260,6 +260,19 @@ TEST(PageProgress, OneLineRewrittenInPlaceOnlyWhereItIsShown)
                       }),
               QStringLiteral("\rpcp063: 2 páginas escritas\r%1\r\rpcp063: 3 páginas escritas\n")
                   .arg(QString(26, u' ')));
+    // A long document counts as its pages are painted, after those of the
+    // documents before it; painted again (an archival PDF made over), it
+    // does not count twice.
+    EXPECT_EQ(written(true, std::chrono::milliseconds(0),
+                      [](PageProgress& progress) {
+                          progress.add(2);
+                          progress.painting(1);
+                          progress.painting(2);
+                          progress.painting(1);
+                          progress.add(2);
+                      }),
+              QStringLiteral("\rpcp063: 2 páginas escritas\rpcp063: 3 páginas escritas\rpcp063: 4 páginas escritas"
+                             "\rpcp063: 4 páginas escritas\n"));
     // Cleared last: the count is drawn once more to end the line with it.
     EXPECT_EQ(written(true, std::chrono::milliseconds(0),
                       [](PageProgress& progress) {

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
@@ -211,7 +213,14 @@ TEST_F(ReportTest, ThePdfDeviceWritesEveryPageWithItsTextsAndFonts)
     sample.report.find<Label>(QStringLiteral("ppUser"))->setCaption(QStringLiteral("Usuário: NÃO INFORMADO"));
     sample.report.deviceType = QStringLiteral("PDFFile");
     sample.report.textFileName = dir.filePath(QStringLiteral("mapa.pdf"));
+    std::vector<int> painted;
+    sample.report.pagePainted = [&painted](int page) { painted.push_back(page); };
     ASSERT_TRUE(sample.report.print());
+    // Each page told as it goes out, for a watcher of a long document.
+    std::vector<int> everyPage(static_cast<std::size_t>(sample.report.pageCount()));
+    std::iota(everyPage.begin(), everyPage.end(), 1);
+    EXPECT_EQ(painted, everyPage);
+    EXPECT_GE(painted.size(), 2u);
 
     const QString info = run(QStringLiteral("pdfinfo"), {sample.report.textFileName});
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1").arg(sample.report.pageCount())))

@@ -31,16 +31,26 @@ PageProgress::~PageProgress()
     finish();
 }
 
+void PageProgress::painting(int page)
+{
+    if (page <= m_painting)
+        return;
+    m_painting = page;
+    if (m_shown && m_clock.elapsed() >= m_after.count())
+        draw();
+}
+
 void PageProgress::add(int pages)
 {
     m_pages += pages;
+    m_painting = 0;
     if (m_shown && m_clock.elapsed() >= m_after.count())
         draw();
 }
 
 void PageProgress::draw()
 {
-    const QString line = QStringLiteral("pcp063: ") + pagesWrittenText(m_pages);
+    const QString line = QStringLiteral("pcp063: ") + pagesWrittenText(m_pages + m_painting);
     // Spaces over what a longer line before left, then back to the end.
     const qsizetype spill = std::max<qsizetype>(0, m_drawn - line.size());
     std::fprintf(m_out, "\r%s%s", line.toLocal8Bit().constData(), QString(spill, u' ').toLatin1().constData());

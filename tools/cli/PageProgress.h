@@ -23,6 +23,10 @@ public:
     PageProgress(const PageProgress&) = delete;
     PageProgress& operator=(const PageProgress&) = delete;
 
+    // A document's page `page` painted: counted with those of the documents
+    // before it.
+    void painting(int page);
+    // A document of `pages` pages written whole.
     void add(int pages);
     // Clears the line, so another message starts on an empty line; the
     // count comes back with the next pages.
@@ -40,7 +44,8 @@ private:
     bool m_shown;
     std::chrono::milliseconds m_after;
     QElapsedTimer m_clock;
-    qint64 m_pages = 0;
+    qint64 m_pages = 0;   // of the documents written whole
+    qint64 m_painting = 0; // of the document being painted
     qsizetype m_drawn = 0; // characters of the line on the terminal now
     bool m_everDrawn = false;
 };

@@ -105,6 +105,12 @@ void progress(const QString& line)
         say(line);
 }
 
+void pagePainted(int page)
+{
+    if (g_pages)
+        g_pages->painting(page);
+}
+
 void pagesWritten(int pages)
 {
     if (g_pages)
@@ -276,7 +282,9 @@ void warnOnStandardError(MapStep& step)
 // `pages` written to the PDF file `path`, and said.
 void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
 {
+    pages.pagePainted = pagePainted;
     printToPdf(pages, outputPath(path, false, QString(), QStringLiteral("pdf")));
+    pages.pagePainted = nullptr;
     pagesWritten(pages.pageCount());
     progress(QStringLiteral("%1: %2 em %3").arg(what, pagesWrittenText(pages.pageCount()), pages.textFileName));
 }
@@ -855,6 +863,7 @@ int run(const CliOptions& options)
             chosen.push_back(step.get());
     }
     FilesOutput files({options.pdf, options.csv, options.xlsx, folder}, say, progress);
+    files.pagePainted = pagePainted;
     files.pagesWritten = pagesWritten;
     MapRun mapRun(steps);
     mapRun.preparing = [&wait](MapStep& step) { wait.what = step.report().printerDocumentName; };
