@@ -1,6 +1,8 @@
 #include "forms/SpreadsheetNumbers.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include <minizip/zip.h>
 
 #include "db/Errors.h"
-#include "db/ValueText.h"
 
 namespace pcp063 {
 
@@ -23,43 +24,67 @@ struct ZipCloser {
     void operator()(void* archive) const { zipClose(archive, nullptr); }
 };
 
-// The text of one `<v>` value read back as a double and written shortest;
-// anything that is not a number (none in a sheet the writer made) is kept.
+// The text of one `<v>` value read back as a double and written shortest
+// (fixed notation, as the module writes numbers everywhere); anything that
+// is not a finite number (none in a sheet the writer made) is kept.
 QByteArray shortest(const QByteArray& value)
 {
     double number = 0;
     const char* end = value.constData() + value.size();
     const auto read = std::from_chars(value.constData(), end, number);
-    if (read.ec != std::errc() || read.ptr != end)
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(number))
         return value;
-    return shortestNumber(number).toLatin1();
+    if (number == 0.0)
+        return QByteArrayLiteral("0");
+    char text[1100]; // fixed notation of the extreme doubles runs to ~1080 characters
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+    return QByteArray(text, written.ptr - text);
 }
 
 // Rewrites the values of a sheet's cells as the sheet's bytes stream by:
 // what lies between "<v>" and the next "<" is a cell's value, wherever the
-// pieces of the stream cut it.
+// pieces of the stream cut it. Runs of other bytes are copied whole.
 class ValueRewriter {
 public:
     QByteArray feed(const char* data, qsizetype size)
     {
         QByteArray out;
-        out.reserve(size);
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
+        out.reserve(size + size / 8);
+        const char* at = data;
+        const char* const end = data + size;
+        while (at < end) {
             if (m_inValue) {
-                if (c != '<') {
-                    m_value += c;
-                    continue;
+                const char* close = static_cast<const char*>(std::memchr(at, '<', end - at));
+                if (!close) {
+                    m_value.append(at, end - at);
+                    break;
                 }
+                m_value.append(at, close - at);
                 out += shortest(m_value);
                 m_value.clear();
                 m_inValue = false;
+                at = close; // the '<' that ends the value is copied as any other
             }
+            if (m_matched == 0) {
+                const char* open = static_cast<const char*>(std::memchr(at, '<', end - at));
+                if (!open) {
+                    out.append(at, end - at);
+                    break;
+                }
+                out.append(at, open - at + 1);
+                at = open + 1;
+                m_matched = 1;
+                continue;
+            }
+            const char c = *at++;
             out += c;
-            m_matched = c == kOpen[m_matched] ? m_matched + 1 : (c == kOpen[0] ? 1 : 0);
-            if (m_matched == 3) {
-                m_inValue = true;
-                m_matched = 0;
+            if (c == kOpen[m_matched]) {
+                if (++m_matched == 3) {
+                    m_inValue = true;
+                    m_matched = 0;
+                }
+            } else {
+                m_matched = c == '<' ? 1 : 0;
             }
         }
         return out;
@@ -67,7 +92,7 @@ public:
 
 private:
     static constexpr char kOpen[] = "<v>";
-    int m_matched = 0;
+    int m_matched = 0; // characters of "<v>" seen last
     bool m_inValue = false;
     QByteArray m_value;
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,6 +33,7 @@
 #include "tests/support/FileKinds.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
+#include "tests/support/XlsxReader.h"
 
 using namespace pcp063;
 using pcp063::test::errorOf;
@@ -425,3 +427,43 @@ TEST_F(OutputFileTest, TheExportDialogsWorkbookGoesToAFolderOfTheUsersOwn)
 }
 
 } // namespace
+
+// Every number of a workbook is the shortest decimal that reads back as the
+// number written, across the whole sheet (far more than one piece of the
+// archive's stream) and beside texts that look like cell values.
+TEST(Workbook, EveryNumberIsWrittenAsItsShortestDecimal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+    std::map<QString, QString> expected;
+    {
+        XlsxBook book(path, true);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Pesos"));
+        for (int row = 0; row < 20000; ++row) {
+            // grams as a map prints them: 85.865, 12.3, 7 ...
+            const long long grams = 85865LL + 7919LL * row;
+            QString decimal = QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
+            while (decimal.endsWith(u'0'))
+                decimal.chop(1);
+            if (decimal.endsWith(u'.'))
+                decimal.chop(1);
+            sheet.writeNumber(row, 0, decimal.toDouble());
+            sheet.writeText(row, 1, QStringLiteral("<v>85.86499999999999</v>"));
+            expected[QStringLiteral("A%1").arg(row + 1)] = decimal;
+        }
+        book.close();
+    }
+    const std::vector<test::XlsxSheetContents> sheets = test::readXlsx(path);
+    ASSERT_EQ(sheets.size(), 1u);
+    int numbers = 0;
+    for (const auto& [ref, cell] : sheets[0].cells) {
+        if (ref.startsWith(u'B')) {
+            EXPECT_EQ(cell.value, QStringLiteral("<v>85.86499999999999</v>")) << ref.toStdString();
+            continue;
+        }
+        ++numbers;
+        EXPECT_EQ(cell.type, QStringLiteral("n")) << ref.toStdString();
+        EXPECT_EQ(cell.value, expected[ref]) << ref.toStdString();
+    }
+    EXPECT_EQ(numbers, 20000);
+}
