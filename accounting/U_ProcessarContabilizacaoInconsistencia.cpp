@@ -9,8 +9,8 @@
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
 #include "forms/QueryTableModel.h"
-#include "host/ExceptionGuard.h"
 #include "report/DisplayFormat.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "audit/SorteioDias.h"
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

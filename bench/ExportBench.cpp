@@ -16,7 +16,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "forms/C_Print_Form5.h"
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 using namespace pcp063;
 

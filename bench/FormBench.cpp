@@ -16,10 +16,10 @@
 
 #include "bench/Timing.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 

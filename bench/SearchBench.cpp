@@ -12,8 +12,8 @@
 #include "bench/ProcStatus.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "host/DialogService.h"
 #include "search/C_PesquisaGlobal5.h"
+#include "ui/DialogService.h"
 
 using namespace pcp063;
 

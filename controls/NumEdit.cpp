@@ -14,8 +14,8 @@
 
 #include "controls/Beep.h"
 #include "db/ValueText.h"
-#include "host/ExceptionGuard.h"
 #include "report/DisplayFormat.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "report/PdfArchive.h"
-
-class QWidget;
 
 namespace pcp063 {
 
 class MapStep;
+class Query;
 class XlsxBook;
 namespace report {
 class Report;
@@ -29,26 +29,11 @@ public:
     virtual bool empty(MapStep& step) = 0;
 };
 
-// `report` in the preview window, modal over `owner`.
-void showInPreview(QWidget* owner, report::Report& report);
-
-// The form's buttons: the first chosen map with rows goes into the
-// preview, to the printer or into the export dialog, and ends the run. Each
-// empty map before it is told; one that ends a run when empty (the stock
-// map) ends it there, silently (Abort).
-class ScreenOutput : public MapOutput {
-public:
-    enum class Mode { View, Print, Export };
-    ScreenOutput(QWidget* owner, Mode mode, std::function<void(const QString&)> tell);
-
-    bool produce(MapStep& step) override;
-    bool empty(MapStep& step) override;
-
-private:
-    QWidget* m_owner;
-    Mode m_mode;
-    std::function<void(const QString&)> m_tell;
-};
+// The map's rows for export as the map prints them: each number in the
+// display format of its column (a weight to the gram) and the map's own
+// headings (into `headings`) over the columns; the statement's names of the
+// columns it prints under none.
+Query& printedRows(MapStep& step, QStringList& headings);
 
 // The files a run writes: with `folder`, each path is a folder holding a
 // file per map (<map>.pdf, <map>.csv); otherwise the path of the one map's

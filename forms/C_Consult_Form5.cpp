@@ -1,5 +1,5 @@
-#include "forms/FormFrame.h"
 #include "forms/C_Consult_Form5.h"
+#include "forms/FormFrame.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -10,7 +10,7 @@
 #include "db/Query.h"
 #include "forms/QueryTableModel.h"
 #include "forms/Translation.h"
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "forms/Translation.h"
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -1,5 +1,5 @@
-#include "forms/FormFrame.h"
 #include "forms/C_Print_Form5.h"
+#include "forms/FormFrame.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,10 +17,10 @@
 #include "forms/Translation.h"
 #include "forms/U_Preview.h"
 #include "forms/U_RelatorioExportar.h"
-#include "host/LangDispatcher.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "report/Report.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
+#include "ui/LangDispatcher.h"
 
 namespace pcp063 {
 

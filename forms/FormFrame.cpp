@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "db/Errors.h"
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "host/Library.h"
-#include "host/TDataModule_Library.h"
+#include "ui/TDataModule_Library.h"
 
 namespace pcp063 {
 

@@ -21,8 +21,8 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "forms/Spreadsheet.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

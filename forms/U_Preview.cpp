@@ -16,10 +16,10 @@
 #include "controls/NumEdit.h"
 #include "db/Errors.h"
 #include "db/ValueText.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -8,8 +8,8 @@
 
 #include "forms/C_Print_Form5.h"
 #include "forms/Translation.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

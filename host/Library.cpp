@@ -7,25 +7,20 @@
 #include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
-#include "forms/U_Erro.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "host/QtTranslation.h"
-#include "host/TDataModule_Library.h"
+#include "host/U_Erro.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
+#include "ui/TDataModule_Library.h"
 
 namespace pcp063 {
 
-TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
-TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
-TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
-TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 TF_Erro* F_Erro = nullptr;
-TDataModule_Library* DataModule_Library = nullptr;
 TF_RMapa_SIGSIF_PCP063* F_RMapa_SIGSIF_PCP063 = nullptr;
 
 namespace {

@@ -12,22 +12,13 @@
 
 namespace pcp063 {
 
-class TF_PesquisaGlobal;
-class TF_PesquisaGlobal2;
-class TF_PesquisaGlobal5;
-class TF_PesquisaGlobal5Report;
 class TF_Erro;
-class TDataModule_Library;
 class TF_RMapa_SIGSIF_PCP063;
 class QtOwnTexts;
 
-// The module-wide objects, alive from start-up to LibExit.
-extern TF_PesquisaGlobal* F_PesquisaGlobal;
-extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
-extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
-extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+// The module-wide objects, alive from start-up to LibExit (the search
+// dialogs and the data module are declared by their own rooms).
 extern TF_Erro* F_Erro;
-extern TDataModule_Library* DataModule_Library;
 // The map form most recently opened by the entry point.
 extern TF_RMapa_SIGSIF_PCP063* F_RMapa_SIGSIF_PCP063;
 

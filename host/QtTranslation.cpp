@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "host/LangDispatcher.h"
+#include "ui/LangDispatcher.h"
 
 namespace pcp063 {
 

@@ -1,4 +1,4 @@
-#include "forms/U_Erro.h"
+#include "host/U_Erro.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,7 +14,7 @@
 
 #include "accounting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "db/Query.h"
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 namespace pcp063 {
 

@@ -31,11 +31,8 @@
 #include "db/Errors.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
-#include "driver/MapOutputs.h"
 #include "driver/MapRun.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
-#include "host/Library.h"
+#include "mapform/ScreenOutput.h"
 #include "maps/MapLookups.h"
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
@@ -45,6 +42,8 @@
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/C_PesquisaMultiplaSelecao5.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

@@ -7,13 +7,13 @@
 #include <QPrinter>
 
 #include "db/Errors.h"
-#include "host/DialogService.h"
 #include "report/BandLayout.h"
 #include "report/DataSource.h"
 #include "report/OutputFile.h"
 #include "report/PageModel.h"
 #include "report/ReportViewer.h"
 #include "report/XmpPacket.h"
+#include "ui/DialogService.h"
 
 namespace pcp063::report {
 

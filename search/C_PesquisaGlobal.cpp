@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 #include "db/Errors.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "search/SearchGridModel.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(QStringLiteral("F_PesquisaGlobal"), parent)
 {

@@ -46,4 +46,8 @@ private:
     void setWordParameter();
 };
 
+// The module's one instance: the entry point makes it at start-up and frees it
+// at LibExit.
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+
 } // namespace pcp063

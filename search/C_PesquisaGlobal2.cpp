@@ -5,10 +5,12 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "host/ExceptionGuard.h"
 #include "search/SearchGridModel.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
+
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : ColumnSearchDialog(QStringLiteral("F_PesquisaGlobal2"),

@@ -21,4 +21,8 @@ protected:
     void FormShow() override;
 };
 
+// The module's one instance: the entry point makes it at start-up and frees it
+// at LibExit.
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+
 } // namespace pcp063

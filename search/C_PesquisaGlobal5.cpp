@@ -6,6 +6,8 @@
 
 namespace pcp063 {
 
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : ColumnSearchDialog(QStringLiteral("F_PesquisaGlobal5"), operators5(), parent)
 {

@@ -16,4 +16,8 @@ public:
                   const QString& OrderField = {});
 };
 
+// The module's one instance: the entry point makes it at start-up and frees it
+// at LibExit.
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+
 } // namespace pcp063

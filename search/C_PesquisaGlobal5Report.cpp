@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "db/Errors.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "search/SearchGridModel.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
+
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 

@@ -67,4 +67,8 @@ private:
     void tickAll(const std::function<bool(bool)>& tick);
 };
 
+// The module's one instance: the entry point makes it at start-up and frees it
+// at LibExit.
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+
 } // namespace pcp063

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "db/Errors.h"
-#include "host/DialogService.h"
-#include "host/ExceptionGuard.h"
 #include "search/SearchGridModel.h"
+#include "ui/DialogService.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
 

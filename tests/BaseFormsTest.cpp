@@ -15,8 +15,8 @@
 #include "forms/C_Consult_Form5.h"
 #include "forms/QueryTableModel.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
 #include "tests/support/ScriptedDialogService.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 

@@ -9,9 +9,9 @@
 #include "accounting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "db/Database.h"
 #include "db/Errors.h"
-#include "forms/U_Erro.h"
-#include "tests/support/ScriptedDialogService.h"
+#include "host/U_Erro.h"
 #include "report/PageModel.h"
+#include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;

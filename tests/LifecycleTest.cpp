@@ -14,10 +14,8 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/U_TAVRO.h"
-#include "forms/U_Erro.h"
-#include "host/ExceptionGuard.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
+#include "host/U_Erro.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
@@ -26,6 +24,8 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/ExceptionGuard.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 using pcp063::test::run;

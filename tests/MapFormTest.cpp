@@ -24,17 +24,17 @@
 #include "db/Database.h"
 #include "forms/U_Export_Excel.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
+#include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
-#include "maps/abate/MapaAbate.h"
 #include "maps/RelatorioCobertura.h"
-#include "mapform/U_RMapa_SIGSIF_PCP063.h"
+#include "maps/abate/MapaAbate.h"
 #include "report/DataSource.h"
 #include "report/Report.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 using test::ScriptedDialogService;

@@ -11,12 +11,12 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "forms/C_Print_Form5.h"
-#include "host/DialogService.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
 #include "report/Report.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
+#include "ui/DialogService.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 

@@ -19,7 +19,6 @@
 
 #include "controls/NumEdit.h"
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
@@ -29,6 +28,7 @@
 #include "search/SearchGridModel.h"
 #include "tests/support/ScriptedDialogService.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 using test::ScriptedDialogService;

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Which room of the module may include which: the rooms stand on one
-# another, and no include runs back up. The maps stand below the driver,
-# the driver below the checks, the checks below the map form, and no room
-# of the module includes the tools, which stand on all of them; above
-# maps/, no room includes a map's own folder. Each rule
+# another, and no include runs back up. The user-interface services stand
+# on the database layer alone; the generic rooms (the report engine, the
+# controls, the forms, then the search dialogs and the accounting list,
+# which know nothing of each other) on those; the maps below the driver,
+# the driver below the checks, the checks below the map form, the entry
+# point on top of what it starts, and no room of the module includes the
+# tools, which stand on all of them; above maps/, no room includes a map's
+# own folder. The build keeps the same order (each room's include path
+# reaches only the rooms below it); this check names the unit. Each rule
 # then proves it can fail: each include it forbids is planted in a copy of
 # the tree, and the check must name the unit it was planted in.
 #   include_graph_test.sh SOURCE_DIR
@@ -11,18 +16,20 @@ set -euo pipefail
 source=$1
 
 # room: the rooms its units may not include.
+above_generic="maps driver deploy audit mapform host tools"
 rules=(
-  "maps: driver audit mapform tools"
-  "driver: audit mapform tools"
-  "audit: mapform tools"
-  "mapform: tools"
-  "deploy: driver audit mapform tools"
-  "db: maps driver audit mapform tools"
-  "report: maps driver audit mapform tools"
-  "forms: maps driver audit mapform tools"
-  "search: maps driver audit mapform tools"
-  "controls: maps driver audit mapform tools"
-  "accounting: maps driver audit mapform tools"
+  "db: ui report controls forms search accounting $above_generic"
+  "ui: report controls forms search accounting $above_generic"
+  "report: controls forms search accounting $above_generic"
+  "controls: forms search accounting $above_generic"
+  "forms: search accounting $above_generic"
+  "search: accounting $above_generic"
+  "accounting: search $above_generic"
+  "maps: driver deploy audit mapform host tools"
+  "driver: audit mapform host tools"
+  "deploy: driver audit mapform host tools"
+  "audit: mapform host tools"
+  "mapform: host tools"
   "host: maps driver audit tools"
 )
 # A map's folder (maps/abate/, ...) is reached through the map's interface

@@ -1,4 +1,4 @@
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 #include <QApplication>
 #include <QDesktopServices>

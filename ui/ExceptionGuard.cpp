@@ -1,9 +1,9 @@
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 #include <QApplication>
 #include <QtGlobal>
 
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 namespace pcp063 {
 

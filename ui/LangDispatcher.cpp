@@ -1,4 +1,4 @@
-#include "host/LangDispatcher.h"
+#include "ui/LangDispatcher.h"
 
 namespace pcp063 {
 

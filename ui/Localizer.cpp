@@ -1,4 +1,4 @@
-#include "host/Localizer.h"
+#include "ui/Localizer.h"
 
 #include <QFile>
 #include <QStringDecoder>

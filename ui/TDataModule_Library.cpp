@@ -1,12 +1,14 @@
-#include "host/TDataModule_Library.h"
+#include "ui/TDataModule_Library.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include "db/Query.h"
-#include "host/ExceptionGuard.h"
+#include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
+
+TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 

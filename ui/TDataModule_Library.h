@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "db/Database.h"
-#include "host/LangDispatcher.h"
-#include "host/Localizer.h"
+#include "ui/LangDispatcher.h"
+#include "ui/Localizer.h"
 
 namespace pcp063 {
 
@@ -41,6 +41,10 @@ private:
     void DataModuleCreate(const QString& localizerFile);
     void Database1AfterConnect(Database& sender);
 };
+
+// The module's one instance: the entry point makes it at start-up and frees
+// it at LibExit; null before and after.
+extern TDataModule_Library* DataModule_Library;
 
 // A NAME=VALUE parameter as a number, `fallback` when missing or not a number.
 double numericParam(const Database& db, const QString& name, double fallback);

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 namespace pcp063::test {
 

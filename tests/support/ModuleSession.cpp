@@ -1,7 +1,7 @@
 #include "tests/support/ModuleSession.h"
 
 #include "host/Library.h"
-#include "host/TDataModule_Library.h"
+#include "ui/TDataModule_Library.h"
 
 namespace pcp063::test {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "host/DialogService.h"
+#include "ui/DialogService.h"
 
 namespace pcp063::test {
 

@@ -39,13 +39,12 @@
 #include "driver/MapRun.h"
 #include "driver/OutputFiles.h"
 #include "forms/Spreadsheet.h"
-#include "host/TDataModule_Library.h"
 #include "maps/Cobertura.h"
-#include "maps/RelatorioCobertura.h"
 #include "maps/MapLookups.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
 #include "maps/ReconciliacaoEstoque.h"
+#include "maps/RelatorioCobertura.h"
 #include "report/DisplayFormat.h"
 #include "report/Report.h"
 #include "report/UnfinishedFiles.h"
@@ -57,6 +56,7 @@
 #include "tools/cli/PageProgress.h"
 #include "tools/cli/Quantities.h"
 #include "tools/cli/TextTable.h"
+#include "ui/TDataModule_Library.h"
 
 using namespace pcp063;
 using namespace pcp063::cli;
