@@ -104,7 +104,7 @@ bool isSheet(const QByteArray& name)
 
 [[noreturn]] void fail(const QString& what, const QString& path)
 {
-    throw Error(QStringLiteral("Could not write %1: %2").arg(path, what));
+    throw Error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, what));
 }
 
 } // namespace
@@ -113,10 +113,10 @@ void copyWithShortestNumbers(const QString& from, const QString& to)
 {
     const std::unique_ptr<void, UnzipCloser> in(unzOpen64(QFile::encodeName(from).constData()));
     if (!in)
-        fail(QStringLiteral("the workbook written could not be read back"), to);
+        fail(QStringLiteral("a planilha gravada não pôde ser relida"), to);
     std::unique_ptr<void, ZipCloser> out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE));
     if (!out)
-        fail(QStringLiteral("the file could not be opened"), to);
+        fail(QStringLiteral("o arquivo não pôde ser aberto"), to);
     std::vector<char> buffer(1 << 16);
     int at = unzGoToFirstFile(in.get());
     for (; at == UNZ_OK; at = unzGoToNextFile(in.get())) {
@@ -124,7 +124,7 @@ void copyWithShortestNumbers(const QString& from, const QString& to)
         char name[1024];
         if (unzGetCurrentFileInfo64(in.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzOpenCurrentFile(in.get()) != UNZ_OK)
-            fail(QStringLiteral("a part of the workbook could not be read back"), to);
+            fail(QStringLiteral("uma parte da planilha não pôde ser relida"), to);
         zip_fileinfo entry{};
         entry.tmz_date = {info.tmu_date.tm_sec,  info.tmu_date.tm_min, info.tmu_date.tm_hour,
                           info.tmu_date.tm_mday, info.tmu_date.tm_mon, info.tmu_date.tm_year};
@@ -133,29 +133,29 @@ void copyWithShortestNumbers(const QString& from, const QString& to)
         entry.external_fa = info.external_fa;
         if (zipOpenNewFileInZip64(out.get(), name, &entry, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
-            fail(QStringLiteral("a part of the workbook could not be started"), to);
+            fail(QStringLiteral("uma parte da planilha não pôde ser iniciada"), to);
         const bool sheet = isSheet(QByteArray(name));
         ValueRewriter rewriter;
         for (;;) {
             const int read = unzReadCurrentFile(in.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
             if (read < 0)
-                fail(QStringLiteral("a part of the workbook could not be read back"), to);
+                fail(QStringLiteral("uma parte da planilha não pôde ser relida"), to);
             if (read == 0)
                 break;
             const QByteArray piece =
                 sheet ? rewriter.feed(buffer.data(), read) : QByteArray::fromRawData(buffer.data(), read);
             if (zipWriteInFileInZip(out.get(), piece.constData(), static_cast<unsigned>(piece.size())) != ZIP_OK)
-                fail(QStringLiteral("a part of the workbook could not be written"), to);
+                fail(QStringLiteral("uma parte da planilha não pôde ser gravada"), to);
         }
         if (unzCloseCurrentFile(in.get()) != UNZ_OK)
-            fail(QStringLiteral("a part of the workbook read back is damaged"), to);
+            fail(QStringLiteral("uma parte da planilha relida está danificada"), to);
         if (zipCloseFileInZip(out.get()) != ZIP_OK)
-            fail(QStringLiteral("a part of the workbook could not be written"), to);
+            fail(QStringLiteral("uma parte da planilha não pôde ser gravada"), to);
     }
     if (at != UNZ_END_OF_LIST_OF_FILE)
-        fail(QStringLiteral("the workbook written could not be read back whole"), to);
+        fail(QStringLiteral("a planilha gravada não pôde ser relida inteira"), to);
     if (zipClose(out.release(), nullptr) != ZIP_OK)
-        fail(QStringLiteral("the archive could not be closed"), to);
+        fail(QStringLiteral("o arquivo compactado não pôde ser fechado"), to);
 }
 
 } // namespace pcp063
