@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -670,9 +669,7 @@ void TF_RMapa_SIGSIF_PCP063::NumLoteExit()
     const double company = Q_Empresa.isOpen() && !Q_Empresa.eof()
                                ? Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat()
                                : 0;
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("NUMERO_LOTE"), QStringLiteral(" codigo_empresa = ") + shortestNumber(company),
-                                     shortestNumber(NumLote->value()));
+    const QVariant name = nomeLote(company, NumLote->value());
     if (found(name))
         lbLote->setText(name.toString());
     else
@@ -687,8 +684,7 @@ void TF_RMapa_SIGSIF_PCP063::NumFamiliaExit()
         lbGrupo->setText(kAllM);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.FAMILIA"), QStringLiteral("Nome"),
-                                     QStringLiteral("codigo_familia"), QString(), NumFamilia->value());
+    const QVariant name = nomeFamilia(NumFamilia->value());
     if (!found(name)) {
         focusBack(NumFamilia);
         return;
@@ -704,8 +700,7 @@ void TF_RMapa_SIGSIF_PCP063::NumFamiliaRENDExit()
         lbFamiliaRend->setText(kAllF);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("CODIGO_FAMILIA"), QString(), NumFamiliaREND->value());
+    const QVariant name = nomeFamiliaRendimento(NumFamiliaREND->value());
     if (found(name))
         lbFamiliaRend->setText(name.toString());
     else
@@ -723,10 +718,7 @@ void TF_RMapa_SIGSIF_PCP063::NumGrupoExit()
         lbGrupo->setText(kAllM);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.GRUPO"), QStringLiteral("Nome"),
-                                     QStringLiteral("codigo_grupo"),
-                                     QStringLiteral("codigo_familia = ") + shortestNumber(NumFamilia->value()),
-                                     NumGrupo->value());
+    const QVariant name = nomeGrupo(NumFamilia->value(), NumGrupo->value());
     if (found(name))
         lbGrupo->setText(name.toString());
     else
@@ -763,8 +755,7 @@ void TF_RMapa_SIGSIF_PCP063::NumOrdemExit()
         lbOrdem->setText(kAllF);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.TABELA_PCP"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("ID_TABELA_PCP"), QString(), shortestNumber(NumOrdem->value()));
+    const QVariant name = nomeOrdemPcp(NumOrdem->value());
     if (found(name))
         lbOrdem->setText(name.toString());
     else
@@ -792,17 +783,7 @@ void TF_RMapa_SIGSIF_PCP063::edDestinoExit()
         return;
     }
     const bool international = ckInternacionalMapaVendas->isChecked();
-    // A country is named by its number: letters name none (rather than an
-    // error from the database about a text that is not a number).
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
-    const bool lookUp = !international || number.match(text).hasMatch();
-    const QVariant name =
-        !lookUp ? QVariant()
-        : international
-            ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
-                         QString(), text)
-            : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), QString(),
-                         text);
+    const QVariant name = international ? nomePais(text) : nomeEstado(text);
     if (!name.isNull()) {
         lbDestino->setText(name.toString());
         return;
