@@ -6,6 +6,7 @@
 
 #include "audit/PareamentoLinhas.h"
 #include "db/U_TAVRO.h"
+#include "db/ValueText.h"
 #include "driver/MapRun.h"
 #include "maps/MapStep.h"
 #include "report/ColumnHeadings.h"
@@ -118,7 +119,7 @@ QString sentValueText(const SentColumn& column, const QString& value)
         if (!day.isValid())
             return value;
         const QString time = value.mid(11);
-        return day.toString(QStringLiteral("dd/MM/yyyy")) +
+        return dayText(day) +
                (time.isEmpty() || time.startsWith(QStringLiteral("00:00:00")) ? QString() : u' ' + time);
     }
     return value;

@@ -12,6 +12,7 @@
 #include "db/Errors.h"
 #include "db/Transaction.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
 
@@ -423,10 +424,9 @@ report::PdfArchive keptPdfProperties(const SentRecord& record)
 
 QString sentWhen(const SentRecord& record)
 {
-    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
     if (record.sealedAt.isValid())
-        return record.sealedAt.toLocalTime().toString(format);
-    return QStringLiteral("%1 (não selado)").arg(record.recordedAt.toLocalTime().toString(format));
+        return minuteText(record.sealedAt.toLocalTime());
+    return QStringLiteral("%1 (não selado)").arg(minuteText(record.recordedAt.toLocalTime()));
 }
 
 QDateTime momentOf(const Field& field)

@@ -1,6 +1,7 @@
 #include "audit/RelatorioConferenciaDias.h"
 
 #include "audit/ConferenciaDias.h"
+#include "db/ValueText.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "report/DisplayFormat.h"
@@ -62,7 +63,7 @@ QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
 {
     QString detail = document.detalhe;
     if (document.dia.isValid())
-        detail = document.dia.toString(QStringLiteral("dd/MM/yyyy")) + (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + detail;
+        detail = dayText(document.dia) + (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + detail;
     return {document.documento, detail, situation(document), document.grams / 1000.0,
             countsHeads && document.regra.isEmpty() ? QVariant(document.heads) : QVariant()};
 }
@@ -105,9 +106,9 @@ QString dayRuns(const QList<QDate>& days)
         qsizetype last = i;
         while (last + 1 < days.size() && days[last].daysTo(days[last + 1]) == 1)
             ++last;
-        runs << (last - i >= 2 ? day(days[i]) + QStringLiteral(" a ") + day(days[last]) : day(days[i]));
+        runs << (last - i >= 2 ? dayText(days[i]) + QStringLiteral(" a ") + dayText(days[last]) : dayText(days[i]));
         if (last - i == 1)
-            runs << day(days[last]);
+            runs << dayText(days[last]);
         i = last + 1;
     }
     return runs.join(QStringLiteral(", "));
@@ -157,10 +158,10 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
     setCaption(ppConferenciaDias, kVerdictCaption, dayCheckVerdict(check));
 
     int rowNumber = 0;
-    const QString period = QStringLiteral("período de %1 a %2").arg(day(filters.dataInicial), day(filters.dataFinal));
+    const QString period = QStringLiteral("período de %1 a %2").arg(dayText(filters.dataInicial), dayText(filters.dataFinal));
     for (const CheckedMap& map : check.results()) {
         const auto groupOf = [&](const QDate& date) {
-            return map.perDay ? day(date) + QStringLiteral(" — ") + map.title : map.title + QStringLiteral(" — ") + period;
+            return map.perDay ? dayText(date) + QStringLiteral(" — ") + map.title : map.title + QStringLiteral(" — ") + period;
         };
         QString lastGroup;
         if (map.perDay && map.rows.empty())
@@ -200,7 +201,7 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
                                        QStringLiteral("Registros da planta que divergem entre si (a corrigir nos "
                                                       "dados da planta, não no mapa)"),
                                        QString(), disagreement.documento,
-                                       day(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
+                                       dayText(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
                                        QStringLiteral("Corrigir na planta")});
     }
 }

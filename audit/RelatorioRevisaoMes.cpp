@@ -2,6 +2,7 @@
 
 #include "audit/PrazoEnvio.h"
 #include "audit/RevisaoMes.h"
+#include "db/ValueText.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "report/Chart.h"
@@ -115,7 +116,7 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
             if (!belongsTo(finding, series))
                 continue;
             any = true;
-            m_rows.append(head + QVariantList{finding.day.toString(QStringLiteral("dd/MM/yyyy")),
+            m_rows.append(head + QVariantList{dayText(finding.day),
                                               findingKindName(finding.kind), finding.text, findingFigure(finding)});
             for (const QString& document : listedDocuments(finding))
                 m_rows.append(head + QVariantList{QString(), QString(), QStringLiteral("    ") + document});

@@ -230,10 +230,7 @@ QString Field::displayText() const
     if (isIntegerType(t) || isFloatType(t))
         return shortestNumber(asFloat(), u',');
     if (isDateType(t)) {
-        const QDateTime value = asDateTime();
-        if (value.time() == QTime(0, 0))
-            return value.toString(QStringLiteral("dd/MM/yyyy"));
-        return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return dayOrMomentText(asDateTime());
     }
     return asString();
 }

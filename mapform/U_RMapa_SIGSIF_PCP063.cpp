@@ -240,7 +240,7 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
     auto dateEdit = [&](const QString& name, int x) {
         auto* edit = new QDateEdit(b);
         edit->setObjectName(name);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setDisplayFormat(formatSettings().shortDateFormat);
         edit->setCalendarPopup(true);
         edit->setGeometry(x, 10 + kRow, 110, kField);
         return edit;
@@ -1414,7 +1414,7 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
     if (const QDate last = filters().dataFinal; last >= QDate::currentDate()) {
         warning(QStringLiteral("Registrar Envio - O período termina em %1: um período é registrado como enviado depois "
                                "de terminado.")
-                    .arg(last.toString(QStringLiteral("dd/MM/yyyy"))));
+                    .arg(dayText(last)));
         return;
     }
     QStringList ignored;
@@ -1448,8 +1448,8 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
         warning(text);
     for (std::size_t i = 0; i < chosen.size(); ++i)
         titles[static_cast<qsizetype>(i)] = titles[static_cast<qsizetype>(i)].arg(chosen[i]->exportDataSet().recordCount());
-    const QString period = QStringLiteral("%1 a %2").arg(chosenFilters.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
-                                                          chosenFilters.dataFinal.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString period = QStringLiteral("%1 a %2").arg(dayText(chosenFilters.dataInicial),
+                                                          dayText(chosenFilters.dataFinal));
     const QString question =
         QStringLiteral("Registrar como enviados ao SIGSIF os mapas de %1, período de %2?\n\n%3\n\nO registro guarda "
                        "cada linha destes mapas, com os filtros de agora, e não pode ser alterado; um novo registro "
