@@ -12,7 +12,6 @@ using namespace report;
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QString kDayCaption = QStringLiteral("pplDiasConferencia");
 const QString kVerdictCaption = QStringLiteral("pplResultadoConferencia");
 
@@ -73,11 +72,6 @@ namespace {
 const QStringList kColumns = {QStringLiteral("GRUPO"),   QStringLiteral("CHAVE_LINHA"), QStringLiteral("LINHA"),     QStringLiteral("RESULTADO"),
                               QStringLiteral("DOCUMENTO"), QStringLiteral("DETALHE"), QStringLiteral("SITUACAO"),
                               QStringLiteral("QUANTIDADE"), QStringLiteral("CABECAS")};
-
-QString day(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 } // namespace
 
@@ -226,12 +220,8 @@ void addRowDocumentBands(Report& r)
     const double width = r.printableRect().width();
     // Per day and map: a grey bar.
     Group& map = r.addGroup(QStringLiteral("ppGroupDiaMapa"), QStringLiteral("GRUPO"));
-    auto& bar = map.header.add<Shape>(QStringLiteral("ppShapeDiaMapa"), QRectF(0, 1, width, 5));
-    bar.fill = kSilver;
-    bar.border = false;
-    auto& title = map.header.add<DataText>(QStringLiteral("ppDBTextDiaMapa"), QRectF(1, 1.7, width - 2, 3.5),
-                                           QStringLiteral("GRUPO"));
-    title.font.bold = true;
+    addGroupTitleBar(map.header, QStringLiteral("ppShapeDiaMapa"), QStringLiteral("ppDBTextDiaMapa"),
+                     QStringLiteral("GRUPO"), width);
     const std::vector<MapColumn> columns = {
         {"Documento", "DOCUMENTO", 6, 30, Qt::AlignLeft},
         {"Detalhe", "DETALHE", 38, 78, Qt::AlignLeft},
