@@ -222,6 +222,21 @@ QVariant Field::asVariant() const
     return QVariant(asString());
 }
 
+ValueKind valueKindOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Float:
+    case FieldKind::Integer32:
+    case FieldKind::SmallInt:
+    case FieldKind::LargeInt:
+        return ValueKind::Number;
+    case FieldKind::DateTime:
+        return ValueKind::Date;
+    default:
+        return ValueKind::Text;
+    }
+}
+
 QString Field::displayText() const
 {
     if (isNull())

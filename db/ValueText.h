@@ -33,6 +33,11 @@ struct FormatSettings {
 
 FormatSettings& formatSettings();
 
+// What a value is to those who read it: a figure, a day (with its time, if
+// any) or a text. A map's recorded columns and the values its parameters are
+// bound to in a check are told apart so.
+enum class ValueKind { Number, Date, Text };
+
 // Days and moments as the module shows them and reads them from its users,
 // by the settings above. An invalid value is an empty text, and a text that
 // is no such day an invalid value.
