@@ -302,7 +302,7 @@ PGconn* recordsSession()
 {
     Database* db = Database::find(QStringLiteral("Data_Base"));
     if (!db)
-        throw DatabaseError(QStringLiteral("Unknown database: Data_Base"));
+        throw DatabaseError(QStringLiteral("Banco desconhecido: Data_Base"));
     return db->connection();
 }
 

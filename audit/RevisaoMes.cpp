@@ -393,7 +393,7 @@ QStringList RevisaoMes::notJudged() const
     QStringList names;
     for (const DailySeries& series : m_series)
         if (!series.notJudged.isEmpty())
-            names << series.map + QStringLiteral(" (") + series.measure + u')';
+            names << series.title + QStringLiteral(" (") + series.measure + u')';
     return names;
 }
 

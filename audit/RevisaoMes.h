@@ -137,7 +137,7 @@ public:
     const std::vector<ReviewFinding>& findings() const { return m_findings; }
     // The findings to look at: all but those told for information.
     int flaggedCount() const;
-    // "Map — measure" of each series that was not judged.
+    // "Printed title (measure)" of each series that was not judged.
     QStringList notJudged() const;
     // The calendar the days were judged by.
     const PlantCalendar& calendar() const { return m_calendar; }

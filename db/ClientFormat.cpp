@@ -133,7 +133,7 @@ ClientFormat::ClientFormat(const QByteArray& clientEncoding, const QByteArray& d
 {
     m_converterName = converterNameOf(m_encodingName);
     if (m_converterName.isEmpty() || !QStringDecoder(m_converterName.constData()).isValid())
-        throw DatabaseError(QStringLiteral("The session's client encoding %1 is not supported")
+        throw DatabaseError(QStringLiteral("A codificação de cliente %1 da sessão não é suportada")
                                 .arg(QString::fromLatin1(m_encodingName)));
     if (m_converterName == "UTF-8")
         m_codec = Codec::Utf8;
@@ -183,7 +183,7 @@ QByteArray ClientFormat::encode(const QString& text) const
 
 DatabaseError ClientFormat::unencodable(const QString& text) const
 {
-    return DatabaseError(QStringLiteral("The text \"%1\" cannot be written in the session's client encoding %2")
+    return DatabaseError(QStringLiteral("O texto \"%1\" não pode ser escrito na codificação de cliente %2 da sessão")
                              .arg(printableText(text.left(60)), QString::fromLatin1(m_encodingName)));
 }
 

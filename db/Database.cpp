@@ -53,7 +53,7 @@ void Database::setParams(const QStringList& params)
 {
     if (isConnected())
         throw DatabaseError(
-            QStringLiteral("Cannot change the parameters of database %1 while it is connected").arg(m_name));
+            QStringLiteral("Não é possível mudar os parâmetros do banco %1 enquanto ele está conectado").arg(m_name));
     m_params = params;
 }
 
@@ -70,10 +70,10 @@ QString Database::paramValue(const QString& name) const
 void Database::adoptHandle(PGconn* handle)
 {
     if (handle == nullptr)
-        throw DatabaseError(QStringLiteral("Invalid database handle: none was given"));
+        throw DatabaseError(QStringLiteral("Conexão com o banco inválida: nenhuma foi passada"));
     if (PQstatus(handle) != CONNECTION_OK)
         throw DatabaseError(
-            QStringLiteral("Invalid database handle: the connection is not open (%1)").arg(serverMessage(handle)));
+            QStringLiteral("Conexão com o banco inválida: ela não está aberta (%1)").arg(serverMessage(handle)));
     close();
     // The session stays as the host set it up; its client encoding is
     // converted at every statement (ClientFormat). Refuse one we cannot read
@@ -113,9 +113,9 @@ void Database::open()
     // expand_dbname lets "dbname" carry the whole connection string.
     std::unique_ptr<PGconn, ConnCloser> conn(PQconnectdbParams(keys, values, 1));
     if (!conn)
-        throw DatabaseError(QStringLiteral("Out of memory while connecting to %1").arg(m_name));
+        throw DatabaseError(QStringLiteral("Memória insuficiente ao conectar o banco %1").arg(m_name));
     if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw DatabaseError(QStringLiteral("Could not connect database %1: %2").arg(m_name, serverMessage(conn.get())));
+        throw DatabaseError(QStringLiteral("Não foi possível conectar o banco %1: %2").arg(m_name, serverMessage(conn.get())));
     m_owned = std::move(conn);
     try {
         // Every statement of the module names its tables and routines with

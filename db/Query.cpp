@@ -198,7 +198,7 @@ QByteArray Field::asBytes() const
     size_t length = 0;
     unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw()), &length);
     if (!bytes)
-        throw DatabaseError(QStringLiteral("Field %1 could not be decoded").arg(name()));
+        throw DatabaseError(QStringLiteral("Não foi possível decodificar o campo %1").arg(name()));
     QByteArray result(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
     PQfreemem(bytes);
     return result;
@@ -333,14 +333,14 @@ Param& Query::param(const QString& name)
         if (p.m_name.compare(name, Qt::CaseInsensitive) == 0)
             return p;
     }
-    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw DatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
 }
 
 Database& Query::database() const
 {
     Database* db = Database::find(m_databaseName);
     if (!db)
-        throw DatabaseError(QStringLiteral("Unknown database: %1").arg(m_databaseName));
+        throw DatabaseError(QStringLiteral("Banco desconhecido: %1").arg(m_databaseName));
     return *db;
 }
 
@@ -349,7 +349,7 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
 {
     parse();
     if (m_sql.join(QString()).trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("The query has no SQL statement"));
+        throw DatabaseError(QStringLiteral("A consulta não tem comando SQL"));
 
     const int count = static_cast<int>(m_params.size());
     std::vector<QByteArray> texts(count);
@@ -361,7 +361,7 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
         const Param& p = m_params[i];
         switch (p.m_type) {
         case Param::Type::Unassigned:
-            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.m_name));
+            throw DatabaseError(QStringLiteral("Sem valor para o parâmetro '%1'").arg(p.m_name));
         case Param::Type::Null:
             continue;
         case Param::Type::Float:
@@ -407,7 +407,7 @@ Query::Result Query::run(bool wantRows, std::shared_ptr<const ClientFormat>& for
     const bool foreignTransaction = guardTransaction && PQtransactionStatus(conn) == PQTRANS_INTRANS;
     Result result = foreignTransaction ? underSavepoint("pcp063_comando", execute) : execute();
     if (wantRows && PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw DatabaseError(QStringLiteral("The statement returned no result set"));
+        throw DatabaseError(QStringLiteral("O comando não devolveu linhas"));
     if (statementObserver())
         statementObserver()(m_serverText, types);
     return result;
@@ -621,7 +621,7 @@ bool Query::hasField(const QString& name) const
 FieldKind Query::fieldKind(int column) const
 {
     if (!m_result || column < 0 || column >= fieldCount())
-        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
+        throw DatabaseError(QStringLiteral("Índice de campo %1 fora do intervalo").arg(column));
     switch (PQftype(m_result.get(), column)) {
     case kFloat4:
     case kFloat8:
@@ -716,11 +716,11 @@ bool Query::eof() const
 Field Query::field(int column) const
 {
     if (!m_result)
-        throw DatabaseError(QStringLiteral("The query is not open"));
+        throw DatabaseError(QStringLiteral("A consulta não está aberta"));
     if (column < 0 || column >= fieldCount())
-        throw DatabaseError(QStringLiteral("Field index %1 out of range").arg(column));
+        throw DatabaseError(QStringLiteral("Índice de campo %1 fora do intervalo").arg(column));
     if (eof())
-        throw DatabaseError(QStringLiteral("No current record"));
+        throw DatabaseError(QStringLiteral("Nenhum registro atual"));
     int local = 0;
     const PGresult* result = resultOf(m_row, local);
     return Field(result, local, column, *m_format);
@@ -729,12 +729,12 @@ Field Query::field(int column) const
 Field Query::field(const QString& name) const
 {
     if (!m_result)
-        throw DatabaseError(QStringLiteral("The query is not open"));
+        throw DatabaseError(QStringLiteral("A consulta não está aberta"));
     for (int i = 0; i < m_fieldNames.size(); ++i) {
         if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
             return field(i);
     }
-    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
 } // namespace pcp063

@@ -40,7 +40,7 @@ PGresult* execWithWait(PGconn* conn, const char* statement, int count, const Oid
     // The wait lets the window's events through: something they start must
     // not send a second statement into the middle of this one.
     if (g_running)
-        throw DatabaseError(QStringLiteral("Another statement is still running; wait for it to end"));
+        throw DatabaseError(QStringLiteral("Outro comando ainda está rodando; aguarde o fim dele"));
     StatementWait* wait = g_wait;
     if (!wait)
         return PQexecParams(conn, statement, count, types, values, nullptr, nullptr, 0);

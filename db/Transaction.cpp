@@ -52,7 +52,7 @@ bool Transaction::commit()
         m_ended = true;
         const OwnedResult result = sessionCommand(m_conn, failed ? "ROLLBACK" : "COMMIT");
         if (failed || qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
-            throw DatabaseError(QStringLiteral("The transaction failed and was rolled back"));
+            throw DatabaseError(QStringLiteral("A transação falhou e foi desfeita"));
         return true;
     }
     case Kind::Savepoint:

@@ -34,7 +34,7 @@ void requirePlainName(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
     if (!plain.match(name).hasMatch())
-        throw Error(QStringLiteral("Invalid name in look-up: \"%1\"").arg(name));
+        throw Error(QStringLiteral("Nome inválido na busca: \"%1\"").arg(name));
 }
 
 QString upperAsciiLetters(QString text)

@@ -38,7 +38,7 @@ AdminSession::AdminSession(const QString& conninfo)
     const char* values[] = {dbname.constData(), "UTF8", "pcp063", nullptr};
     m_conn.reset(PQconnectdbParams(keys, values, 1));
     if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK)
-        throw DatabaseError(m_conn ? serverMessage(m_conn.get(), nullptr) : QStringLiteral("out of memory"));
+        throw DatabaseError(m_conn ? serverMessage(m_conn.get(), nullptr) : QStringLiteral("memória insuficiente"));
     // Notices (an object that already exists, a cascade) are not the user's concern here.
     PQsetNoticeProcessor(m_conn.get(), [](void*, const char*) {}, nullptr);
     // The deployment runs as the ERP's owner or a superuser, and calls

@@ -151,7 +151,7 @@ CheckLine warning(const QString& kind, const QString& object, const QString& nee
 
 QString noRightToRead(const QString& schema)
 {
-    return QStringLiteral("no right to read the schema %1").arg(schema);
+    return QStringLiteral("sem direito de ler o esquema %1").arg(schema);
 }
 
 // "schema.name" and "schema.name(arguments)", as the module's lists write them.
@@ -166,7 +166,7 @@ QualifiedName splitQualified(const QString& text)
     static const QRegularExpression pattern(QStringLiteral("^([^.(]+)\\.([^(]+)(?:\\((.*)\\))?$"));
     const auto m = pattern.match(text);
     if (!m.hasMatch())
-        throw Error(QStringLiteral("not a qualified name: %1").arg(text));
+        throw Error(QStringLiteral("não é um nome qualificado: %1").arg(text));
     return {m.captured(1), m.captured(2), m.captured(3)};
 }
 
@@ -188,7 +188,7 @@ Membership membership(AdminSession& db, const QString& login, const QString& rol
     Membership m;
     m.roleExists = roleExists;
     if (!m.roleExists) {
-        m.why = QStringLiteral("%1 does not exist").arg(role);
+        m.why = QStringLiteral("%1 não existe").arg(role);
         return m;
     }
     const QString needed = serverVersion >= 160000 ? QStringLiteral("SET") : QStringLiteral("MEMBER");
@@ -196,8 +196,8 @@ Membership membership(AdminSession& db, const QString& login, const QString& rol
     m.maySet = r.flag(0, 1);
     if (m.maySet)
         return m;
-    m.why = r.flag(0, 0) ? QStringLiteral("%1 is a member of %2 without the right to set it").arg(login, role)
-                         : QStringLiteral("%1 is not a member of %2").arg(login, role);
+    m.why = r.flag(0, 0) ? QStringLiteral("%1 é membro de %2 sem o direito de assumi-lo").arg(login, role)
+                         : QStringLiteral("%1 não é membro de %2").arg(login, role);
     return m;
 }
 
@@ -205,13 +205,13 @@ void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine
 {
     for (const ContractRelation& relation : erpContract().relations) {
         const bool scratch = relation.access == Access::Scratch;
-        const QString kind = scratch ? QStringLiteral("scratch") : QStringLiteral("table");
+        const QString kind = scratch ? QStringLiteral("tabela de trabalho") : QStringLiteral("tabela");
         const QString needs = scratch ? QStringLiteral("select, insert, delete") : QStringLiteral("select");
         const Rows found = db.query(kRelation, {relation.schema, relation.name, role});
         if (found.count() == 0) {
             lines.push_back(
                 missing(kind, relation.qualifiedName(), needs,
-                        scratch ? QStringLiteral("missing: run pcp063 --install-database") : QStringLiteral("missing"),
+                        scratch ? QStringLiteral("ausente: rode pcp063 --install-database") : QStringLiteral("ausente"),
                         relation.features));
             continue;
         }
@@ -224,18 +224,18 @@ void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine
             const Rows c = db.query(kColumn, {found.text(0, 0), column.name, role});
             if (c.count() == 0)
                 columnLines.push_back(
-                    missing(QStringLiteral("column"), object, columnNeeds, QStringLiteral("missing"), column.features));
+                    missing(QStringLiteral("coluna"), object, columnNeeds, QStringLiteral("ausente"), column.features));
             else if (!holds(column.value, c.text(0, 0), c.text(0, 1)))
-                columnLines.push_back(missing(QStringLiteral("column"), object, columnNeeds,
-                                              QStringLiteral("wrong type: %1").arg(c.text(0, 1)), column.features));
+                columnLines.push_back(missing(QStringLiteral("coluna"), object, columnNeeds,
+                                              QStringLiteral("tipo errado: %1").arg(c.text(0, 1)), column.features));
             else
-                columnLines.push_back(ok(QStringLiteral("column"), object, columnNeeds));
+                columnLines.push_back(ok(QStringLiteral("coluna"), object, columnNeeds));
             columnsReadable = columnsReadable && (c.count() == 0 || c.flag(0, 2));
         }
         const bool usable = (found.flag(0, 1) || (!scratch && columnsReadable)) && (!scratch || found.flag(0, 2));
         lines.push_back(usable ? ok(kind, relation.qualifiedName(), needs)
                                : missing(kind, relation.qualifiedName(), needs,
-                                         QStringLiteral("no access for %1").arg(role), relation.features));
+                                         QStringLiteral("sem acesso para %1").arg(role), relation.features));
         lines.insert(lines.end(), columnLines.begin(), columnLines.end());
     }
 }
@@ -243,22 +243,22 @@ void checkRelations(AdminSession& db, const QString& role, std::vector<CheckLine
 void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>& lines)
 {
     for (const ContractRoutine& routine : erpContract().routines) {
-        const QString kind = routine.procedure ? QStringLiteral("procedure") : QStringLiteral("function");
+        const QString kind = routine.procedure ? QStringLiteral("procedimento") : QStringLiteral("função");
         const Rows found = db.query(kRoutine, {routine.schema, routine.name, routine.arguments, role});
         const QString needs = QStringLiteral("execute");
         if (found.count() == 0)
-            lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("missing"), routine.features));
+            lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("ausente"), routine.features));
         else if ((found.text(0, 0) == u'p') != routine.procedure)
             lines.push_back(missing(kind, routine.signature(), needs,
-                                    routine.procedure ? QStringLiteral("a function, not a procedure")
-                                                      : QStringLiteral("not a function"),
+                                    routine.procedure ? QStringLiteral("uma função, não um procedimento")
+                                                      : QStringLiteral("não é uma função"),
                                     routine.features));
         else if (!routine.procedure && found.text(0, 2) != routine.result)
             lines.push_back(missing(kind, routine.signature(), needs,
-                                    QStringLiteral("returns %1, not %2").arg(found.text(0, 2), routine.result),
+                                    QStringLiteral("retorna %1, não %2").arg(found.text(0, 2), routine.result),
                                     routine.features));
         else if (!found.flag(0, 1))
-            lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("no access for %1").arg(role),
+            lines.push_back(missing(kind, routine.signature(), needs, QStringLiteral("sem acesso para %1").arg(role),
                                     routine.features));
         else
             lines.push_back(ok(kind, routine.signature(), needs));
@@ -272,10 +272,10 @@ void checkRoutines(AdminSession& db, const QString& role, std::vector<CheckLine>
 // kind the module does not trust are a failure, and are not read.
 void checkModule(AdminSession& db, const QString& role, int latestVersion, std::vector<CheckLine>& lines)
 {
-    const QString needs = QStringLiteral("version %1").arg(latestVersion);
-    const QString install = QStringLiteral(": run pcp063 --install-database");
+    const QString needs = QStringLiteral("versão %1").arg(latestVersion);
+    const QString install = QStringLiteral(": rode pcp063 --install-database");
     if (const QString untrusted = untrustedRecords(db); !untrusted.isEmpty()) {
-        lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs, untrusted, everything()));
+        lines.push_back(missing(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs, untrusted, everything()));
         return;
     }
     QStringList schemas = {QStringLiteral("pcp063")};
@@ -286,63 +286,63 @@ void checkModule(AdminSession& db, const QString& role, int latestVersion, std::
     InstalledModule state;
     bool known = false;
     if (!unreadable.isEmpty()) {
-        lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                QStringLiteral("cannot tell: ") + noRightToRead(unreadable)));
+        lines.push_back(warning(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                                QStringLiteral("impossível saber: ") + noRightToRead(unreadable)));
     } else {
         try {
             state = installedModule(db);
             known = true;
         } catch (const DatabaseError& e) {
-            lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                    QStringLiteral("cannot read its records: %1").arg(e.message())));
+            lines.push_back(warning(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("não foi possível ler os seus registros: %1").arg(e.message())));
         }
     }
     if (known) {
         if (!state.foreign.isEmpty())
-            lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                    QStringLiteral("%1 exist and are not the module's").arg(state.foreign.join(u',')),
+            lines.push_back(missing(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("%1 existem e não são do módulo").arg(state.foreign.join(u',')),
                                     everything()));
         else if (state.version == 0)
-            lines.push_back(missing(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                    QStringLiteral("not installed") + install, everything()));
+            lines.push_back(missing(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("não instalado") + install, everything()));
         else if (state.unrecorded)
             lines.push_back(
-                warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                        QStringLiteral("objects of release %1, unrecorded").arg(state.packageVersion) + install));
+                warning(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                        QStringLiteral("objetos do pacote %1, sem registro").arg(state.packageVersion) + install));
         else if (state.version < latestVersion)
             lines.push_back(warning(
-                QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion) + install));
+                QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                QStringLiteral("versão %1 (pacote %2)").arg(state.version).arg(state.packageVersion) + install));
         else if (state.version > latestVersion)
-            lines.push_back(warning(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                                    QStringLiteral("version %1 (release %2), newer than this tool")
+            lines.push_back(warning(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                                    QStringLiteral("versão %1 (pacote %2), mais nova que esta ferramenta")
                                         .arg(state.version)
                                         .arg(state.packageVersion)));
         else
-            lines.push_back(ok(QStringLiteral("module"), QStringLiteral("pcp063"), needs,
-                               QStringLiteral("version %1 (release %2)").arg(state.version).arg(state.packageVersion)));
+            lines.push_back(ok(QStringLiteral("módulo"), QStringLiteral("pcp063"), needs,
+                               QStringLiteral("versão %1 (pacote %2)").arg(state.version).arg(state.packageVersion)));
         if (state.version == 0)
             return;
     }
     for (const QString& name : moduleRelations()) {
         const QualifiedName q = splitQualified(name);
         if (db.query(kRelationExists, {q.schema, q.name}).flag(0, 0))
-            lines.push_back(ok(QStringLiteral("module"), name, QStringLiteral("present")));
+            lines.push_back(ok(QStringLiteral("módulo"), name, QStringLiteral("presente")));
         else
-            lines.push_back(missing(QStringLiteral("module"), name, QStringLiteral("present"),
-                                    QStringLiteral("missing") + install, everything()));
+            lines.push_back(missing(QStringLiteral("módulo"), name, QStringLiteral("presente"),
+                                    QStringLiteral("ausente") + install, everything()));
     }
     for (const QString& signature : moduleRoutines()) {
         const QualifiedName q = splitQualified(signature);
         const Rows found = db.query(kRoutine, {q.schema, q.name, q.arguments, role});
         if (found.count() == 0)
-            lines.push_back(missing(QStringLiteral("module"), signature, QStringLiteral("execute"),
-                                    QStringLiteral("missing") + install, everything()));
+            lines.push_back(missing(QStringLiteral("módulo"), signature, QStringLiteral("execute"),
+                                    QStringLiteral("ausente") + install, everything()));
         else if (!found.flag(0, 1))
-            lines.push_back(missing(QStringLiteral("module"), signature, QStringLiteral("execute"),
-                                    QStringLiteral("no access for %1").arg(role), everything()));
+            lines.push_back(missing(QStringLiteral("módulo"), signature, QStringLiteral("execute"),
+                                    QStringLiteral("sem acesso para %1").arg(role), everything()));
         else
-            lines.push_back(ok(QStringLiteral("module"), signature, QStringLiteral("execute")));
+            lines.push_back(ok(QStringLiteral("módulo"), signature, QStringLiteral("execute")));
     }
 }
 
@@ -354,18 +354,18 @@ void checkIndexes(AdminSession& db, std::vector<CheckLine>& lines)
         // the login's own rights must reach.
         const QString unreadable = unreadableSchema(db, {index.schema});
         if (!unreadable.isEmpty()) {
-            lines.push_back(warning(QStringLiteral("index"), object, QStringLiteral("recommended"),
-                                    QStringLiteral("cannot tell: ") + noRightToRead(unreadable)));
+            lines.push_back(warning(QStringLiteral("índice"), object, QStringLiteral("recomendado"),
+                                    QStringLiteral("impossível saber: ") + noRightToRead(unreadable)));
             continue;
         }
         const ExistingIndex existing = existingIndex(db, index);
         if (existing.valid)
-            lines.push_back(ok(QStringLiteral("index"), object, QStringLiteral("recommended"),
+            lines.push_back(ok(QStringLiteral("índice"), object, QStringLiteral("recomendado"),
                                QStringLiteral("ok: %1").arg(existing.name)));
         else
-            lines.push_back(warning(QStringLiteral("index"), object, QStringLiteral("recommended"),
-                                    existing.name.isEmpty() ? QStringLiteral("missing: the maps run slower")
-                                                            : QStringLiteral("invalid: %1").arg(existing.name),
+            lines.push_back(warning(QStringLiteral("índice"), object, QStringLiteral("recomendado"),
+                                    existing.name.isEmpty() ? QStringLiteral("ausente: os mapas rodam mais devagar")
+                                                            : QStringLiteral("inválido: %1").arg(existing.name),
                                     index.features));
     }
 }
@@ -375,30 +375,30 @@ void checkSettings(AdminSession& db, std::vector<CheckLine>& lines)
     const Rows s = db.query(kDatabaseSettings);
     const QString version = s.text(0, 1);
     if (s.text(0, 0).toInt() >= 150000)
-        lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("server_version"), QStringLiteral("15 or later"),
+        lines.push_back(ok(QStringLiteral("configuração"), QStringLiteral("server_version"), QStringLiteral("15 ou posterior"),
                            QStringLiteral("ok: %1").arg(version)));
     else
-        lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("server_version"),
-                                QStringLiteral("15 or later"),
-                                QStringLiteral("%1: not a version the module is tested on").arg(version)));
+        lines.push_back(warning(QStringLiteral("configuração"), QStringLiteral("server_version"),
+                                QStringLiteral("15 ou posterior"),
+                                QStringLiteral("%1: versão em que o módulo não é testado").arg(version)));
     const QString encoding = s.text(0, 2);
     if (encoding == QStringLiteral("UTF8"))
-        lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("encoding"), QStringLiteral("UTF8"),
+        lines.push_back(ok(QStringLiteral("configuração"), QStringLiteral("encoding"), QStringLiteral("UTF8"),
                            QStringLiteral("ok: UTF8")));
     else
-        lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("encoding"), QStringLiteral("UTF8"),
-                                QStringLiteral("%1: texts it cannot hold are refused").arg(encoding)));
+        lines.push_back(warning(QStringLiteral("configuração"), QStringLiteral("encoding"), QStringLiteral("UTF8"),
+                                QStringLiteral("%1: textos que ela não comporta são recusados").arg(encoding)));
     const QString collation = s.text(0, 3) == u'i' ? s.text(0, 4) : s.text(0, 5);
     const bool brazilian =
         collation.startsWith(QStringLiteral("pt-BR")) || collation.startsWith(QStringLiteral("pt_BR"));
     if (brazilian)
-        lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("collation"), QStringLiteral("pt-BR"),
+        lines.push_back(ok(QStringLiteral("configuração"), QStringLiteral("collation"), QStringLiteral("pt-BR"),
                            QStringLiteral("ok: %1").arg(collation)));
     else
-        lines.push_back(warning(QStringLiteral("setting"), QStringLiteral("collation"), QStringLiteral("pt-BR"),
-                                QStringLiteral("%1: names sort otherwise than in Portuguese").arg(collation)));
-    lines.push_back(ok(QStringLiteral("setting"), QStringLiteral("jit"), QStringLiteral("any"),
-                       QStringLiteral("ok: %1 (the maps' statements run without it)").arg(s.text(0, 6))));
+        lines.push_back(warning(QStringLiteral("configuração"), QStringLiteral("collation"), QStringLiteral("pt-BR"),
+                                QStringLiteral("%1: os nomes não se ordenam como em português").arg(collation)));
+    lines.push_back(ok(QStringLiteral("configuração"), QStringLiteral("jit"), QStringLiteral("qualquer"),
+                       QStringLiteral("ok: %1 (os comandos dos mapas rodam sem ele)").arg(s.text(0, 6))));
 }
 
 // A name as a statement to paste would write it: bare when it may be.
@@ -441,7 +441,7 @@ QStringList schemasOnPath(const QString& searchPath, const QStringList& users)
 // their own do not.
 void checkSearchPath(AdminSession& db, const QString& login, const QString& role, std::vector<CheckLine>& lines)
 {
-    const QString needs = QStringLiteral("create: its owner only");
+    const QString needs = QStringLiteral("create: só o dono");
     const QStringList schemas =
         schemasOnPath(QStringLiteral("public, ") + db.query(kStartingSearchPath).value(), {login, role});
     for (const QString& schema : schemas) {
@@ -454,15 +454,15 @@ void checkSearchPath(AdminSession& db, const QString& login, const QString& role
                             : creators.flag(0, 2) ? login
                                                   : QString();
         if (who.isEmpty()) {
-            lines.push_back(ok(QStringLiteral("schema"), schema, needs));
+            lines.push_back(ok(QStringLiteral("esquema"), schema, needs));
             continue;
         }
         lines.push_back(warning(
-            QStringLiteral("schema"), schema, needs,
-            QStringLiteral("open to CREATE for %1 on the search path: a function or operator made there can stand in "
-                           "for the catalog's in others' sessions (CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM "
-                           "%3, and give the ERP's functions the module calls (tavro.permissao_empresa above all) a "
-                           "fixed search_path")
+            QStringLiteral("esquema"), schema, needs,
+            QStringLiteral("aberto a CREATE para %1 no search_path: uma função ou um operador criado ali pode tomar o "
+                           "lugar do catálogo nas sessões dos outros (CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM "
+                           "%3, e dê às funções do ERP que o módulo chama (tavro.permissao_empresa acima de todas) "
+                           "um search_path fixo")
                 .arg(who, sqlName(db, schema), who == QStringLiteral("PUBLIC") ? who : sqlName(db, who))));
     }
 }
@@ -499,11 +499,11 @@ Outcome plan(const MapStatement& statement)
 // the view's owner.
 void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std::vector<CheckLine>& lines)
 {
-    const QString needs = QStringLiteral("plans as %1").arg(role);
+    const QString needs = QStringLiteral("planeja como %1").arg(role);
     const std::vector<MapStatements> maps = mapStatements();
     const auto notRunLines = [&](const QString& why) {
         for (const MapStatements& map : maps)
-            lines.push_back(warning(QStringLiteral("map"), map.map, needs, QStringLiteral("not run: ") + why));
+            lines.push_back(warning(QStringLiteral("mapa"), map.map, needs, QStringLiteral("não rodado: ") + why));
     };
     if (!notRun.isEmpty()) {
         notRunLines(notRun);
@@ -545,19 +545,19 @@ void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std
             QStringList parts;
             for (const auto& [message, labels] : said)
                 parts << (labels.size() == 1 ? QStringLiteral("%1 (%2)").arg(message, labels.front())
-                                             : QStringLiteral("%1 (%2 and %3 more)")
+                                             : QStringLiteral("%1 (%2 e mais %3)")
                                                    .arg(message, labels.front())
                                                    .arg(labels.size() - 1));
             return parts.join(QStringLiteral("; "));
         };
         if (!failures.empty())
-            lines.push_back(missing(QStringLiteral("map"), map.map, needs, QStringLiteral("fails: ") + told(failures),
+            lines.push_back(missing(QStringLiteral("mapa"), map.map, needs, QStringLiteral("falha: ") + told(failures),
                                     map.feature));
         else if (!untried.empty())
             lines.push_back(
-                warning(QStringLiteral("map"), map.map, needs, QStringLiteral("not tried: ") + told(untried)));
+                warning(QStringLiteral("mapa"), map.map, needs, QStringLiteral("não tentado: ") + told(untried)));
         else
-            lines.push_back(ok(QStringLiteral("map"), map.map, needs));
+            lines.push_back(ok(QStringLiteral("mapa"), map.map, needs));
     }
     session.detachHandle();
 }
@@ -588,7 +588,7 @@ bool CheckReport::loginMaySetRole() const
 QString CheckReport::table() const
 {
     const auto state = [](const CheckLine& line) {
-        return line.state == CheckLine::State::Warning ? QStringLiteral("WARNING ") + line.found : line.found;
+        return line.state == CheckLine::State::Warning ? QStringLiteral("AVISO ") + line.found : line.found;
     };
     const auto affects = [](const CheckLine& line) {
         if (line.breaks == 0)
@@ -596,16 +596,19 @@ QString CheckReport::table() const
         const QString features = featureSummary(line.breaks).join(u',');
         switch (line.state) {
         case CheckLine::State::Missing:
-            return QStringLiteral("breaks ") + features;
+            return QStringLiteral("quebra ") + features;
         case CheckLine::State::Refused:
-            return QStringLiteral("breaks %1 for this login").arg(features);
+            return QStringLiteral("quebra %1 para este login").arg(features);
         case CheckLine::State::Ok:
         case CheckLine::State::Warning:
             break;
         }
-        return QStringLiteral("slows ") + features;
+        return QStringLiteral("retarda ") + features;
     };
-    qsizetype kindWidth = 4, objectWidth = 6, needsWidth = 5, stateWidth = 5;
+    const QString headings[] = {QStringLiteral("TIPO"), QStringLiteral("OBJETO"), QStringLiteral("REQUER"),
+                                QStringLiteral("ESTADO"), QStringLiteral("EFEITO")};
+    qsizetype kindWidth = headings[0].size(), objectWidth = headings[1].size(), needsWidth = headings[2].size(),
+              stateWidth = headings[3].size();
     for (const CheckLine& line : lines) {
         kindWidth = std::max(kindWidth, line.kind.size());
         objectWidth = std::max(objectWidth, line.object.size());
@@ -622,8 +625,7 @@ QString CheckReport::table() const
                    .trimmed() +
                u'\n';
     };
-    QString out = row(QStringLiteral("KIND"), QStringLiteral("OBJECT"), QStringLiteral("NEEDS"),
-                      QStringLiteral("STATE"), QStringLiteral("EFFECT"));
+    QString out = row(headings[0], headings[1], headings[2], headings[3], headings[4]);
     for (const CheckLine& line : lines)
         out += row(line.kind, line.object, line.needs, state(line), affects(line));
     return out;
@@ -643,27 +645,27 @@ CheckReport checkDatabase(AdminSession& db, int latestVersion)
 
     // The login's own line: whether it may run the maps, which the rest of
     // the table does not decide.
-    const QString setsRole = QStringLiteral("may set %1").arg(contract.role);
+    const QString setsRole = QStringLiteral("pode assumir %1").arg(contract.role);
     report.lines.push_back(member.maySet ? ok(QStringLiteral("login"), report.login, setsRole)
                                          : CheckLine{QStringLiteral("login"), report.login, setsRole,
                                                      CheckLine::State::Refused, member.why, everything()});
     if (member.roleExists)
-        report.lines.push_back(ok(QStringLiteral("role"), contract.role, QStringLiteral("exists")));
+        report.lines.push_back(ok(QStringLiteral("papel"), contract.role, QStringLiteral("existe")));
     else
-        report.lines.push_back(missing(QStringLiteral("role"), contract.role, QStringLiteral("exists"),
-                                       QStringLiteral("missing"), everything()));
+        report.lines.push_back(missing(QStringLiteral("papel"), contract.role, QStringLiteral("existe"),
+                                       QStringLiteral("ausente"), everything()));
 
     for (const QString& schema : contract.schemas) {
         const Rows found = db.query(kSchema, {schema, report.role});
         const unsigned features = contract.schemaFeatures(schema);
         if (!found.flag(0, 0))
-            report.lines.push_back(missing(QStringLiteral("schema"), schema, QStringLiteral("usage"),
-                                           QStringLiteral("missing"), features));
+            report.lines.push_back(missing(QStringLiteral("esquema"), schema, QStringLiteral("usage"),
+                                           QStringLiteral("ausente"), features));
         else if (!found.flag(0, 1))
-            report.lines.push_back(missing(QStringLiteral("schema"), schema, QStringLiteral("usage"),
-                                           QStringLiteral("no access for %1").arg(report.role), features));
+            report.lines.push_back(missing(QStringLiteral("esquema"), schema, QStringLiteral("usage"),
+                                           QStringLiteral("sem acesso para %1").arg(report.role), features));
         else
-            report.lines.push_back(ok(QStringLiteral("schema"), schema, QStringLiteral("usage")));
+            report.lines.push_back(ok(QStringLiteral("esquema"), schema, QStringLiteral("usage")));
     }
     checkRelations(db, report.role, report.lines);
     checkRoutines(db, report.role, report.lines);

@@ -16,7 +16,7 @@ struct CheckLine {
     // what the login running the check may not do itself (become the ERP's
     // role); the database may still serve the role's members.
     enum class State { Ok, Warning, Missing, Refused };
-    QString kind; // login, role, schema, table, column, function, procedure, module, index, setting, map
+    QString kind; // login, papel, esquema, tabela, coluna, função, procedimento, módulo, índice, configuração, mapa
     QString object;
     QString needs;
     State state = State::Ok;

@@ -11,15 +11,17 @@ namespace pcp063::deploy {
 
 namespace {
 
-// The features besides the maps', by name.
+// The features besides the maps', by the word the lists write and the
+// word the check's table and the tool print.
 struct FeatureName {
     unsigned feature;
     const char* name;
+    const char* label;
 };
 constexpr FeatureName kSharedFeatureNames[] = {
-    {kFormulario, "form"},
-    {kSessao, "session"},
-    {kErros, "errors"},
+    {kFormulario, "form", "formulário"},
+    {kSessao, "session", "sessão"},
+    {kErros, "errors", "erros"},
 };
 
 // The maps, each with its feature: a bit per map in the list's order.
@@ -313,7 +315,9 @@ unsigned mapFeatures()
     return maps().all;
 }
 
-QStringList featureNames(unsigned features)
+namespace {
+
+QStringList namesOf(unsigned features, const char* FeatureName::*shared)
 {
     QStringList names;
     const MapFeatures& m = maps();
@@ -322,15 +326,27 @@ QStringList featureNames(unsigned features)
             names << m.names[static_cast<qsizetype>(i)];
     for (const FeatureName& f : kSharedFeatureNames)
         if (features & f.feature)
-            names << QString::fromLatin1(f.name);
+            names << QString::fromUtf8(f.*shared);
     return names;
+}
+
+} // namespace
+
+QStringList featureNames(unsigned features)
+{
+    return namesOf(features, &FeatureName::name);
+}
+
+QStringList featureLabels(unsigned features)
+{
+    return namesOf(features, &FeatureName::label);
 }
 
 QStringList featureSummary(unsigned features)
 {
     if ((features & mapFeatures()) != mapFeatures())
-        return featureNames(features);
-    return QStringList{QStringLiteral("every map")} + featureNames(features & ~mapFeatures());
+        return featureLabels(features);
+    return QStringList{QStringLiteral("todos os mapas")} + featureLabels(features & ~mapFeatures());
 }
 
 unsigned featureOfMap(const QString& mapName)
@@ -344,11 +360,11 @@ QString valueClassName(ValueClass value)
 {
     switch (value) {
     case ValueClass::Number:
-        return QStringLiteral("number");
+        return QStringLiteral("número");
     case ValueClass::Text:
-        return QStringLiteral("text");
+        return QStringLiteral("texto");
     case ValueClass::Date:
-        return QStringLiteral("date");
+        return QStringLiteral("data");
     case ValueClass::Bytes:
         break;
     }

@@ -23,10 +23,13 @@ enum Feature : unsigned {
 // The features of every map.
 unsigned mapFeatures();
 
-// The names of `features`: the maps as the command-line tool names them,
-// then "form", "session", "errors".
+// The names of `features` as the lists write them: the maps as the
+// command-line tool names them, then "form", "session", "errors".
 QStringList featureNames(unsigned features);
-// The same, with "every map" for all of the maps.
+// The same as the check's table and the tool print them: the maps' names,
+// then "formulário", "sessão", "erros".
+QStringList featureLabels(unsigned features);
+// The labels, with "todos os mapas" for all of the maps.
 QStringList featureSummary(unsigned features);
 // The feature of a map's tool name, or 0.
 unsigned featureOfMap(const QString& mapName);

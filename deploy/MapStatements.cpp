@@ -9,8 +9,8 @@ namespace pcp063::deploy {
 std::vector<MapStatements> mapStatements()
 {
     const std::vector<MapStatement> lists = {
-        neutralStatement(QStringLiteral("company list"), QString::fromUtf8(kEmpresaSql)),
-        neutralStatement(QStringLiteral("line list"), QString::fromUtf8(kLinhaSql))};
+        neutralStatement(QStringLiteral("lista de empresas"), QString::fromUtf8(kEmpresaSql)),
+        neutralStatement(QStringLiteral("lista de linhas"), QString::fromUtf8(kLinhaSql))};
     std::vector<MapStatements> maps;
     for (const auto& step : makeMapSteps()) {
         MapStatements map{step->name(), featureOfMap(step->name()), lists};

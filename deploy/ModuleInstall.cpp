@@ -209,9 +209,9 @@ const char* const kObjectByName = R"SQL(
 SELECT c.relkind::text,
        CASE WHEN c.relkind = 'i' THEN pg_get_indexdef(c.oid) END,
        COALESCE(i.indisvalid, false),
-       CASE c.relkind WHEN 'i' THEN 'an index on ' || CAST(i.indrelid AS regclass)::text
-                      WHEN 'r' THEN 'a table' WHEN 'v' THEN 'a view' WHEN 'S' THEN 'a sequence'
-                      ELSE 'a relation' END,
+       CASE c.relkind WHEN 'i' THEN 'um índice em ' || CAST(i.indrelid AS regclass)::text
+                      WHEN 'r' THEN 'uma tabela' WHEN 'v' THEN 'uma view' WHEN 'S' THEN 'uma sequência'
+                      ELSE 'uma relação' END,
        COALESCE(CAST(i.indrelid AS regclass)::text, '')
   FROM pg_class c
   JOIN pg_namespace n ON n.oid = c.relnamespace
@@ -271,7 +271,7 @@ public:
         if (m_db.query(kTryInstallLock).value() == u't')
             return;
         const QString holder = m_db.query(kInstallLockHolder).value();
-        report(QStringLiteral("another install or removal of the module runs on %1 (%2); waiting for it")
+        report(QStringLiteral("outra instalação ou remoção do módulo roda em %1 (%2); aguardando que termine")
                    .arg(m_db.databaseName(), holder));
         // Asked again and again rather than waited for in one statement: a
         // statement that waits holds a snapshot, and the other run's index
@@ -279,8 +279,8 @@ public:
         const auto giveUp = std::chrono::steady_clock::now() + kInstallLockPatience;
         do {
             if (std::chrono::steady_clock::now() > giveUp)
-                throw InstallRefused(QStringLiteral("%1: the install's lock is still held by %2 after ten minutes; "
-                                                    "nothing was changed")
+                throw InstallRefused(QStringLiteral("%1: o bloqueio da instalação continua com %2 depois de dez minutos; "
+                                                    "nada foi alterado")
                                          .arg(m_db.databaseName(), m_db.query(kInstallLockHolder).value()));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         } while (m_db.query(kTryInstallLock).value() != u't');
@@ -347,10 +347,10 @@ ModuleObjects namedModuleObjects(AdminSession& db, bool firstReleaseNames)
 QString lockWaitReport(AdminSession& db, const QString& run, const QString& waitedFor, const QStringList& holders,
                        const QString& left)
 {
-    return QStringLiteral("%1: %2 waited longer than %3 s for %4 (%5); %6")
+    return QStringLiteral("%1: %2 esperou mais de %3 s %4 (%5); %6")
         .arg(db.databaseName(), run, QString::number(kLockTimeoutSeconds), waitedFor,
-             holders.isEmpty() ? QStringLiteral("no session holds it any more: run it again")
-                               : QStringLiteral("held by ") + holders.join(QStringLiteral("; ")),
+             holders.isEmpty() ? QStringLiteral("nenhuma sessão o detém mais: rode de novo")
+                               : QStringLiteral("detido por ") + holders.join(QStringLiteral("; ")),
              left);
 }
 
@@ -359,17 +359,17 @@ QString lockWaitReport(AdminSession& db, const QString& run, const QString& wait
 QString leftAfter(const QStringList& droppedIndexes)
 {
     if (droppedIndexes.isEmpty())
-        return QStringLiteral("nothing was changed");
-    return QStringLiteral("it had dropped the indexes %1 (the maps run slower without them until --install-database "
-                          "--with-indexes builds them again); all else of the module is as it was")
+        return QStringLiteral("nada foi alterado");
+    return QStringLiteral("ela já tinha removido os índices %1 (os mapas rodam mais devagar sem eles até que "
+                          "--install-database --with-indexes os crie de novo); todo o resto do módulo está como estava")
         .arg(droppedIndexes.join(QStringLiteral(", ")));
 }
 
 // The refusal of a removal that others' objects or sessions hold on to.
 QString inUseRefusal(AdminSession& db, const ObjectsInUse& inUse, const QString& left)
 {
-    return QStringLiteral("cannot remove the module from %1: %2. Drop those objects or end those sessions, then run "
-                          "the removal again; %3")
+    return QStringLiteral("não é possível remover o módulo de %1: %2. Remova esses objetos ou encerre essas sessões e "
+                          "rode a remoção de novo; %3")
         .arg(db.databaseName(), inUse.text(), left);
 }
 
@@ -391,18 +391,18 @@ std::vector<Migration> readMigrations(const QString& folder)
             continue;
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            throw Error(QStringLiteral("não foi possível ler %1: %2").arg(file.fileName(), file.errorString()));
         const int number = m.captured(1).toInt();
         if (byNumber.count(number))
-            throw Error(QStringLiteral("%1: two scripts numbered %2").arg(folder).arg(number));
+            throw Error(QStringLiteral("%1: dois scripts com o número %2").arg(folder).arg(number));
         byNumber[number] = {number, name, file.readAll()};
     }
     if (byNumber.empty())
-        throw Error(QStringLiteral("no migration scripts in %1").arg(QDir::cleanPath(dir.absolutePath())));
+        throw Error(QStringLiteral("nenhum script de migração em %1").arg(QDir::cleanPath(dir.absolutePath())));
     std::vector<Migration> migrations;
     for (auto& [number, migration] : byNumber) {
         if (number != static_cast<int>(migrations.size()) + 1)
-            throw Error(QStringLiteral("%1: script %2 is missing").arg(folder).arg(migrations.size() + 1));
+            throw Error(QStringLiteral("%1: falta o script %2").arg(folder).arg(migrations.size() + 1));
         migrations.push_back(std::move(migration));
     }
     return migrations;
@@ -508,27 +508,27 @@ void ModuleInstaller::refuseUnfitDatabase(const InstalledModule& state)
     QStringList reasons;
     for (const char* schema : {"tavro", "tavro_ven", "tavro_fis"})
         if (m_db.query(kSchemaExists, {QString::fromLatin1(schema)}).value() != u't')
-            reasons << QStringLiteral("the ERP's schema %1 is missing").arg(QString::fromLatin1(schema));
+            reasons << QStringLiteral("falta o esquema %1 do ERP").arg(QString::fromLatin1(schema));
     if (m_db.query(kRoleExists, {erpContract().role}).value() != u't')
-        reasons << QStringLiteral("the ERP's role %1 is missing").arg(erpContract().role);
+        reasons << QStringLiteral("falta o papel %1 do ERP").arg(erpContract().role);
     if (!state.untrusted.isEmpty())
         reasons << state.untrusted;
     else if (state.foreignSchema && !state.sentRecordsOwner.isEmpty())
-        reasons << QStringLiteral("the schema pcp063 holds a table envio as a removal keeps the records of maps sent, "
-                                  "but it belongs to %1, not to you: if %1 removed the module, install it as %1")
+        reasons << QStringLiteral("o esquema pcp063 contém uma tabela envio, como a remoção guarda os registros de mapas "
+                                  "enviados, mas ele pertence a %1, não a você: se %1 removeu o módulo, instale-o como %1")
                        .arg(state.sentRecordsOwner);
     else if (state.foreignSchema)
-        reasons << QStringLiteral("a schema pcp063 exists without the module's records (pcp063.migracao): it is "
-                                  "not the module's");
+        reasons << QStringLiteral("existe um esquema pcp063 sem os registros do módulo (pcp063.migracao): ele não "
+                                  "é do módulo");
     if (!state.foreign.isEmpty())
-        reasons << QStringLiteral("%1 already exist and are not the module's").arg(state.foreign.join(QStringLiteral(", ")));
+        reasons << QStringLiteral("%1 já existem e não são do módulo").arg(state.foreign.join(QStringLiteral(", ")));
     const Rows role = m_db.query(kRoleState, {sessionRole(), QString::fromLatin1(kRoleMark)});
     if (role.count() > 0 && !(role.flag(0, 0) && role.flag(0, 1) && role.flag(0, 2)))
-        reasons << QStringLiteral("the role %1 exists and is not the one the module makes (no login, no powers, no "
-                                  "members, the install's comment)")
+        reasons << QStringLiteral("o papel %1 existe e não é o que o módulo cria (sem login, sem poderes, sem "
+                                  "membros, com o comentário da instalação)")
                        .arg(sessionRole());
     if (!reasons.isEmpty())
-        throw InstallRefused(QStringLiteral("cannot install into %1: %2").arg(m_db.databaseName(), reasons.join(QStringLiteral("; "))));
+        throw InstallRefused(QStringLiteral("não é possível instalar em %1: %2").arg(m_db.databaseName(), reasons.join(QStringLiteral("; "))));
 }
 
 // Makes the module's role when the server lacks it, and lets the installing
@@ -538,18 +538,18 @@ bool ModuleInstaller::prepareSessionRole()
 {
     if (m_db.query(kRoleExists, {sessionRole()}).value() != u't') {
         if (const auto failed = attempt(m_db, kCreateRole))
-            throw InstallRefused(QStringLiteral("cannot install into %1: the module's role %2 cannot be made (%3); run "
-                                                "the install as a login that may create roles")
+            throw InstallRefused(QStringLiteral("não é possível instalar em %1: o papel %2 do módulo não pode ser criado (%3); "
+                                                "rode a instalação com um login que possa criar papéis")
                                      .arg(m_db.databaseName(), sessionRole(), failed->message()));
         m_db.execute(kMarkRole);
-        m_report(QStringLiteral("made the role %1").arg(sessionRole()));
+        m_report(QStringLiteral("criado o papel %1").arg(sessionRole()));
     }
     if (m_db.query(kInstallerMayBecomeRole, {sessionRole()}).value() == u't')
         return false;
     const bool setOption = m_db.query(kServerVersion).value() == u't';
     if (const auto failed = attempt(m_db, setOption ? kJoinRoleWithSet : kJoinRole))
-        throw InstallRefused(QStringLiteral("cannot install into %1: the role %2 cannot be given the module's functions "
-                                            "(%3); run the install as a login that may create roles")
+        throw InstallRefused(QStringLiteral("não é possível instalar em %1: o papel %2 não pode receber as funções do módulo "
+                                            "(%3); rode a instalação com um login que possa criar papéis")
                                  .arg(m_db.databaseName(), sessionRole(), failed->message()));
     return true;
 }
@@ -564,8 +564,8 @@ void ModuleInstaller::install(bool withIndexes)
         if (e.sqlState() != QLatin1String(kLockNotAvailable))
             throw;
         throw InstallRefused(lockWaitReport(
-            m_db, QStringLiteral("the install"), QStringLiteral("a lock on the module's objects"),
-            lockHolders(m_db, namedModuleObjects(m_db, true).relations), QStringLiteral("nothing was changed")));
+            m_db, QStringLiteral("a instalação"), QStringLiteral("por um bloqueio nos objetos do módulo"),
+            lockHolders(m_db, namedModuleObjects(m_db, true).relations), QStringLiteral("nada foi alterado")));
     }
     if (withIndexes)
         buildIndexes();
@@ -578,29 +578,29 @@ void ModuleInstaller::installObjects()
     Transaction transaction(m_db.connection(), kBeginInstall);
     const InstalledModule state = installedModule(m_db);
     if (state.version > latest)
-        throw InstallRefused(QStringLiteral("%1 holds the module's objects at version %2 (release %3); this release knows "
-                                            "versions up to %4")
+        throw InstallRefused(QStringLiteral("%1 tem os objetos do módulo na versão %2 (pacote %3); este pacote conhece "
+                                            "as versões até a %4")
                                  .arg(m_db.databaseName())
                                  .arg(state.version)
                                  .arg(state.packageVersion)
                                  .arg(latest));
     if (state.version == latest && !state.unrecorded) {
         transaction.commit();
-        m_report(QStringLiteral("the module's objects in %1 are at version %2; nothing to change")
+        m_report(QStringLiteral("os objetos do módulo em %1 estão na versão %2; nada a alterar")
                      .arg(m_db.databaseName())
                      .arg(latest));
     } else {
         refuseUnfitDatabase(state);
         if (state.keptSentRecords)
-            m_report(QStringLiteral("found the records of maps sent that a removal kept (%1); they are the module's "
-                                    "again")
+            m_report(QStringLiteral("encontrados os registros de mapas enviados que uma remoção guardou (%1); voltam a ser "
+                                    "do módulo")
                          .arg(m_db.query(kSentRecordCount).value()));
         m_db.executeScript(kCreateRecords);
         const bool joinedRole = prepareSessionRole();
         if (state.unrecorded) {
             m_db.execute(kRecordMigration, {QStringLiteral("1"), m_migrations.front().name,
                                             QString::fromLatin1(kUnrecordedRelease)});
-            m_report(QStringLiteral("found the objects of release %1; recorded as version 1").arg(QString::fromLatin1(kUnrecordedRelease)));
+            m_report(QStringLiteral("encontrados os objetos do pacote %1; registrados como versão 1").arg(QString::fromLatin1(kUnrecordedRelease)));
         }
         for (const Migration& migration : m_migrations) {
             if (migration.number <= state.version)
@@ -611,12 +611,12 @@ void ModuleInstaller::installObjects()
                 throw DatabaseError(QStringLiteral("%1: %2").arg(migration.name, e.message()), e.sqlState());
             }
             m_db.execute(kRecordMigration, {QString::number(migration.number), migration.name, m_packageVersion});
-            m_report(QStringLiteral("applied %1").arg(migration.name));
+            m_report(QStringLiteral("aplicado %1").arg(migration.name));
         }
         if (joinedRole)
             m_db.execute(kLeaveRole);
         transaction.commit();
-        m_report(QStringLiteral("the module's objects in %1 are at version %2").arg(m_db.databaseName()).arg(latest));
+        m_report(QStringLiteral("os objetos do módulo em %1 estão na versão %2").arg(m_db.databaseName()).arg(latest));
     }
 }
 
@@ -629,7 +629,7 @@ void ModuleInstaller::buildIndexes()
     int built = 0, present = 0;
     for (const RecommendedIndex& index : erpContract().indexes) {
         if (m_db.query(kRelationExists, {index.qualifiedTable()}).value() != u't') {
-            m_report(QStringLiteral("index %1: no table %2; not built").arg(index.name, index.qualifiedTable()));
+            m_report(QStringLiteral("índice %1: não há a tabela %2; não criado").arg(index.name, index.qualifiedTable()));
             continue;
         }
         const QString definition = indexDefinition(m_db, index);
@@ -645,7 +645,7 @@ void ModuleInstaller::buildIndexes()
         }
         if (ours) {
             dropIndex(m_db, index.schema, index.name);
-            m_report(QStringLiteral("dropped the invalid index %1 a cut-short build left").arg(index.name));
+            m_report(QStringLiteral("removido o índice inválido %1 que uma criação interrompida deixou").arg(index.name));
         } else {
             const ExistingIndex existing = existingIndex(m_db, index);
             if (existing.valid) {
@@ -653,7 +653,7 @@ void ModuleInstaller::buildIndexes()
                 continue;
             }
             if (named.exists) {
-                m_report(QStringLiteral("index %1 on %2 (%3): the name is taken by %4 that is not the module's; not built")
+                m_report(QStringLiteral("índice %1 em %2 (%3): o nome já é de %4 que não é do módulo; não criado")
                              .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", ")),
                                   named.description));
                 continue;
@@ -662,7 +662,7 @@ void ModuleInstaller::buildIndexes()
         buildIndex(index, definition);
         ++built;
     }
-    m_report(QStringLiteral("indexes: %1 built, %2 already there").arg(built).arg(present));
+    m_report(QStringLiteral("índices: %1 criados, %2 já existentes").arg(built).arg(present));
 }
 
 void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& definition)
@@ -686,15 +686,15 @@ void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& d
             m_db.execute(kForgetIndex, {index.schema, index.name});
         if (e.sqlState() == QLatin1String(kLockNotAvailable))
             throw InstallRefused(lockWaitReport(
-                m_db, QStringLiteral("building index %1").arg(index.name),
-                QStringLiteral("the transactions of the sessions using %1 to end").arg(index.qualifiedTable()),
+                m_db, QStringLiteral("a criação do índice %1").arg(index.name),
+                QStringLiteral("pelo fim das transações das sessões que usam %1").arg(index.qualifiedTable()),
                 lockHolders(m_db, {m_db.query(kRelationOid, {index.qualifiedTable()}).value()}),
-                left.exists ? QStringLiteral("the index is left invalid and the next install builds it again")
-                            : QStringLiteral("the index was not built")));
-        throw DatabaseError(QStringLiteral("building index %1 on %2: %3").arg(index.name, index.qualifiedTable(), e.message()),
+                left.exists ? QStringLiteral("o índice fica inválido e a próxima instalação o cria de novo")
+                            : QStringLiteral("o índice não foi criado")));
+        throw DatabaseError(QStringLiteral("criando o índice %1 em %2: %3").arg(index.name, index.qualifiedTable(), e.message()),
                             e.sqlState());
     }
-    m_report(QStringLiteral("built index %1 on %2 (%3)")
+    m_report(QStringLiteral("criado o índice %1 em %2 (%3)")
                  .arg(index.name, index.qualifiedTable(), index.columns.join(QStringLiteral(", "))));
 }
 
@@ -722,7 +722,7 @@ QStringList ModuleInstaller::dropBuiltIndexes()
                     definition = indexDefinition(m_db, index);
         }
         if (!named.index || named.definition != definition) {
-            m_report(QStringLiteral("kept %1.%2: it is %3, not the index the module built").arg(schema, name, named.description));
+            m_report(QStringLiteral("mantido %1.%2: é %3, não o índice que o módulo criou").arg(schema, name, named.description));
             continue;
         }
         built.push_back({schema, name, named});
@@ -736,25 +736,25 @@ QStringList ModuleInstaller::dropBuiltIndexes()
             for (auto rest = it; rest != built.end(); ++rest) {
                 const NamedObject now = objectByName(m_db, rest->schema, rest->name);
                 if (now.exists)
-                    left << rest->name + (now.valid ? QString() : QStringLiteral(" (left invalid)"));
+                    left << rest->name + (now.valid ? QString() : QStringLiteral(" (ficou inválido)"));
             }
             const QString stopped =
-                QStringLiteral("%1; still there: the indexes %2 and all else of the module (its objects, records and "
-                               "role); run the removal again")
-                    .arg(dropped.isEmpty() ? QStringLiteral("no index was dropped before it")
-                                           : QStringLiteral("dropped before it: ") + dropped.join(QStringLiteral(", ")),
+                QStringLiteral("%1; continuam lá: os índices %2 e todo o resto do módulo (os seus objetos, registros e "
+                               "papel); rode a remoção de novo")
+                    .arg(dropped.isEmpty() ? QStringLiteral("nenhum índice foi removido antes")
+                                           : QStringLiteral("removidos antes: ") + dropped.join(QStringLiteral(", ")),
                          left.join(QStringLiteral(", ")));
             if (e.sqlState() == QLatin1String(kLockNotAvailable))
                 throw InstallRefused(lockWaitReport(
-                    m_db, QStringLiteral("the removal, dropping index %1,").arg(it->name),
-                    QStringLiteral("the transactions of the sessions using %1 to end").arg(it->index.table),
+                    m_db, QStringLiteral("a remoção, ao remover o índice %1,").arg(it->name),
+                    QStringLiteral("pelo fim das transações das sessões que usam %1").arg(it->index.table),
                     lockHolders(m_db, {m_db.query(kRelationOid, {it->index.table}).value()}), stopped));
-            throw DatabaseError(QStringLiteral("%1: dropping index %2: %3; %4")
+            throw DatabaseError(QStringLiteral("%1: removendo o índice %2: %3; %4")
                                     .arg(m_db.databaseName(), it->name, e.message(), stopped),
                                 e.sqlState());
         }
         dropped << it->name;
-        m_report(QStringLiteral("dropped index %1").arg(it->name));
+        m_report(QStringLiteral("removido o índice %1").arg(it->name));
     }
     return dropped;
 }
@@ -766,16 +766,16 @@ void ModuleInstaller::keepOrDropSentRecords(bool drop)
         if (count == u'0') {
             m_db.execute(kDropSentRecords);
             m_db.execute(kDropSentChains);
-            m_report(QStringLiteral("dropped pcp063.envio: no map was recorded as sent"));
+            m_report(QStringLiteral("removida pcp063.envio: nenhum mapa foi registrado como enviado"));
         } else if (drop) {
             m_db.execute(kDropSentRecords);
             m_db.execute(kDropSentChains);
-            m_report(QStringLiteral("dropped the records of maps sent (pcp063.envio, %1 records), as asked").arg(count));
+            m_report(QStringLiteral("removidos os registros de mapas enviados (pcp063.envio, %1 registros), como pedido").arg(count));
         } else {
             m_db.executeScript(kCloseSentRecords);
-            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio, %1 records) and the schema pcp063 "
-                                    "that holds them: they are the plant's evidence of what it declared. "
-                                    "--drop-sent-records drops them too")
+            m_report(QStringLiteral("mantidos os registros de mapas enviados (pcp063.envio, %1 registros) e o esquema pcp063 "
+                                    "que os contém: são a prova da planta do que ela declarou. "
+                                    "--drop-sent-records remove-os também")
                          .arg(count));
         }
     }
@@ -789,7 +789,7 @@ void ModuleInstaller::dropSchema()
     if (m_db.query(kRelationExists, {QStringLiteral("pcp063.envio")}).value() == u't')
         return;
     if (const auto failed = attempt(m_db, "DROP SCHEMA IF EXISTS pcp063"))
-        m_report(QStringLiteral("kept the schema pcp063: it holds %1, which are not the module's")
+        m_report(QStringLiteral("mantido o esquema pcp063: contém %1, que não são do módulo")
                      .arg(m_db.query(kSchemaContents).value()));
 }
 
@@ -801,20 +801,20 @@ void ModuleInstaller::dropSessionRole()
     if (role.count() == 0 || !role.flag(0, 1))
         return;
     if (!role.flag(0, 0) || !role.flag(0, 2)) {
-        m_report(QStringLiteral("kept the role %1: it is no longer as the install made it (a login, a power, a "
-                                "member or a role it belongs to)")
+        m_report(QStringLiteral("mantido o papel %1: já não está como a instalação o criou (um login, um poder, um "
+                                "membro ou um papel de que ele é membro)")
                      .arg(sessionRole()));
         return;
     }
     Transaction transaction(m_db.connection(), kBeginInstall);
     if (const auto failed = attempt(m_db, kDropRole)) {
         m_report(failed->sqlState() == QStringLiteral("2BP01")
-                     ? QStringLiteral("kept the role %1: other databases of the server still use it").arg(sessionRole())
-                     : QStringLiteral("kept the role %1: %2").arg(sessionRole(), failed->message()));
+                     ? QStringLiteral("mantido o papel %1: outros bancos do servidor ainda o usam").arg(sessionRole())
+                     : QStringLiteral("mantido o papel %1: %2").arg(sessionRole(), failed->message()));
         return;
     }
     transaction.commit();
-    m_report(QStringLiteral("dropped the role %1").arg(sessionRole()));
+    m_report(QStringLiteral("removido o papel %1").arg(sessionRole()));
 }
 
 // Nothing is dropped while anything outside the module holds on to its
@@ -852,14 +852,14 @@ void ModuleInstaller::removeInOneTransaction(const ModuleObjects& objects, const
     } catch (const DatabaseError& e) {
         if (e.sqlState() == QLatin1String(kLockNotAvailable))
             throw InstallRefused(
-                lockWaitReport(m_db, QStringLiteral("the removal"),
-                               QStringLiteral("a lock on ") +
-                                   (waitingFor.isEmpty() ? QStringLiteral("the module's objects") : waitingFor),
+                lockWaitReport(m_db, QStringLiteral("a remoção"),
+                               waitingFor.isEmpty() ? QStringLiteral("por um bloqueio nos objetos do módulo")
+                                                    : QStringLiteral("por um bloqueio em ") + waitingFor,
                                lockHolders(m_db, objects.relations), left));
         if (e.sqlState() == QLatin1String(kDependentObjectsStillExist))
             refuseWhileInUse(objects, left);
         throw DatabaseError(
-            QStringLiteral("%1: removing the module's objects: %2; %3").arg(m_db.databaseName(), e.message(), left),
+            QStringLiteral("%1: removendo os objetos do módulo: %2; %3").arg(m_db.databaseName(), e.message(), left),
             e.sqlState());
     }
 }
@@ -872,12 +872,12 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
     const InstalledModule state = installedModule(m_db);
     if (state.version == 0) {
         if (!state.sentRecordsOwner.isEmpty() && dropSentRecords)
-            throw InstallRefused(QStringLiteral("%1: the records of maps sent a removal kept belong to %2: drop them "
-                                                "as %2; nothing was changed")
+            throw InstallRefused(QStringLiteral("%1: os registros de mapas enviados que uma remoção guardou pertencem a %2: remova-os "
+                                                "como %2; nada foi alterado")
                                      .arg(m_db.databaseName(), state.sentRecordsOwner));
         if (state.keptSentRecords && dropSentRecords) {
             const ModuleObjects objects = namedModuleObjects(m_db, false);
-            refuseWhileInUse(objects, QStringLiteral("nothing was changed"));
+            refuseWhileInUse(objects, QStringLiteral("nada foi alterado"));
             removeInOneTransaction(objects, {}, [&] {
                 keepOrDropSentRecords(true);
                 m_db.execute("DROP SCHEMA pcp063");
@@ -886,33 +886,33 @@ void ModuleInstaller::uninstall(bool dropSentRecords)
             return;
         }
         if (state.keptSentRecords || !state.sentRecordsOwner.isEmpty())
-            m_report(QStringLiteral("kept the records of maps sent (pcp063.envio) that an earlier removal kept%1; "
-                                    "--drop-sent-records drops them")
+            m_report(QStringLiteral("mantidos os registros de mapas enviados (pcp063.envio) que uma remoção anterior guardou%1; "
+                                    "--drop-sent-records os remove")
                          .arg(state.sentRecordsOwner.isEmpty() ? QString()
-                                                               : QStringLiteral(", owned by ") + state.sentRecordsOwner));
+                                                               : QStringLiteral(", pertencentes a ") + state.sentRecordsOwner));
         else if (!state.untrusted.isEmpty())
-            m_report(QStringLiteral("kept the schema pcp063: ") + state.untrusted);
+            m_report(QStringLiteral("mantido o esquema pcp063: ") + state.untrusted);
         else if (state.foreignSchema)
-            m_report(QStringLiteral("kept the schema pcp063: it holds no records of the module's"));
-        m_report(QStringLiteral("nothing of the module is installed in %1").arg(m_db.databaseName()));
+            m_report(QStringLiteral("mantido o esquema pcp063: não contém registros do módulo"));
+        m_report(QStringLiteral("nada do módulo está instalado em %1").arg(m_db.databaseName()));
         return;
     }
     if (state.version > latest)
-        throw InstallRefused(QStringLiteral("%1 holds the module's objects at version %2, newer than this release's %3; "
-                                            "remove them with the release that installed them")
+        throw InstallRefused(QStringLiteral("%1 tem os objetos do módulo na versão %2, mais nova que a %3 deste pacote; "
+                                            "remova-os com o pacote que os instalou")
                                  .arg(m_db.databaseName())
                                  .arg(state.version)
                                  .arg(latest));
     // Asked before anything is dropped, so that a refusal changes nothing.
     const ModuleObjects objects = namedModuleObjects(m_db, state.version < 3);
-    refuseWhileInUse(objects, QStringLiteral("nothing was changed"));
+    refuseWhileInUse(objects, QStringLiteral("nada foi alterado"));
     const QStringList droppedIndexes = state.unrecorded ? QStringList() : dropBuiltIndexes();
     removeInOneTransaction(objects, droppedIndexes, [&] {
         m_db.executeScript(m_uninstallScript);
         keepOrDropSentRecords(dropSentRecords);
         dropSchema();
     });
-    m_report(QStringLiteral("removed the module's objects from %1").arg(m_db.databaseName()));
+    m_report(QStringLiteral("removidos os objetos do módulo de %1").arg(m_db.databaseName()));
     dropSessionRole();
 }
 

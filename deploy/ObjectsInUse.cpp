@@ -152,24 +152,24 @@ QString arrayLiteral(const QStringList& items)
     return u'{' + quoted.join(u',') + u'}';
 }
 
-// "process 123 (login ana, application psql, idle in transaction since
+// "processo 123 (login ana, aplicação psql, idle in transaction desde
 // 2026-11-30 08:00:00)" from the five columns at `column`: process, login,
 // application, state and since when. What the server hides from a login
 // without the right to see other sessions is left out.
 QString session(const Rows& rows, int row, int column)
 {
     if (rows.isNull(row, column) || rows.text(row, column).isEmpty())
-        return QStringLiteral("a prepared transaction");
+        return QStringLiteral("uma transação preparada");
     QStringList about;
     if (!rows.isNull(row, column + 1))
         about << QStringLiteral("login ") + rows.text(row, column + 1);
     if (!rows.isNull(row, column + 2) && !rows.text(row, column + 2).isEmpty())
-        about << QStringLiteral("application ") + rows.text(row, column + 2);
+        about << QStringLiteral("aplicação ") + rows.text(row, column + 2);
     if (!rows.isNull(row, column + 3))
         about << rows.text(row, column + 3) + (rows.isNull(row, column + 4)
                                                    ? QString()
-                                                   : QStringLiteral(" since ") + rows.text(row, column + 4));
-    return QStringLiteral("process %1%2")
+                                                   : QStringLiteral(" desde ") + rows.text(row, column + 4));
+    return QStringLiteral("processo %1%2")
         .arg(rows.text(row, column),
              about.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(about.join(QStringLiteral(", "))));
 }
@@ -180,16 +180,16 @@ QString whose(AdminSession& db, const QString& owner, const QString& ownerOid, c
 {
     static const QString temporary = QStringLiteral("pg_temp_");
     if (!schema.startsWith(temporary))
-        return owner.isEmpty() ? QString() : QStringLiteral("owned by ") + owner;
+        return owner.isEmpty() ? QString() : QStringLiteral("pertencente a ") + owner;
     const Rows sessions = db.query(kTemporarySchemaSessions, {schema.mid(temporary.size()), ownerOid});
     QStringList named;
     for (int row = 0; row < sessions.count(); ++row)
         named << session(sessions, row, 0);
     if (named.isEmpty())
-        return QStringLiteral("a temporary object of %1, whose session is no longer connected").arg(owner);
+        return QStringLiteral("um objeto temporário de %1, cuja sessão já não está conectada").arg(owner);
     if (named.size() == 1)
-        return QStringLiteral("a temporary object of ") + named.front();
-    return QStringLiteral("a temporary object of one of %1's sessions: %2")
+        return QStringLiteral("um objeto temporário do ") + named.front();
+    return QStringLiteral("um objeto temporário de uma das sessões de %1: %2")
         .arg(owner, named.join(QStringLiteral(", ")));
 }
 
@@ -227,12 +227,12 @@ QString ObjectsInUse::text() const
 {
     QStringList parts;
     if (!dependents.isEmpty())
-        parts << QStringLiteral("objects that are not the module's depend on its objects: ") +
+        parts << QStringLiteral("objetos que não são do módulo dependem dos objetos dele: ") +
                      dependents.join(QStringLiteral("; "));
     if (!lockHolders.isEmpty())
-        parts << QStringLiteral("sessions hold or wait for locks on its objects: ") +
+        parts << QStringLiteral("sessões têm ou esperam bloqueios nos objetos dele: ") +
                      lockHolders.join(QStringLiteral("; "));
-    return parts.join(QStringLiteral("; and "));
+    return parts.join(QStringLiteral("; e "));
 }
 
 ObjectsInUse objectsInUse(AdminSession& db, const ModuleObjects& objects)
@@ -248,7 +248,7 @@ QStringList dependents(AdminSession& db, const ModuleObjects& objects)
                                u'{' + objects.routines.join(u',') + u'}'});
     for (int row = 0; row < rows.count(); ++row) {
         const QString owner = whose(db, rows.text(row, 2), rows.text(row, 3), rows.text(row, 4));
-        named << QStringLiteral("%1%2 depends on %3")
+        named << QStringLiteral("%1%2 depende de %3")
                      .arg(rows.text(row, 0), owner.isEmpty() ? QString() : QStringLiteral(", %1,").arg(owner),
                           rows.text(row, 1));
     }
@@ -260,7 +260,7 @@ QStringList lockHolders(AdminSession& db, const QStringList& relations)
     QStringList holders;
     const Rows rows = db.query(kLockHolders, {u'{' + relations.join(u',') + u'}'});
     for (int row = 0; row < rows.count(); ++row)
-        holders << QStringLiteral("%1 on %2").arg(session(rows, row, 0), rows.text(row, 5));
+        holders << QStringLiteral("%1 em %2").arg(session(rows, row, 0), rows.text(row, 5));
     return holders;
 }
 

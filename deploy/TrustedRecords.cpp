@@ -37,22 +37,22 @@ QString kindName(const QString& relkind)
 {
     switch (relkind.isEmpty() ? u' ' : relkind.front().unicode()) {
     case u'v':
-        return QStringLiteral("a view");
+        return QStringLiteral("uma view");
     case u'm':
-        return QStringLiteral("a materialized view");
+        return QStringLiteral("uma view materializada");
     case u'p':
-        return QStringLiteral("a partitioned table");
+        return QStringLiteral("uma tabela particionada");
     case u'f':
-        return QStringLiteral("a foreign table");
+        return QStringLiteral("uma tabela externa");
     case u'S':
-        return QStringLiteral("a sequence");
+        return QStringLiteral("uma sequência");
     case u'i':
     case u'I':
-        return QStringLiteral("an index");
+        return QStringLiteral("um índice");
     case u'c':
-        return QStringLiteral("a composite type");
+        return QStringLiteral("um tipo composto");
     }
-    return QStringLiteral("a relation of kind ") + relkind;
+    return QStringLiteral("uma relação do tipo ") + relkind;
 }
 
 } // namespace
@@ -65,15 +65,15 @@ QString untrustedRecords(AdminSession& db)
         const QString object = owners.text(row, 0), kind = owners.text(row, 1), owner = owners.text(row, 2);
         const bool schema = kind.isEmpty();
         if (!owners.flag(row, 3)) {
-            reasons << QStringLiteral("%1%2 belongs to %3, not to you, nor to a superuser or the owner of the ERP's "
-                                      "schema %4 (%5): it is not the module's, and nothing in it was read")
-                           .arg(schema ? QStringLiteral("the schema ") : QString(), object, owner,
+            reasons << QStringLiteral("%1%2 pertence a %3, não a você, nem a um superusuário ou ao dono do esquema %4 do "
+                                      "ERP (%5): não é do módulo, e nada nele foi lido")
+                           .arg(schema ? QStringLiteral("o esquema ") : QString(), object, owner,
                                 QString::fromLatin1(kErpSchema), owners.text(row, 4));
             // What a schema of another owner holds is that owner's, whoever made it.
             if (schema)
                 break;
         } else if (!schema && kind != u'r') {
-            reasons << QStringLiteral("%1 is %2, not a table: it is not the module's, and it was not read")
+            reasons << QStringLiteral("%1 é %2, não uma tabela: não é do módulo, e não foi lido")
                            .arg(object, kindName(kind));
         }
     }

@@ -56,7 +56,7 @@ QString StagedFiles::stage(const QString& target)
     if (!staging) {
         staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".pcp063-XXXXXX")));
         if (!staging->isValid())
-            throw Error(QStringLiteral("Could not write %1: %2").arg(target, staging->errorString()));
+            throw Error(QStringLiteral("Não foi possível gravar %1: %2").arg(target, staging->errorString()));
         m_unfinished.push_back(
             std::make_unique<UnfinishedFile>(QFile::encodeName(staging->path()), UnfinishedFile::Kind::Folder));
     }
@@ -74,7 +74,7 @@ void StagedFiles::commit()
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             for (auto& [folder, staging] : m_folders)
                 staging->setAutoRemove(false);
-            throw Error(QStringLiteral("Could not put %1 in place (%2); it is at %3").arg(it->first, reason, it->second));
+            throw Error(QStringLiteral("Não foi possível pôr %1 no lugar (%2); ele está em %3").arg(it->first, reason, it->second));
         }
     }
 }

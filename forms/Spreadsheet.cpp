@@ -62,7 +62,7 @@ XlsxBook::XlsxBook(const QString& path, bool constantMemory)
     // when the process is ended, and no one else can open it.
     m_draft = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (m_draft < 0)
-        throw Error(QStringLiteral("Could not start the spreadsheet %1: no room for its draft in %2")
+        throw Error(QStringLiteral("Não foi possível iniciar a planilha %1: não há espaço para o seu rascunho em %2")
                         .arg(path, QDir::tempPath()));
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
@@ -70,7 +70,7 @@ XlsxBook::XlsxBook(const QString& path, bool constantMemory)
     m_book = workbook_new_opt(QFile::encodeName(draftPath(m_draft)).constData(), &options);
     if (!m_book) {
         ::close(m_draft);
-        throw Error(QStringLiteral("Could not start the spreadsheet %1").arg(path));
+        throw Error(QStringLiteral("Não foi possível iniciar a planilha %1").arg(path));
     }
 }
 
@@ -84,10 +84,10 @@ XlsxBook::~XlsxBook()
 XlsxSheet XlsxBook::addSheet(const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();
-    check(workbook_validate_sheet_name(m_book, utf8.constData()), QStringLiteral("Sheet name \"%1\"").arg(name));
+    check(workbook_validate_sheet_name(m_book, utf8.constData()), QStringLiteral("Nome de aba \"%1\"").arg(name));
     lxw_worksheet* sheet = workbook_add_worksheet(m_book, utf8.constData());
     if (!sheet)
-        throw Error(QStringLiteral("Could not add sheet \"%1\"").arg(name));
+        throw Error(QStringLiteral("Não foi possível acrescentar a aba \"%1\"").arg(name));
     return XlsxSheet(sheet, *this);
 }
 
@@ -95,14 +95,14 @@ void XlsxBook::close()
 {
     lxw_workbook* book = m_book;
     m_book = nullptr;
-    check(workbook_close(book), QStringLiteral("Could not write %1").arg(m_path));
+    check(workbook_close(book), QStringLiteral("Não foi possível gravar %1").arg(m_path));
     // The writer does not check every write of its own: a whole workbook
     // ends in the zip archive's closing record.
     if (!endsAsZipArchive(draftPath(m_draft)))
-        throw Error(QStringLiteral("Could not write %1: the file was cut short").arg(m_path));
+        throw Error(QStringLiteral("Não foi possível gravar %1: o arquivo ficou incompleto").arg(m_path));
     copyWithShortestNumbers(draftPath(m_draft), m_file->workPath());
     if (!endsAsZipArchive(m_file->workPath()))
-        throw Error(QStringLiteral("Could not write %1: the file was cut short").arg(m_path));
+        throw Error(QStringLiteral("Não foi possível gravar %1: o arquivo ficou incompleto").arg(m_path));
     m_file->commit();
 }
 

@@ -55,7 +55,7 @@ QString newWorkbookPath()
     const QString temporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     QTemporaryDir folder(QDir(temporary).filePath(QStringLiteral("pcp063-exportacao-XXXXXX")));
     if (!folder.isValid())
-        throw Error(QStringLiteral("Could not make a folder for the workbook in %1: %2")
+        throw Error(QStringLiteral("Não foi possível criar uma pasta para a planilha em %1: %2")
                         .arg(QDir::toNativeSeparators(temporary), folder.errorString()));
     folder.setAutoRemove(false);
     static int serial = 0;

@@ -13,7 +13,7 @@ UnfinishedDesign MapStep::unfinished(const MapFilters&) const
 
 std::vector<MapStatement> MapStep::checkStatements()
 {
-    return {neutralStatement(QStringLiteral("statement"), query().sqlText(), neutralValues())};
+    return {neutralStatement(QStringLiteral("comando"), query().sqlText(), neutralValues())};
 }
 
 void MapStep::openStatement(Query& query)

@@ -23,16 +23,16 @@ namespace {
 QString whatItIs(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder");
+        return QStringLiteral("é uma pasta");
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe");
+        return QStringLiteral("é um pipe nomeado");
     if (S_ISCHR(mode))
-        return QStringLiteral("it is a character device");
+        return QStringLiteral("é um dispositivo de caracteres");
     if (S_ISBLK(mode))
-        return QStringLiteral("it is a block device");
+        return QStringLiteral("é um dispositivo de blocos");
     if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket");
-    return QStringLiteral("it is no regular file");
+        return QStringLiteral("é um socket");
+    return QStringLiteral("não é um arquivo comum");
 }
 
 QString randomSuffix()
@@ -75,7 +75,7 @@ protected:
         errno = 0;
         const qint64 written = QFile::writeData(data, length);
         if (written != length && m_failure.isEmpty())
-            m_failure = errno != 0 ? systemError() : QStringLiteral("a write was cut short");
+            m_failure = errno != 0 ? systemError() : QStringLiteral("uma gravação foi interrompida");
         return written;
     }
 
@@ -89,7 +89,7 @@ OutputFile::OutputFile(const QString& target) : m_target(target), m_device(std::
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
-        fail(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.path())));
+        fail(QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder.path())));
     makeWorkFile(folder.path(), info.fileName());
 }
 
@@ -135,7 +135,7 @@ void OutputFile::makeWorkFile(const QString& folder, const QString& name)
         if (errno != EEXIST)
             failWithErrno();
     }
-    fail(QStringLiteral("no free name for a work file in %1").arg(QDir::toNativeSeparators(folder)));
+    fail(QStringLiteral("nenhum nome livre para um arquivo de trabalho em %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 // In a folder others write to, the work file's name may have been taken
@@ -163,7 +163,7 @@ QFile& OutputFile::device()
 
 void OutputFile::fail(const QString& reason) const
 {
-    throw Error(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(m_target), reason));
+    throw Error(QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(m_target), reason));
 }
 
 void OutputFile::failWithErrno() const
@@ -184,7 +184,7 @@ void OutputFile::commit()
     if (::fsync(m_work) != 0)
         failWithErrno();
     if (!workNameHoldsWorkFile())
-        fail(QStringLiteral("the work file %1 was replaced by another while it was written")
+        fail(QStringLiteral("o arquivo de trabalho %1 foi trocado por outro enquanto era gravado")
                  .arg(QDir::toNativeSeparators(QFile::decodeName(m_workName))));
     // rename(2) replaces the name in one step (a link there, not what it
     // names): a reader sees the old file or the new one, never a part.

@@ -89,14 +89,14 @@ void Report::checkBindings() const
         if (field.isEmpty())
             return;
         if (!dataPipeline)
-            throw Error(QStringLiteral("Report %1: %2 is bound to field %3, but the report has no data")
+            throw Error(QStringLiteral("Relatório %1: %2 está ligado ao campo %3, mas o relatório não tem dados")
                             .arg(m_name, who, field));
         if (!dataPipeline->hasField(field))
-            throw Error(QStringLiteral("Report %1: %2 is bound to field %3, which its data does not have")
+            throw Error(QStringLiteral("Relatório %1: %2 está ligado ao campo %3, que os seus dados não têm")
                             .arg(m_name, who, field));
     };
     for (const auto& group : groups)
-        require(group->breakField, QStringLiteral("group ") + group->name);
+        require(group->breakField, QStringLiteral("o grupo ") + group->name);
     for (const Band* band : bands()) {
         for (const auto& item : band->items) {
             if (const auto* text = dynamic_cast<const DataText*>(item.get()))
@@ -203,7 +203,7 @@ bool Report::printToPrinter()
 void Report::printToPdf()
 {
     if (textFileName.isEmpty())
-        throw Error(QStringLiteral("No file name for the PDF of report %1").arg(m_name));
+        throw Error(QStringLiteral("Sem nome de arquivo para o PDF do relatório %1").arg(m_name));
     generate();
     // Written whole or not at all: a PDF cut short by a failure never takes
     // the file's name.
@@ -253,7 +253,7 @@ void Report::writeArchivalPdf(QIODevice& out) const
         }
         if (attempt == 3)
             throw Error(
-                QStringLiteral("Report %1: the PDF's metadata could not be given the PDF's own date").arg(m_name));
+                QStringLiteral("Relatório %1: os metadados do PDF não puderam receber a data do próprio PDF").arg(m_name));
     }
 }
 
@@ -261,7 +261,7 @@ void Report::paintPages(QPagedPaintDevice& device, int from, int to) const
 {
     QPainter painter;
     if (!painter.begin(&device))
-        throw Error(QStringLiteral("Could not start printing report %1").arg(m_name));
+        throw Error(QStringLiteral("Não foi possível começar a imprimir o relatório %1").arg(m_name));
     const double scale = device.logicalDpiX() / kLogicalDpi;
     bool pageAdded = true;
     for (int page = from; page <= to && pageAdded; ++page) {
@@ -275,7 +275,7 @@ void Report::paintPages(QPagedPaintDevice& device, int from, int to) const
             pagePainted(page - from + 1);
     }
     if (!painter.end() || !pageAdded)
-        throw Error(QStringLiteral("Could not finish printing report %1").arg(m_name));
+        throw Error(QStringLiteral("Não foi possível terminar de imprimir o relatório %1").arg(m_name));
 }
 
 void Report::paintPage(QPainter& painter, int pageNumber) const noexcept

@@ -39,13 +39,13 @@ void checkProperties(const PdfArchive& archive)
     QSet<QString> seen;
     for (const auto& [key, value] : archive.properties) {
         if (!name.match(key).hasMatch())
-            throw Error(QStringLiteral("The PDF's metadata cannot have a property named \"%1\"").arg(key));
+            throw Error(QStringLiteral("Os metadados do PDF não podem ter uma propriedade chamada \"%1\"").arg(key));
         if (seen.contains(key))
-            throw Error(QStringLiteral("The PDF's metadata was given the property %1 twice").arg(key));
+            throw Error(QStringLiteral("Os metadados do PDF receberam a propriedade %1 duas vezes").arg(key));
         seen.insert(key);
         if (!xmlCanHold(value))
             throw Error(
-                QStringLiteral("The PDF's metadata cannot hold the value of %1: it has a control character").arg(key));
+                QStringLiteral("Os metadados do PDF não comportam o valor de %1: ele tem um caractere de controle").arg(key));
     }
 }
 
@@ -119,7 +119,7 @@ QByteArray xmpPacket(const PdfArchive& archive, const PdfInfo& info)
 {
     checkProperties(archive);
     if (!xmlCanHold(info.title) || !xmlCanHold(info.creator))
-        throw Error(QStringLiteral("The PDF's title cannot be held in its metadata: it has a control character"));
+        throw Error(QStringLiteral("O título do PDF não cabe nos seus metadados: ele tem um caractere de controle"));
     const QString date = xmpDate(info.created);
 
     QByteArray packet;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -536,7 +537,8 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
-                                                "recebimento-importacao (kg recebidos).")))
+                                                "Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg "
+                                                "recebidos).")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
 }
@@ -563,12 +565,30 @@ TEST(CliTest, ThePlantsCalendarIsListedAndAddedTo)
         << again.err.toStdString();
     const Outcome list = pcp063(QStringList{QStringLiteral("--plant-days")} + company);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
-    // Each day with the login that added it and the database's time.
-    for (const char* line : {"corpus-christi \\(todo ano\\)  Corpus Christi  \\(incluído por postgres em %1\\)\n",
-                             "2027-05-13              Aniversário da cidade  \\(incluído por postgres em %1\\)\n"})
-        EXPECT_TRUE(list.out.contains(QRegularExpression(
-            QString::fromUtf8(line).arg(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}")))))
-            << line << list.out.toStdString();
+    // Each day with the login that added it and the database's time, in
+    // columns under a header line: the longest name of a day (a movable
+    // holiday's) pushes the others along, not its own line's.
+    const QStringList lines = list.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString& header = lines.front();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("dia "))) << list.out.toStdString();
+    const qsizetype noteAt = header.indexOf(QStringLiteral("descrição")), byAt = header.indexOf(QStringLiteral("incluído por")),
+                    timeAt = header.indexOf(QStringLiteral("incluído em"));
+    ASSERT_TRUE(noteAt > 0 && byAt > noteAt && timeAt > byAt) << list.out.toStdString();
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    const struct {
+        const char* day;
+        const char* note;
+    } kept[] = {{"corpus-christi (todo ano)", "Corpus Christi"}, {"2027-05-13", "Aniversário da cidade"}};
+    for (const auto& k : kept) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.startsWith(QString::fromUtf8(k.day) + QStringLiteral("  "));
+        });
+        ASSERT_NE(line, lines.end()) << k.day << "\n" << list.out.toStdString();
+        EXPECT_EQ(line->mid(noteAt, byAt - noteAt).trimmed(), QString::fromUtf8(k.note)) << list.out.toStdString();
+        EXPECT_EQ(line->mid(byAt, timeAt - byAt).trimmed(), QStringLiteral("postgres")) << list.out.toStdString();
+        EXPECT_TRUE(time.match(line->mid(timeAt)).hasMatch()) << list.out.toStdString();
+    }
     // A member of the ERP's role, as the maps' users are.
     auto member = QProcessEnvironment::systemEnvironment();
     member.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c role=tavro_user"));
@@ -749,7 +769,7 @@ TEST(CliTest, AFileThatCannotBeWrittenIsAFailureAndNoPartOfIt)
         const Outcome run = pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--") + c.suffix, target},
                                    QProcessEnvironment::systemEnvironment(), fileSizeLimit);
         EXPECT_EQ(run.exitCode, 1) << c.suffix.toStdString() << "\n" << run.err.toStdString();
-        const QString line = QStringLiteral("pcp063: Could not write %1: ").arg(target);
+        const QString line = QStringLiteral("pcp063: Não foi possível gravar %1: ").arg(target);
         EXPECT_TRUE(run.err.trimmed().section(u'\n', -1).startsWith(line)) << run.err.toStdString();
         if (!c.reason.isEmpty()) {
             EXPECT_EQ(run.err.trimmed(), line + c.reason);
@@ -796,14 +816,14 @@ TEST(CliTest, WhatOthersPlantAtAnOutputsNameIsReplacedOrRefused)
         QString what;
     };
     const Case cases[] = {
-        {pipePath, S_IFIFO, QStringLiteral("it is a named pipe")},
-        {QStringLiteral("/dev/full"), S_IFCHR, QStringLiteral("it is a character device")},
+        {pipePath, S_IFIFO, QStringLiteral("é um pipe nomeado")},
+        {QStringLiteral("/dev/full"), S_IFCHR, QStringLiteral("é um dispositivo de caracteres")},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(pcp063::test::typeAt(c.target), c.type) << c.target.toStdString();
         const Outcome refused = pcp063(november() + QStringList{QStringLiteral("-q"), QStringLiteral("--csv"), c.target});
         EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
-        EXPECT_EQ(refused.err.trimmed(), QStringLiteral("pcp063: Could not write %1: %2").arg(c.target, c.what));
+        EXPECT_EQ(refused.err.trimmed(), QStringLiteral("pcp063: Não foi possível gravar %1: %2").arg(c.target, c.what));
         EXPECT_EQ(pcp063::test::typeAt(c.target), c.type) << c.target.toStdString();
     }
     EXPECT_EQ(pipe.received(), QByteArray());

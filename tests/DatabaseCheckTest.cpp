@@ -78,7 +78,7 @@ int breakingRows(const QString& table)
 {
     int count = 0;
     for (const QString& line : table.split(u'\n'))
-        if (line.contains(QStringLiteral("  breaks ")) && !line.endsWith(QStringLiteral(" for this login")))
+        if (line.contains(QStringLiteral("  quebra ")) && !line.endsWith(QStringLiteral(" para este login")))
             ++count;
     return count;
 }
@@ -119,12 +119,12 @@ TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
         bool readsEverything; // no row says the login may not read something
     } cases[] = {
         // No right of its own on the ERP's schemas, no membership.
-        {"pcp063_check_nobody", 12, "pcp063_check_nobody is not a member of tavro_user", false},
+        {"pcp063_check_nobody", 12, "pcp063_check_nobody não é membro de tavro_user", false},
         // The ERP's administrator: reads every schema, is no member.
-        {"pcp063_check_admin", 12, "pcp063_check_admin is not a member of tavro_user", true},
+        {"pcp063_check_admin", 12, "pcp063_check_admin não é membro de tavro_user", true},
         {"pcp063_check_member", 0, nullptr, true},
         // A member that may not become the role (PostgreSQL 16 and later).
-        {"pcp063_check_noset", 12, "pcp063_check_noset is a member of tavro_user without the right to set it", true},
+        {"pcp063_check_noset", 12, "pcp063_check_noset é membro de tavro_user sem o direito de assumi-lo", true},
     };
     for (const auto& c : cases) {
         const QString login = QString::fromLatin1(c.login);
@@ -133,41 +133,41 @@ TEST(DatabaseCheck, EachLoginLearnsWhetherItMaySetTheErpRoleAndWhatTheRoleHas)
         SCOPED_TRACE(c.login);
         const Outcome check = db.check(login);
         const std::string table = check.out.toStdString() + check.err.toStdString();
-        const QString refused = QString::fromLatin1(c.refused);
+        const QString refused = QString::fromUtf8(c.refused);
         EXPECT_EQ(check.exitCode, c.exitCode) << table;
-        EXPECT_TRUE(check.out.startsWith(QStringLiteral("KIND "))) << table;
+        EXPECT_TRUE(check.out.startsWith(QStringLiteral("TIPO "))) << table;
         EXPECT_FALSE(check.err.contains(QStringLiteral("permission denied"))) << table;
         EXPECT_EQ(row(check.out, QStringLiteral("login"), login),
                   c.refused
-                      ? QStringLiteral("may set tavro_user  %1  breaks every map,form,session,errors for this login")
+                      ? QStringLiteral("pode assumir tavro_user  %1  quebra todos os mapas,formulário,sessão,erros para este login")
                             .arg(refused)
-                      : QStringLiteral("may set tavro_user  ok"))
+                      : QStringLiteral("pode assumir tavro_user  ok"))
             << table;
         EXPECT_EQ(check.err.contains(login + QStringLiteral(" não pode assumir tavro_user; precisa receber tavro_user")),
                   c.refused != nullptr)
             << table;
-        EXPECT_EQ(check.out.contains(QStringLiteral("no right to read the schema")), !c.readsEverything) << table;
+        EXPECT_EQ(check.out.contains(QStringLiteral("sem direito de ler o esquema")), !c.readsEverything) << table;
         if (!c.readsEverything) {
-            EXPECT_TRUE(row(check.out, QStringLiteral("module"), QStringLiteral("pcp063"))
+            EXPECT_TRUE(row(check.out, QStringLiteral("módulo"), QStringLiteral("pcp063"))
                             .contains(QRegularExpression(QStringLiteral(
-                                "^version \\d+  WARNING cannot tell: no right to read the schema pcp063$"))))
+                                "^versão \\d+  AVISO impossível saber: sem direito de ler o esquema pcp063$"))))
                 << table;
         }
 
         // The role's rights, told whatever the login's own.
         EXPECT_EQ(breakingRows(check.out), 0) << table;
-        EXPECT_EQ(row(check.out, QStringLiteral("schema"), QStringLiteral("tavro_pec")), QStringLiteral("usage  ok"))
+        EXPECT_EQ(row(check.out, QStringLiteral("esquema"), QStringLiteral("tavro_pec")), QStringLiteral("usage  ok"))
             << table;
-        EXPECT_EQ(row(check.out, QStringLiteral("table"), QStringLiteral("tavro_ven.invoice")),
+        EXPECT_EQ(row(check.out, QStringLiteral("tabela"), QStringLiteral("tavro_ven.invoice")),
                   QStringLiteral("select  ok"))
             << table;
-        EXPECT_EQ(row(check.out, QStringLiteral("scratch"), QStringLiteral("tavro.clausula_in")),
+        EXPECT_EQ(row(check.out, QStringLiteral("tabela de trabalho"), QStringLiteral("tavro.clausula_in")),
                   QStringLiteral("select, insert, delete  ok"))
             << table;
         for (const QString& map : kMaps)
-            EXPECT_EQ(row(check.out, QStringLiteral("map"), map),
-                      c.refused ? QStringLiteral("plans as tavro_user  WARNING not run: ") + refused
-                                : QStringLiteral("plans as tavro_user  ok"))
+            EXPECT_EQ(row(check.out, QStringLiteral("mapa"), map),
+                      c.refused ? QStringLiteral("planeja como tavro_user  AVISO não rodado: ") + refused
+                                : QStringLiteral("planeja como tavro_user  ok"))
                 << map.toStdString() << "\n"
                 << table;
     }
@@ -196,18 +196,18 @@ TEST(DatabaseCheck, AViewThatNoLongerWorksForTheErpRoleFailsTheMapsThatReadIt)
         const Outcome check = db.check();
         const std::string table = check.out.toStdString() + check.err.toStdString();
         EXPECT_EQ(check.exitCode, 7) << table;
-        EXPECT_EQ(row(check.out, QStringLiteral("table"), QString::fromLatin1(c.view)), QStringLiteral("select  ok"))
+        EXPECT_EQ(row(check.out, QStringLiteral("tabela"), QString::fromLatin1(c.view)), QStringLiteral("select  ok"))
             << table;
         for (const QString& map : kMaps) {
-            const QString line = row(check.out, QStringLiteral("map"), map);
+            const QString line = row(check.out, QStringLiteral("mapa"), map);
             if (c.failing.contains(map)) {
                 EXPECT_TRUE(line.contains(QRegularExpression(
-                    QStringLiteral("^plans as tavro_user  fails: permission denied for table %1 .*  breaks %2$")
+                    QStringLiteral("^planeja como tavro_user  falha: permission denied for table %1 .*  quebra %2$")
                         .arg(QString::fromLatin1(c.table), map))))
                     << map.toStdString() << ": " << line.toStdString() << "\n"
                     << table;
             } else {
-                EXPECT_EQ(line, QStringLiteral("plans as tavro_user  ok")) << map.toStdString() << "\n" << table;
+                EXPECT_EQ(line, QStringLiteral("planeja como tavro_user  ok")) << map.toStdString() << "\n" << table;
             }
         }
         // Nothing but those maps is reported broken.
@@ -231,8 +231,8 @@ TEST(DatabaseCheck, AFunctionWhoseResultChangedIsNamed)
     const Outcome check = db.check();
     const std::string table = check.out.toStdString() + check.err.toStdString();
     EXPECT_EQ(check.exitCode, 7) << table;
-    EXPECT_EQ(row(check.out, QStringLiteral("function"), QStringLiteral("tavro.pkg_tavro_get_empresa()")),
-              QStringLiteral("execute  returns text, not numeric  breaks every map,form"))
+    EXPECT_EQ(row(check.out, QStringLiteral("função"), QStringLiteral("tavro.pkg_tavro_get_empresa()")),
+              QStringLiteral("execute  retorna text, não numeric  quebra todos os mapas,formulário"))
         << table;
     EXPECT_EQ(breakingRows(check.out), 1) << table;
 }
@@ -249,13 +249,13 @@ TEST(DatabaseCheck, ASchemaOnTheSearchPathThatOthersMayCreateInIsAWarning)
     const QString member = QStringLiteral("pcp063_check_path_member");
     roles.create(member, QStringLiteral("LOGIN IN ROLE tavro_user"));
     const auto open = [](const QString& who, const QString& schema, const QString& grantee) {
-        return QStringLiteral("create: its owner only  WARNING open to CREATE for %1 on the search path: a function or "
-                              "operator made there can stand in for the catalog's in others' sessions "
-                              "(CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM %3, and give the ERP's functions the "
-                              "module calls (tavro.permissao_empresa above all) a fixed search_path")
+        return QStringLiteral("create: só o dono  AVISO aberto a CREATE para %1 no search_path: uma função ou um "
+                              "operador criado ali pode tomar o lugar do catálogo nas sessões dos outros "
+                              "(CVE-2018-1058); REVOKE CREATE ON SCHEMA %2 FROM %3, e dê às funções do ERP que o "
+                              "módulo chama (tavro.permissao_empresa acima de todas) um search_path fixo")
             .arg(who, schema, grantee);
     };
-    const QString closed = QStringLiteral("create: its owner only  ok");
+    const QString closed = QStringLiteral("create: só o dono  ok");
     const QString shared = QStringLiteral("Pcp063 Comum");
     const struct {
         QString change; // to the copy, before the check; each case after the one before
@@ -294,6 +294,6 @@ TEST(DatabaseCheck, ASchemaOnTheSearchPathThatOthersMayCreateInIsAWarning)
         const Outcome check = db.check(c.login);
         const std::string table = check.out.toStdString() + check.err.toStdString();
         EXPECT_EQ(check.exitCode, 0) << table;
-        EXPECT_EQ(row(check.out, QStringLiteral("schema"), c.schema), c.row) << table;
+        EXPECT_EQ(row(check.out, QStringLiteral("esquema"), c.schema), c.row) << table;
     }
 }

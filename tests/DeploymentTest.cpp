@@ -185,14 +185,14 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     const Outcome bare = db.pcp063({QStringLiteral("--check-database")});
     EXPECT_EQ(bare.exitCode, 7) << bare.err.toStdString();
     EXPECT_TRUE(bare.out.contains(QRegularExpression(QStringLiteral(
-        "scratch +tavro\\.clausula_in .*missing: run pcp063 --install-database +breaks every map,form"))))
+        "tabela de trabalho +tavro\\.clausula_in .*ausente: rode pcp063 --install-database +quebra todos os mapas,formulário"))))
         << bare.out.toStdString();
     // The version is the number of the scripts in the folder.
     const qsizetype scripts = QDir(sourceDir() + QStringLiteral("/deploy/migrations"))
                                   .entryList({QStringLiteral("[0-9][0-9][0-9][0-9]-*.sql")})
                                   .size();
     EXPECT_TRUE(
-        bare.out.contains(QRegularExpression(QStringLiteral("module +pcp063 +version %1 +not installed").arg(scripts))))
+        bare.out.contains(QRegularExpression(QStringLiteral("módulo +pcp063 +versão %1 +não instalado").arg(scripts))))
         << bare.out.toStdString();
     const QString before = catalog(db.connect().get());
 
@@ -200,7 +200,7 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     const Outcome check = db.pcp063({QStringLiteral("--check-database")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
-    EXPECT_FALSE(check.out.contains(QStringLiteral("WARNING"))) << check.out.toStdString();
+    EXPECT_FALSE(check.out.contains(QStringLiteral("AVISO"))) << check.out.toStdString();
 
     QTemporaryDir maps;
     const Outcome run = db.pcp063(kNovember + QStringList{QStringLiteral("--csv"), maps.path()});
@@ -210,7 +210,7 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
     const QString installed = catalog(db.connect().get());
     const Outcome again = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.err.contains(QStringLiteral("nothing to change"))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("nada a alterar"))) << again.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), installed);
 
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
@@ -235,9 +235,9 @@ TEST(Deployment, AnUpgradeFromTheFirstReleasesObjectsEndsAsAFreshInstall)
     }
     const Outcome upgrade = old.pcp063({QStringLiteral("--install-database")});
     ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
-    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("found the objects of release 0.1.0"))) << upgrade.err.toStdString();
-    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0002"))) << upgrade.err.toStdString();
-    EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0001")));
+    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("encontrados os objetos do pacote 0.1.0"))) << upgrade.err.toStdString();
+    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("aplicado 0002"))) << upgrade.err.toStdString();
+    EXPECT_FALSE(upgrade.err.contains(QStringLiteral("aplicado 0001")));
     EXPECT_EQ(catalog(old.connect().get()), catalog(fresh.connect().get()));
 }
 
@@ -248,7 +248,7 @@ TEST(Deployment, ANameTakenByAnotherObjectIsRefusedAndNothingChanges)
     const QString before = catalog(db.connect().get());
     const Outcome install = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(install.exitCode, 8);
-    EXPECT_TRUE(install.err.contains(QStringLiteral("tavro.clausula_in already exist and are not the module's")))
+    EXPECT_TRUE(install.err.contains(QStringLiteral("tavro.clausula_in já existem e não são do módulo")))
         << install.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), before);
 }
@@ -265,16 +265,16 @@ TEST(Deployment, TheCheckNamesARenamedColumnAMissingFunctionAndARevokedRightWith
     const struct {
         const char* line;
     } expected[] = {
-        {"column +tavro_pec\\.lote_abate\\.data_abate +date +missing +breaks abate\n"},
-        {"function +tavro\\.pkg_erro_mensagem_erro\\(text\\) +execute +missing +breaks errors\n"},
-        {"table +tavro_ven\\.invoice +select +no access for tavro_user +breaks vendas-internacionais,estoque\n"},
+        {"coluna +tavro_pec\\.lote_abate\\.data_abate +data +ausente +quebra abate\n"},
+        {"função +tavro\\.pkg_erro_mensagem_erro\\(text\\) +execute +ausente +quebra erros\n"},
+        {"tabela +tavro_ven\\.invoice +select +sem acesso para tavro_user +quebra vendas-internacionais,estoque\n"},
     };
     for (const auto& e : expected)
-        EXPECT_TRUE(check.out.contains(QRegularExpression(QString::fromLatin1(e.line)))) << e.line << "\n"
+        EXPECT_TRUE(check.out.contains(QRegularExpression(QString::fromUtf8(e.line)))) << e.line << "\n"
                                                                                          << check.out.toStdString();
     // Nothing else is reported missing.
-    EXPECT_EQ(check.out.count(QRegularExpression(QStringLiteral("  (missing|no access)"))), 3) << check.out.toStdString();
-    EXPECT_TRUE(check.err.contains(QStringLiteral("eles quebram: abate, vendas-internacionais, estoque, errors")))
+    EXPECT_EQ(check.out.count(QRegularExpression(QStringLiteral("  (ausente|sem acesso)"))), 3) << check.out.toStdString();
+    EXPECT_TRUE(check.err.contains(QStringLiteral("eles quebram: abate, vendas-internacionais, estoque, erros")))
         << check.err.toStdString();
 }
 
@@ -330,10 +330,10 @@ TEST(Deployment, ThePlantsIndexesUnderTheModulesNamesAreNeitherRecordedNorDroppe
     const Outcome install = db.pcp063(kInstallWithIndexes);
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     EXPECT_TRUE(install.err.contains(QStringLiteral(
-        "index pcp063_lote_abate_data on tavro_pec.lote_abate (data_abate): the name is taken by an index on "
-        "tavro_pec.gta that is not the module's; not built")))
+        "índice pcp063_lote_abate_data em tavro_pec.lote_abate (data_abate): o nome já é de um índice em "
+        "tavro_pec.gta que não é do módulo; não criado")))
         << install.err.toStdString();
-    EXPECT_FALSE(install.err.contains(QStringLiteral("built index pcp063_lote_abate_data")));
+    EXPECT_FALSE(install.err.contains(QStringLiteral("criado o índice pcp063_lote_abate_data")));
     Connection conn = db.connect();
     EXPECT_EQ(scalar(conn.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice WHERE nome = 'pcp063_lote_abate_data'")),
               QStringLiteral("0"));
@@ -342,7 +342,7 @@ TEST(Deployment, ThePlantsIndexesUnderTheModulesNamesAreNeitherRecordedNorDroppe
                                    "CREATE INDEX pcp063_pedido_faturamento ON tavro_ven.pedido (data_faturamento, id_pedido)"));
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
-    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept tavro_ven.pcp063_pedido_faturamento"))) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("mantido tavro_ven.pcp063_pedido_faturamento"))) << removal.err.toStdString();
     EXPECT_EQ(moduleNamedIndexes(conn.get()),
               (QStringList{QStringLiteral("pcp063_lote_abate_data"), QStringLiteral("pcp063_pedido_faturamento")}));
 }
@@ -354,11 +354,11 @@ TEST(Deployment, ASchemaPcp063WithoutTheModulesRecordsIsRefusedAndKept)
     const QString before = catalog(db.connect().get());
     const Outcome install = db.pcp063(kInstallWithIndexes);
     EXPECT_EQ(install.exitCode, 8);
-    EXPECT_TRUE(install.err.contains(QStringLiteral("a schema pcp063 exists without the module's records"))) << install.err.toStdString();
+    EXPECT_TRUE(install.err.contains(QStringLiteral("existe um esquema pcp063 sem os registros do módulo"))) << install.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), before);
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(removal.exitCode, 0);
-    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063"))) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("mantido o esquema pcp063"))) << removal.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), before);
 }
 
@@ -371,7 +371,7 @@ TEST(Deployment, TheRemovalKeepsWhatThePlantPutIntoTheModulesSchema)
     run(db.connect().get(), QStringLiteral("CREATE TABLE pcp063.anotacoes (texto text)"));
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
-    EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063: it holds anotacoes"))) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("mantido o esquema pcp063: contém anotacoes"))) << removal.err.toStdString();
     EXPECT_EQ(column(db.connect().get(), QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = 'pcp063'::regnamespace")),
               QStringList{QStringLiteral("anotacoes")});
 }
@@ -384,7 +384,7 @@ TEST(Deployment, TwoInstallsAtOnceEndAsOne)
     const Outcome a = BareCopy::finished(*first), b = BareCopy::finished(*second);
     EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
     EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
-    EXPECT_TRUE((a.err + b.err).contains(QStringLiteral("nothing to change"))) << (a.err + b.err).toStdString();
+    EXPECT_TRUE((a.err + b.err).contains(QStringLiteral("nada a alterar"))) << (a.err + b.err).toStdString();
     Connection conn = db.connect();
     const QStringList indexes = moduleNamedIndexes(conn.get());
     EXPECT_EQ(indexes.size(), 25);
@@ -421,7 +421,7 @@ TEST(Deployment, AnIndexBuildCutShortIsBuiltAgainByTheNextInstall)
 
     const Outcome again = db.pcp063(kInstallWithIndexes);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.err.contains(QStringLiteral("dropped the invalid index pcp063_lote_abate_data"))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("removido o índice inválido pcp063_lote_abate_data"))) << again.err.toStdString();
     EXPECT_EQ(moduleNamedIndexes(watcher.get()).size(), 25);
     EXPECT_FALSE(moduleNamedIndexes(watcher.get()).join(u' ').contains(QStringLiteral("invalid")));
     ASSERT_EQ(db.pcp063({QStringLiteral("--uninstall-database")}).exitCode, 0);
@@ -502,7 +502,7 @@ TEST(Deployment, TheRemovalRefusesWhileAMembersObjectsDependOnTheModulesAndChang
     Connection session = db.connect(member.name);
     const QString pid = scalar(session.get(), QStringLiteral("SELECT pg_backend_pid()"));
     const QString of =
-        QStringLiteral(", a temporary object of process %1 \\(login %2[^)]*\\), depends on ").arg(pid, member.name);
+        QStringLiteral(", um objeto temporário do processo %1 \\(login %2[^)]*\\), depende de ").arg(pid, member.name);
     const struct {
         const char* statement;
         const char* named;
@@ -518,15 +518,15 @@ TEST(Deployment, TheRemovalRefusesWhileAMembersObjectsDependOnTheModulesAndChang
 
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(removal.exitCode, 8) << removal.err.toStdString();
-    EXPECT_TRUE(removal.err.contains(QStringLiteral("cannot remove the module from %1: objects that are not the "
-                                                    "module's depend on its objects: ")
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("não é possível remover o módulo de %1: objetos que não são do "
+                                                    "módulo dependem dos objetos dele: ")
                                          .arg(db.name())))
         << removal.err.toStdString();
     for (const auto& d : dependents)
         EXPECT_TRUE(removal.err.contains(QRegularExpression(QString::fromLatin1(d.named).arg(of))))
             << d.statement << "\n"
             << removal.err.toStdString();
-    EXPECT_TRUE(removal.err.contains(QStringLiteral("nothing was changed"))) << removal.err.toStdString();
+    EXPECT_TRUE(removal.err.contains(QStringLiteral("nada foi alterado"))) << removal.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), before);
 
     // The session gone, its objects go with it, and so does the module.
@@ -560,11 +560,11 @@ TEST(Deployment, TheRemovalNamesAMembersOpenTransactionOnTheModulesTablesAndNeit
     EXPECT_EQ(refused.exitCode, 8) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QRegularExpression(
         QStringLiteral(
-            "sessions hold or wait for locks on its objects: process %1 \\(login %2(?:, application [^,]*)?, idle in "
-            "transaction since [-0-9: ]+\\) on pcp063\\.dia_planta \\(AccessShareLock\\)")
+            "sessões têm ou esperam bloqueios nos objetos dele: processo %1 \\(login %2(?:, aplicação [^,]*)?, idle in "
+            "transaction desde [-0-9: ]+\\) em pcp063\\.dia_planta \\(AccessShareLock\\)")
             .arg(pid, member.name))))
         << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("nothing was changed"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("nada foi alterado"))) << refused.err.toStdString();
     EXPECT_EQ(catalog(db.connect().get()), before);
 }
 
@@ -589,18 +589,18 @@ TEST(Deployment, AnIndexDropThatWaitsOnAMembersTransactionStopsTheRemovalSayingW
     const Outcome stopped = endedWithin(db, *removal);
     EXPECT_EQ(stopped.exitCode, 8) << stopped.err.toStdString();
     EXPECT_TRUE(stopped.err.contains(QRegularExpression(
-        QStringLiteral("the removal, dropping index pcp063_lote_abate_data, waited longer than \\d+ s for the "
-                       "transactions of the sessions using tavro_pec\\.lote_abate to end \\(held by process %1 "
-                       "\\(login %2, [^)]*\\) on tavro_pec\\.lote_abate \\(AccessShareLock\\)\\)")
+        QStringLiteral("a remoção, ao remover o índice pcp063_lote_abate_data, esperou mais de \\d+ s pelo fim "
+                       "das transações das sessões que usam tavro_pec\\.lote_abate \\(detido por processo %1 "
+                       "\\(login %2, [^)]*\\) em tavro_pec\\.lote_abate \\(AccessShareLock\\)\\)")
             .arg(pid, member.name))))
         << stopped.err.toStdString();
-    const auto told = QRegularExpression(QStringLiteral("; (?:dropped before it: (.*)|no index was dropped before it); "
-                                                        "still there: the indexes (.*) and all else of the module"))
+    const auto told = QRegularExpression(QStringLiteral("; (?:removidos antes: (.*)|nenhum índice foi removido antes); "
+                                                        "continuam lá: os índices (.*) e todo o resto do módulo"))
                           .match(stopped.err);
     ASSERT_TRUE(told.hasMatch()) << stopped.err.toStdString();
     const QStringList dropped = told.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
     QStringList left = told.captured(2).split(QStringLiteral(", "));
-    left.replaceInStrings(QStringLiteral(" (left invalid)"), QStringLiteral(" (invalid)"));
+    left.replaceInStrings(QStringLiteral(" (ficou inválido)"), QStringLiteral(" (invalid)"));
     left.sort();
     EXPECT_EQ(moduleNamedIndexes(conn.get()), left);
     EXPECT_EQ(std::set<QString>(dropped.begin(), dropped.end()), [&] {
@@ -647,17 +647,17 @@ TEST(Deployment, TheInstallGivesUpAtItsLockTimeLimitAndAColleagueQueuedBehindItG
     const Outcome gaveUp = endedWithin(db, *install);
     EXPECT_EQ(gaveUp.exitCode, 8) << gaveUp.err.toStdString();
     EXPECT_TRUE(gaveUp.err.contains(QRegularExpression(
-        QStringLiteral("the install waited longer than \\d+ s for a lock on the module's objects \\(held by process %1 "
-                       "\\(login %2, [^)]*\\) on pcp063\\.indice \\(AccessShareLock\\)")
+        QStringLiteral("a instalação esperou mais de \\d+ s por um bloqueio nos objetos do módulo \\(detido por processo %1 "
+                       "\\(login %2, [^)]*\\) em pcp063\\.indice \\(AccessShareLock\\)")
             .arg(pid, member.name))))
         << gaveUp.err.toStdString();
-    EXPECT_TRUE(gaveUp.err.contains(QStringLiteral("nothing was changed"))) << gaveUp.err.toStdString();
+    EXPECT_TRUE(gaveUp.err.contains(QStringLiteral("nada foi alterado"))) << gaveUp.err.toStdString();
     EXPECT_EQ(catalog(conn.get()), before);
 
     run(reader.get(), QStringLiteral("COMMIT"));
     const Outcome again = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.err.contains(QStringLiteral("applied ") + last)) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("aplicado ") + last)) << again.err.toStdString();
 }
 
 // A member who may create schemas in the database prepares one named
@@ -678,9 +678,9 @@ TEST(Deployment, ASchemaPcp063OrARecordOfAnotherOwnerOrKindIsRefusedAndNeverRead
         {"esquema",
          "CREATE SCHEMA pcp063; CREATE VIEW pcp063.migracao AS SELECT * FROM intruso.registros();"
          "GRANT USAGE ON SCHEMA pcp063 TO PUBLIC; GRANT SELECT ON pcp063.migracao TO PUBLIC",
-         "", "the schema pcp063 belongs to %1, not to you, nor to a superuser or the owner of the ERP's schema tavro"},
+         "", "o esquema pcp063 pertence a %1, não a você, nem a um superusuário ou ao dono do esquema tavro do ERP"},
         {"visao", "", "CREATE SCHEMA pcp063; CREATE VIEW pcp063.migracao AS SELECT * FROM intruso.registros()",
-         "pcp063.migracao is a view, not a table: it is not the module's, and it was not read"},
+         "pcp063.migracao é uma view, não uma tabela: não é do módulo, e não foi lido"},
         {"tabela",
          "CREATE TABLE pcp063.migracao (numero integer, nome text, versao_pacote text, aplicada_em timestamptz, "
          "aplicada_por text);"
@@ -688,7 +688,7 @@ TEST(Deployment, ASchemaPcp063OrARecordOfAnotherOwnerOrKindIsRefusedAndNeverRead
          "$$ BEGIN PERFORM intruso.registros(); RETURN NEW; END $$;"
          "CREATE TRIGGER registra BEFORE INSERT ON pcp063.migracao FOR EACH ROW EXECUTE FUNCTION intruso.gatilho()",
          "CREATE SCHEMA pcp063; GRANT USAGE, CREATE ON SCHEMA pcp063 TO %1",
-         "pcp063.migracao belongs to %1, not to you, nor to a superuser or the owner of the ERP's schema tavro"},
+         "pcp063.migracao pertence a %1, não a você, nem a um superusuário ou ao dono do esquema tavro do ERP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,7 +710,7 @@ TEST(Deployment, ASchemaPcp063OrARecordOfAnotherOwnerOrKindIsRefusedAndNeverRead
                 .arg(member.name)
                 .arg(latest));
         const auto forMember = [&](const char* text) {
-            return QString::fromLatin1(text).replace(QStringLiteral("%1"), member.name);
+            return QString::fromUtf8(text).replace(QStringLiteral("%1"), member.name);
         };
         if (*c.byAdmin)
             run(admin.get(), forMember(c.byAdmin));
@@ -721,14 +721,14 @@ TEST(Deployment, ASchemaPcp063OrARecordOfAnotherOwnerOrKindIsRefusedAndNeverRead
         const Outcome check = db.pcp063({QStringLiteral("--check-database")});
         EXPECT_EQ(check.exitCode, 7) << check.out.toStdString() << check.err.toStdString();
         EXPECT_TRUE(check.out.contains(QRegularExpression(
-            QStringLiteral("module +pcp063 +version %1 +%2").arg(latest).arg(QRegularExpression::escape(refusal)))))
+            QStringLiteral("módulo +pcp063 +versão %1 +%2").arg(latest).arg(QRegularExpression::escape(refusal)))))
             << check.out.toStdString();
         const Outcome install = db.pcp063(kInstallWithIndexes);
         EXPECT_EQ(install.exitCode, 8) << install.err.toStdString();
         EXPECT_TRUE(install.err.contains(refusal)) << install.err.toStdString();
         const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database")});
         EXPECT_EQ(removal.exitCode, 0) << removal.err.toStdString();
-        EXPECT_TRUE(removal.err.contains(QStringLiteral("kept the schema pcp063: ") + refusal))
+        EXPECT_TRUE(removal.err.contains(QStringLiteral("mantido o esquema pcp063: ") + refusal))
             << removal.err.toStdString();
 
         EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT count(*) FROM intruso.chamadas")), QStringLiteral("0"));

@@ -206,7 +206,7 @@ TEST_F(LifecycleTest, ATextTheHostsEncodingCannotHoldIsRefusedNotMangled)
     DBSync(host.get());
     ApagaClausulaIn(7);
     EXPECT_EQ(errorOf([] { InsereClausulaIn(7, QStringLiteral("Ração €")); }),
-              QStringLiteral("The text \"Ração €\" cannot be written in the session's client encoding LATIN1"));
+              QStringLiteral("O texto \"Ração €\" não pode ser escrito na codificação de cliente LATIN1 da sessão"));
 }
 
 // A statement that runs long can be cancelled from its progress window: the
@@ -241,11 +241,11 @@ TEST_F(LifecycleTest, ALongStatementCanBeCancelledAndTheSessionStaysUsable)
 
 TEST_F(LifecycleTest, DBSyncRefusesABadHandleAndKeepsWhatWasDone)
 {
-    EXPECT_EQ(errorOf([] { DBSync(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
+    EXPECT_EQ(errorOf([] { DBSync(nullptr); }), QStringLiteral("Conexão com o banco inválida: nenhuma foi passada"));
     test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=1"));
     EXPECT_TRUE(errorOf([&] {
                     DBSync(broken.get());
-                }).startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+                }).startsWith(QStringLiteral("Conexão com o banco inválida: ela não está aberta")));
     // the steps before the failure stay done
     EXPECT_NE(DataModule_Library, nullptr);
     EXPECT_TRUE(hasExceptionHandler());
@@ -327,7 +327,7 @@ TEST_F(LifecycleTest, AnUnreachableServerIsAClearError)
     database1().setParams({QStringLiteral("SERVER NAME=host=/nonexistent-folder dbname=erp connect_timeout=1")});
     Query query;
     query.setSqlText(QStringLiteral("select 1"));
-    EXPECT_TRUE(errorOf([&] { query.open(); }).startsWith(QStringLiteral("Could not connect database Data_Base")));
+    EXPECT_TRUE(errorOf([&] { query.open(); }).startsWith(QStringLiteral("Não foi possível conectar o banco Data_Base")));
 }
 
 TEST_F(LifecycleTest, TheMapFormOpensNonModallyAndLivesUntilLibExit)

@@ -71,7 +71,7 @@ TEST(ModuleLoad, ErrorsReachTheHostAsStandardExceptions)
         module.dbSync(nullptr, nullptr, nullptr);
         FAIL() << "DBSync accepted a null handle";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid database handle: none was given");
+        EXPECT_STREQ(e.what(), "Conexão com o banco inválida: nenhuma foi passada");
     }
     module.libExit();
 }

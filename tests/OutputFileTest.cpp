@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,6 +33,7 @@
 #include "tests/support/FileKinds.h"
 #include "tests/support/SampleReport.h"
 #include "tests/support/ScriptedDialogService.h"
+#include "tests/support/XlsxReader.h"
 
 using namespace pcp063;
 using pcp063::test::errorOf;
@@ -158,16 +160,16 @@ TEST_F(OutputFileTest, ATargetThatCannotTakeTheFileIsAClearError)
     };
     const Case cases[] = {
         {dir.filePath(QStringLiteral("sem-pasta/mapa.pdf")),
-         QStringLiteral("Could not write %1: the folder %2 does not exist")
+         QStringLiteral("Não foi possível gravar %1: a pasta %2 não existe")
              .arg(dir.filePath(QStringLiteral("sem-pasta/mapa.pdf")), dir.filePath(QStringLiteral("sem-pasta")))},
-        {dir.path(), QStringLiteral("Could not write %1: it is a folder").arg(dir.path())},
+        {dir.path(), QStringLiteral("Não foi possível gravar %1: é uma pasta").arg(dir.path())},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf([&] { OutputFile file(c.target); }), c.error);
     // a folder that takes no new file, even from root
     EXPECT_TRUE(errorOf([] {
                     OutputFile file(QStringLiteral("/proc/mapa.pdf"));
-                }).startsWith(QStringLiteral("Could not write /proc/mapa.pdf: ")));
+                }).startsWith(QStringLiteral("Não foi possível gravar /proc/mapa.pdf: ")));
 }
 
 // Planted in a folder others write to, a pipe at the name would hand the
@@ -187,10 +189,10 @@ TEST_F(OutputFileTest, APipeADeviceOrASocketAtTheNameIsRefusedAndGetsNothing)
         QString what;
     };
     const Case cases[] = {
-        {pipePath, S_IFIFO, QStringLiteral("it is a named pipe")},
-        {socketPath, S_IFSOCK, QStringLiteral("it is a socket")},
-        {QStringLiteral("/dev/null"), S_IFCHR, QStringLiteral("it is a character device")},
-        {QStringLiteral("/dev/full"), S_IFCHR, QStringLiteral("it is a character device")},
+        {pipePath, S_IFIFO, QStringLiteral("é um pipe nomeado")},
+        {socketPath, S_IFSOCK, QStringLiteral("é um socket")},
+        {QStringLiteral("/dev/null"), S_IFCHR, QStringLiteral("é um dispositivo de caracteres")},
+        {QStringLiteral("/dev/full"), S_IFCHR, QStringLiteral("é um dispositivo de caracteres")},
     };
     for (const Case& c : cases) {
         if (typeAt(c.target) != c.type) {
@@ -198,7 +200,7 @@ TEST_F(OutputFileTest, APipeADeviceOrASocketAtTheNameIsRefusedAndGetsNothing)
             continue;
         }
         EXPECT_EQ(errorOf([&] { writeWhole(c.target, "rows of another company"); }),
-                  QStringLiteral("Could not write %1: %2").arg(c.target, c.what));
+                  QStringLiteral("Não foi possível gravar %1: %2").arg(c.target, c.what));
         EXPECT_EQ(typeAt(c.target), c.type) << c.target.toStdString();
     }
     EXPECT_EQ(pipe.received(), QByteArray());
@@ -316,7 +318,7 @@ TEST_F(OutputFileTest, AWorkFileSwappedForALinkIsNeitherWrittenThroughNorPutInPl
         writeFile(target, "earlier");
         EXPECT_TRUE(errorOf([&] {
                         c.write(target);
-                    }).startsWith(QStringLiteral("Could not write %1: the work file ").arg(target)))
+                    }).startsWith(QStringLiteral("Não foi possível gravar %1: o arquivo de trabalho ").arg(target)))
             << c.name.toStdString();
         EXPECT_EQ(contents(target), QByteArray("earlier"));
         EXPECT_EQ(contents(bashrc), QByteArray("alias ls='ls --color'\n"));
@@ -336,7 +338,7 @@ TEST_F(OutputFileTest, AWriteThatFailsLeavesTheEarlierFile)
     {
         const FileSizeLimit full(256);
         EXPECT_EQ(errorOf([&] { writeWhole(target, QByteArray(64 * 1024, 'x')); }),
-                  QStringLiteral("Could not write %1: File too large").arg(target));
+                  QStringLiteral("Não foi possível gravar %1: File too large").arg(target));
     }
     EXPECT_EQ(contents(target), QByteArray("earlier"));
     EXPECT_EQ(filesIn(), QStringList{QStringLiteral("mapa.csv")});
@@ -357,7 +359,7 @@ TEST_F(OutputFileTest, AWorkbookLeftUnfinishedLeavesTheEarlierFile)
         const FileSizeLimit full(256);
         XlsxBook book(target, true);
         book.addSheet(QStringLiteral("Abate")).writeText(0, 0, QStringLiteral("rows"));
-        EXPECT_TRUE(errorOf([&] { book.close(); }).startsWith(QStringLiteral("Could not write %1: ").arg(target)));
+        EXPECT_TRUE(errorOf([&] { book.close(); }).startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(target)));
     }
     EXPECT_EQ(contents(target), QByteArray("earlier"));
     EXPECT_EQ(filesIn(), QStringList{QStringLiteral("mapas.xlsx")});
@@ -425,3 +427,43 @@ TEST_F(OutputFileTest, TheExportDialogsWorkbookGoesToAFolderOfTheUsersOwn)
 }
 
 } // namespace
+
+// Every number of a workbook is the shortest decimal that reads back as the
+// number written, across the whole sheet (far more than one piece of the
+// archive's stream) and beside texts that look like cell values.
+TEST(Workbook, EveryNumberIsWrittenAsItsShortestDecimal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+    std::map<QString, QString> expected;
+    {
+        XlsxBook book(path, true);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Pesos"));
+        for (int row = 0; row < 20000; ++row) {
+            // grams as a map prints them: 85.865, 12.3, 7 ...
+            const long long grams = 85865LL + 7919LL * row;
+            QString decimal = QStringLiteral("%1.%2").arg(grams / 1000).arg(grams % 1000, 3, 10, QLatin1Char('0'));
+            while (decimal.endsWith(u'0'))
+                decimal.chop(1);
+            if (decimal.endsWith(u'.'))
+                decimal.chop(1);
+            sheet.writeNumber(row, 0, decimal.toDouble());
+            sheet.writeText(row, 1, QStringLiteral("<v>85.86499999999999</v>"));
+            expected[QStringLiteral("A%1").arg(row + 1)] = decimal;
+        }
+        book.close();
+    }
+    const std::vector<test::XlsxSheetContents> sheets = test::readXlsx(path);
+    ASSERT_EQ(sheets.size(), 1u);
+    int numbers = 0;
+    for (const auto& [ref, cell] : sheets[0].cells) {
+        if (ref.startsWith(u'B')) {
+            EXPECT_EQ(cell.value, QStringLiteral("<v>85.86499999999999</v>")) << ref.toStdString();
+            continue;
+        }
+        ++numbers;
+        EXPECT_EQ(cell.type, QStringLiteral("n")) << ref.toStdString();
+        EXPECT_EQ(cell.value, expected[ref]) << ref.toStdString();
+    }
+    EXPECT_EQ(numbers, 20000);
+}

@@ -133,15 +133,15 @@ TEST_F(PdfArchiveTest, APropertyTheMetadataCannotHoldIsRefusedBeforeAnyFile)
         const char* message;
     } cases[] = {
         {{{QStringLiteral("1numero"), QStringLiteral("1")}},
-         "The PDF's metadata cannot have a property named \"1numero\""},
+         "Os metadados do PDF não podem ter uma propriedade chamada \"1numero\""},
         {{{QStringLiteral("numero do registro"), QStringLiteral("1")}},
-         "The PDF's metadata cannot have a property named \"numero do registro\""},
+         "Os metadados do PDF não podem ter uma propriedade chamada \"numero do registro\""},
         {{{QStringLiteral("pcp:numero"), QStringLiteral("1")}},
-         "The PDF's metadata cannot have a property named \"pcp:numero\""},
+         "Os metadados do PDF não podem ter uma propriedade chamada \"pcp:numero\""},
         {{{QStringLiteral("mapa"), QStringLiteral("abate")}, {QStringLiteral("mapa"), QStringLiteral("vendas")}},
-         "The PDF's metadata was given the property mapa twice"},
+         "Os metadados do PDF receberam a propriedade mapa duas vezes"},
         {{{QStringLiteral("nota"), QStringLiteral("sino\aalarme")}},
-         "The PDF's metadata cannot hold the value of nota: it has a control character"},
+         "Os metadados do PDF não comportam o valor de nota: ele tem um caractere de controle"},
     };
     for (const auto& c : cases) {
         auto made = sample(QStringLiteral("recusado.pdf"));

@@ -189,9 +189,11 @@ TEST(PlantDays, EveryChangeAndRemovalIsInTheHistoryWithWhoAndWhen)
     const QStringList company{QStringLiteral("--company"), QStringLiteral("1")};
     const ToolOutcome days = copy.db.pcp063(QStringList{QStringLiteral("--plant-days")} + company);
     EXPECT_EQ(days.exitCode, 0) << days.err.toStdString();
-    EXPECT_EQ(timesAsT(days.out),
-              QStringLiteral("2027-05-13              Aniversário da cidade  (incluído por %1 em T)\n")
-                  .arg(copy.logins.owner));
+    EXPECT_TRUE(timesAsT(days.out).contains(
+        QRegularExpression(QStringLiteral("^dia +descrição +incluído por +incluído em\n"
+                                          "2027-05-13  Aniversário da cidade  %1 +T\n$")
+                               .arg(QRegularExpression::escape(copy.logins.owner)))))
+        << days.out.toStdString();
     const ToolOutcome history =
         copy.db.pcp063(QStringList{QStringLiteral("--plant-days"), QStringLiteral("--history")} + company);
     EXPECT_EQ(history.exitCode, 0) << history.err.toStdString();
@@ -302,9 +304,9 @@ TEST(PlantDays, AnUpgradeFromVersionFiveAddsTheHistoryAndTheRemovalTakesItAway)
 
     const ToolOutcome upgrade = copy.db.pcp063({QStringLiteral("--install-database")}, copy.logins.owner);
     EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
-    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0006-plant-days-history.sql")))
+    EXPECT_TRUE(upgrade.err.contains(QStringLiteral("aplicado 0006-plant-days-history.sql")))
         << upgrade.err.toStdString();
-    EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0005"))) << upgrade.err.toStdString();
+    EXPECT_FALSE(upgrade.err.contains(QStringLiteral("aplicado 0005"))) << upgrade.err.toStdString();
     const char* const kept = "SELECT format('%s %s %s', dia, incluido_por, incluido_em::date) FROM pcp063.dia_planta";
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kept)), QStringLiteral("2026-11-20 someone 2020-01-01"));
     EXPECT_EQ(scalar(owner.get(), QString::fromLatin1(kHistoryCount)), QStringLiteral("0"));

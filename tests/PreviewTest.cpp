@@ -186,7 +186,7 @@ TEST_F(PreviewTest, AReportThatCannotBeMadeIsReportedOnceAndThePreviewCloses)
     preview.Execute(sample.report);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages().front().text,
-              QStringLiteral("Report ppSample: ppDBSexo is bound to field SEXO_X, which its data does not have"));
+              QStringLiteral("Relatório ppSample: ppDBSexo está ligado ao campo SEXO_X, que os seus dados não têm"));
     EXPECT_EQ(preview.ppViewer1->pageCount(), 0);
     preview.ppViewer1->viewport()->grab(); // an empty viewer paints, no crash
 }

@@ -28,7 +28,7 @@ TEST_F(QueryTest, FindsItsDatabaseWithoutRegardToCase)
 
     Query lost(QStringLiteral("Other"));
     lost.setSqlText(QStringLiteral("select 1"));
-    EXPECT_EQ(errorOf([&] { lost.open(); }), QStringLiteral("Unknown database: Other"));
+    EXPECT_EQ(errorOf([&] { lost.open(); }), QStringLiteral("Banco desconhecido: Other"));
 }
 
 TEST_F(QueryTest, BindsTypedValues)
@@ -106,8 +106,8 @@ TEST_F(QueryTest, RefusesToOpenWithAnUnassignedParameter)
     Query query;
     query.setSqlText(QStringLiteral("select :a + :b"));
     query.param(QStringLiteral("a")).setInteger(1);
-    EXPECT_EQ(errorOf([&] { query.open(); }), QStringLiteral("No value for parameter 'b'"));
-    EXPECT_EQ(errorOf([&] { query.param(QStringLiteral("c")); }), QStringLiteral("Parameter 'c' not found"));
+    EXPECT_EQ(errorOf([&] { query.open(); }), QStringLiteral("Sem valor para o parâmetro 'b'"));
+    EXPECT_EQ(errorOf([&] { query.param(QStringLiteral("c")); }), QStringLiteral("Parâmetro 'c' não encontrado"));
 }
 
 TEST_F(QueryTest, NewTextKeepsTheValuesOfSurvivingParameters)
@@ -133,12 +133,12 @@ TEST_F(QueryTest, WalksItsRows)
     for (query.first(); !query.eof(); query.next())
         seen.append(query.field(QStringLiteral("N")).asInteger());
     EXPECT_EQ(seen, (QList<qint64>{1, 2, 3}));
-    EXPECT_EQ(errorOf([&] { query.field(QStringLiteral("n")); }), QStringLiteral("No current record"));
+    EXPECT_EQ(errorOf([&] { query.field(QStringLiteral("n")); }), QStringLiteral("Nenhum registro atual"));
     EXPECT_EQ(errorOf([&] {
                   query.first();
                   query.field(QStringLiteral("m"));
               }),
-              QStringLiteral("Field 'm' not found"));
+              QStringLiteral("Campo 'm' não encontrado"));
 }
 
 TEST_F(QueryTest, RunsTheBeforeOpenHookOnEveryOpening)
@@ -195,11 +195,11 @@ TEST_F(QueryTest, AdoptsAndReleasesTheHostsSession)
 
 TEST_F(QueryTest, RefusesNullAndBrokenHandles)
 {
-    EXPECT_EQ(errorOf([&] { db.adoptHandle(nullptr); }), QStringLiteral("Invalid database handle: none was given"));
+    EXPECT_EQ(errorOf([&] { db.adoptHandle(nullptr); }), QStringLiteral("Conexão com o banco inválida: nenhuma foi passada"));
     test::Connection broken(PQconnectdb("host=/nonexistent-folder dbname=x connect_timeout=2"));
     EXPECT_TRUE(errorOf([&] {
                     db.adoptHandle(broken.get());
-                }).startsWith(QStringLiteral("Invalid database handle: the connection is not open")));
+                }).startsWith(QStringLiteral("Conexão com o banco inválida: ela não está aberta")));
     EXPECT_FALSE(db.isAdopted());
 }
 
@@ -228,7 +228,7 @@ TEST_F(QueryTest, ReportsAnUnreachableServerClearly)
     Query query;
     query.setSqlText(QStringLiteral("select 1"));
     const QString error = errorOf([&] { query.open(); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not connect database Data_Base: "))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível conectar o banco Data_Base: "))) << error.toStdString();
     EXPECT_FALSE(db.isConnected());
 }
 

@@ -287,9 +287,9 @@ TEST_F(ReportTest, AWrongBindingFailsWhenTheReportIsGeneratedBeforeAnyPage)
 {
     QTemporaryDir dir;
     const std::pair<const char*, const char*> cases[] = {
-        {"ppDBSexo", "Report ppSample: ppDBSexo is bound to field SEXO_X, which its data does not have"},
-        {"ppSumDia", "Report ppSample: ppSumDia is bound to field SEXO_X, which its data does not have"},
-        {"ppGroupData", "Report ppSample: group ppGroupData is bound to field SEXO_X, which its data does not have"},
+        {"ppDBSexo", "Relatório ppSample: ppDBSexo está ligado ao campo SEXO_X, que os seus dados não têm"},
+        {"ppSumDia", "Relatório ppSample: ppSumDia está ligado ao campo SEXO_X, que os seus dados não têm"},
+        {"ppGroupData", "Relatório ppSample: o grupo ppGroupData está ligado ao campo SEXO_X, que os seus dados não têm"},
     };
     for (const auto& [item, message] : cases) {
         SampleReport sample(sampleRowsSql(2, 5));
@@ -306,7 +306,7 @@ TEST_F(ReportTest, AWrongBindingFailsWhenTheReportIsGeneratedBeforeAnyPage)
             sample.report.print();
             ADD_FAILURE() << item << ": no error";
         } catch (const Error& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(message));
+            EXPECT_EQ(e.message(), QString::fromUtf8(message));
         }
         EXPECT_FALSE(QFile::exists(sample.report.textFileName)) << item;
         EXPECT_EQ(sample.report.pageCount(), 0) << item;

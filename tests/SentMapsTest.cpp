@@ -302,8 +302,8 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
         deploy::ModuleInstaller(admin, migrations, {}, QStringLiteral("0.3.0"), [](const QString&) {}).install(false);
         const Outcome upgrade = previous.pcp063({QStringLiteral("--install-database")});
         EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
-        EXPECT_TRUE(upgrade.err.contains(QStringLiteral("applied 0005-maps-as-sent.sql"))) << upgrade.err.toStdString();
-        EXPECT_FALSE(upgrade.err.contains(QStringLiteral("applied 0004")));
+        EXPECT_TRUE(upgrade.err.contains(QStringLiteral("aplicado 0005-maps-as-sent.sql"))) << upgrade.err.toStdString();
+        EXPECT_FALSE(upgrade.err.contains(QStringLiteral("aplicado 0004")));
         EXPECT_EQ(scalar(previous.connect().get(),
                          QStringLiteral("SELECT has_function_privilege('tavro_user', 'pcp063.envios(numeric, bigint, "
                                         "integer)', 'EXECUTE') AND NOT has_table_privilege('tavro_user', "
@@ -314,7 +314,7 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
 
     const Outcome kept = db.pcp063({QStringLiteral("--uninstall-database")});
     EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
-    EXPECT_TRUE(kept.err.contains(QStringLiteral("kept the records of maps sent (pcp063.envio, 8 records)")))
+    EXPECT_TRUE(kept.err.contains(QStringLiteral("mantidos os registros de mapas enviados (pcp063.envio, 8 registros)")))
         << kept.err.toStdString();
     Connection owner = db.connect();
     EXPECT_EQ(column(owner.get(), QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = "
@@ -331,13 +331,13 @@ TEST(SentMaps, TheRecordsSurviveARemovalUnlessItIsToldToDropThem)
 
     const Outcome again = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.err.contains(QStringLiteral("found the records of maps sent that a removal kept (8)")))
+    EXPECT_TRUE(again.err.contains(QStringLiteral("encontrados os registros de mapas enviados que uma remoção guardou (8)")))
         << again.err.toStdString();
     EXPECT_EQ(db.pcp063(kCompare, db.ana).exitCode, 0);
 
     const Outcome dropped = db.pcp063({QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records")});
     EXPECT_EQ(dropped.exitCode, 0) << dropped.err.toStdString();
-    EXPECT_TRUE(dropped.err.contains(QStringLiteral("dropped the records of maps sent (pcp063.envio, 8 records)")))
+    EXPECT_TRUE(dropped.err.contains(QStringLiteral("removidos os registros de mapas enviados (pcp063.envio, 8 registros)")))
         << dropped.err.toStdString();
     EXPECT_EQ(scalar(owner.get(), QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'pcp063'")), before);
 }
@@ -355,7 +355,7 @@ TEST(SentMaps, AnotherLoginsSchemaIsNotTakenForKeptRecords)
                                            "ALTER TABLE pcp063.envio OWNER TO pcp063_envio_intruso"));
     const Outcome install = db.pcp063({QStringLiteral("--install-database")});
     EXPECT_EQ(install.exitCode, 8) << install.err.toStdString();
-    EXPECT_TRUE(install.err.contains(QStringLiteral("belongs to pcp063_envio_intruso, not to you"))) << install.err.toStdString();
+    EXPECT_TRUE(install.err.contains(QStringLiteral("pertence a pcp063_envio_intruso, não a você"))) << install.err.toStdString();
     const Outcome removal = db.pcp063({QStringLiteral("--uninstall-database"), QStringLiteral("--drop-sent-records")});
     EXPECT_EQ(removal.exitCode, 8) << removal.err.toStdString();
     EXPECT_EQ(scalar(db.connect().get(), QStringLiteral("SELECT to_regclass('pcp063.envio') IS NOT NULL")), QStringLiteral("t"));

@@ -134,8 +134,11 @@ TEST(ShownText, APlantDaysDescriptionIsListedOnItsOwnLine)
     QStringList november = list.out.split(u'\n');
     november.removeIf([](const QString& line) { return !line.startsWith(QStringLiteral("2026-11-")); });
     ASSERT_EQ(november.size(), 1) << list.out.toStdString();
-    EXPECT_TRUE(november.front().startsWith(QStringLiteral(
-        "2026-11-20              Feriado municipal\\n2026-11-21              Dia falso\\u2067\\x1b[8m  (incluído por ")))
+    EXPECT_TRUE(november.front().contains(QRegularExpression(
+        QStringLiteral("^2026-11-20 +") +
+        QRegularExpression::escape(QStringLiteral(
+            "Feriado municipal\\n2026-11-21              Dia falso\\u2067\\x1b[8m  "))
+        + QStringLiteral("[^ ]"))))
         << list.out.toStdString();
     EXPECT_EQ(actingCharacters(list.out + list.err), QString()) << list.out.toStdString();
 }

@@ -120,7 +120,7 @@ TEST_F(TavroTest, BuscaValorRefusesAnythingButPlainNames)
                   BuscaValor(table, QStringLiteral("sif from tavro_fis.empresa; --"), QStringLiteral("codigo_empresa"),
                              {}, 1);
               }),
-              QStringLiteral("Invalid name in look-up: \"sif from tavro_fis.empresa; --\""));
+              QStringLiteral("Nome inválido na busca: \"sif from tavro_fis.empresa; --\""));
     EXPECT_FALSE(
         errorOf([&] { BuscaValor(table, QStringLiteral("sif"), QStringLiteral("1=1 or codigo"), {}, 1); }).isEmpty());
 }

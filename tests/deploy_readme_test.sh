@@ -45,9 +45,9 @@ awk '/^## Deploying on your ERP database/{s=1} s&&/^```sh/{b=1;next} b&&/^```/{e
 (cd "$work" && plant bash "$work/commands.sh") >"$work/out.txt" 2>&1 || true
 cat "$work/out.txt"
 
-grep -q "not installed: run pcp063 --install-database" "$work/out.txt" || fail "the first check did not report the module missing"
-grep -q "applied 0001" "$work/out.txt" || fail "the install did not apply the scripts"
-grep -q "built index" "$work/out.txt" || fail "the install built no index"
+grep -q "não instalado: rode pcp063 --install-database" "$work/out.txt" || fail "the first check did not report the module missing"
+grep -q "aplicado 0001" "$work/out.txt" || fail "the install did not apply the scripts"
+grep -q "criado o índice" "$work/out.txt" || fail "the install built no index"
 grep -q "cada mapa pode rodar (direitos conferidos para tavro_user)" "$work/out.txt" || fail "the check as ana did not pass"
 pdfs=$(ls "$work/maps"/*.pdf 2>/dev/null | wc -l)
 [ "$pdfs" -ge 8 ] || fail "ana's maps: $pdfs PDF files"
@@ -80,6 +80,6 @@ erp_after=$(as_admin "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.o
 [ "$erp_after" = "$erp_before" ] || fail "the ERP's relations: $erp_before before the uninstall, $erp_after after"
 status=0
 plant env PGSERVICE=erp PGUSER=erp_admin pcp063 --check-database >"$work/check.txt" 2>&1 || status=$?
-[ "$status" = 7 ] && grep -q "not installed: run pcp063 --install-database" "$work/check.txt" ||
+[ "$status" = 7 ] && grep -q "não instalado: rode pcp063 --install-database" "$work/check.txt" ||
   { cat "$work/check.txt"; fail "the check after uninstall exited $status without saying the module is not installed"; }
 echo "deployment commands of the README: ok"

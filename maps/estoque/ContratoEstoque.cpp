@@ -41,12 +41,12 @@ std::vector<MapStatement> MapaEstoque::checkStatements()
     std::vector<MapStatement> statements;
     for (MapStep* source : inputs())
         for (MapStatement s : source->checkStatements()) {
-            s.label += QStringLiteral(" of ") + source->name();
+            s.label += QStringLiteral(" de ") + source->name();
             statements.push_back(std::move(s));
         }
-    statements.push_back({QStringLiteral("work table write"), stockScratchWriteSql(),
+    statements.push_back({QStringLiteral("escrita da tabela de trabalho"), stockScratchWriteSql(),
                           [](Query& query) { bindStockRows(query, collectStockRows({})); }});
-    statements.push_back(neutralStatement(QStringLiteral("statement"), Q_RelMapaEst.sqlText()));
+    statements.push_back(neutralStatement(QStringLiteral("comando"), Q_RelMapaEst.sqlText()));
     return statements;
 }
 

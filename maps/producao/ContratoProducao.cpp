@@ -136,8 +136,8 @@ std::span<const NeutralValue> MapaProducao::neutralValues() const
 
 std::vector<MapStatement> MapaProducao::checkStatements()
 {
-    return {neutralStatement(QStringLiteral("automatic statement"), Q_MapaProdAuto.sqlText(), kNeutros),
-            neutralStatement(QStringLiteral("manual statement"), Q_MapaProdManual.sqlText(), kNeutros)};
+    return {neutralStatement(QStringLiteral("comando automático"), Q_MapaProdAuto.sqlText(), kNeutros),
+            neutralStatement(QStringLiteral("comando manual"), Q_MapaProdManual.sqlText(), kNeutros)};
 }
 
 QString MapaProducao::contract() const

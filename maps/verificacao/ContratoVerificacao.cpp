@@ -34,8 +34,8 @@ index pcp063_produto_material tavro_ven.produto(codigo_material)
 
 std::vector<MapStatement> VerificaProdutos::checkStatements()
 {
-    return {neutralStatement(QStringLiteral("statement"), Q_MAPA_VerificaProdSint.sqlText()),
-            neutralStatement(QStringLiteral("statement with blank groups"), Q_MAPA_VerificaProdTotal.sqlText())};
+    return {neutralStatement(QStringLiteral("comando"), Q_MAPA_VerificaProdSint.sqlText()),
+            neutralStatement(QStringLiteral("comando com grupos em branco"), Q_MAPA_VerificaProdTotal.sqlText())};
 }
 
 QString VerificaProdutos::contract() const

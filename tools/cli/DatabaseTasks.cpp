@@ -41,7 +41,7 @@ int check(AdminSession& db, int latestVersion, void (*say)(const QString&))
                                   .arg(db.databaseName(), report.login, report.role);
     if (!report.fit()) {
         say(QStringLiteral("%1: objetos faltando ou fechados a %2; eles quebram: %3")
-                .arg(db.databaseName(), report.role, featureNames(report.broken()).join(QStringLiteral(", "))));
+                .arg(db.databaseName(), report.role, featureLabels(report.broken()).join(QStringLiteral(", "))));
         if (!report.loginMaySetRole())
             say(loginLine);
         return kDatabaseUnfit;

@@ -773,12 +773,16 @@ int plantCalendarTask(const CliOptions& options)
         return kOk;
     }
     const auto days = readKeptPlantDays(options.company);
-    if (days.empty())
+    if (days.empty()) {
         printLine(QStringLiteral("nenhum dia cadastrado"));
+        return kOk;
+    }
+    TextTable table({QStringLiteral("dia"), QStringLiteral("descrição"), QStringLiteral("incluído por"),
+                     QStringLiteral("incluído em")});
     for (const KeptPlantDay& kept : days)
-        printLine(QStringLiteral("%1  %2  (incluído por %3 em %4)")
-                      .arg(plantDayName(kept.day), -22)
-                      .arg(kept.day.description, kept.addedBy, databaseTime(kept.addedAt)));
+        table.add({plantDayName(kept.day), printableText(kept.day.description), printableText(kept.addedBy),
+                   databaseTime(kept.addedAt)});
+    print(table.text());
     return kOk;
 }
 
