@@ -68,7 +68,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     // FormCreate: the company and period of the report are today's.
     sEmpresaContabil = NomeEmpresa(EmpresaAtual().toDouble());
-    const QString today = DataServidor().toString(formatSettings().shortDateFormat);
+    const QString today = dayText(DataServidor().date());
     sPeriodoContabil = today + QStringLiteral(" a ") + today;
     refresh();
 }

@@ -6,6 +6,7 @@
 
 #include "audit/PareamentoLinhas.h"
 #include "db/U_TAVRO.h"
+#include "db/ValueText.h"
 #include "driver/MapRun.h"
 #include "maps/MapStep.h"
 #include "report/ColumnHeadings.h"
@@ -82,7 +83,7 @@ QString key(const QStringList& row, const std::vector<SentColumn>& columns, bool
 {
     QStringList parts;
     for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].kind == SentColumn::Kind::Text || (withDates && columns[c].kind == SentColumn::Kind::Date))
+        if (columns[c].kind == ValueKind::Text || (withDates && columns[c].kind == ValueKind::Date))
             parts << row.value(static_cast<int>(c));
     return parts.join(QChar(0x1f));
 }
@@ -92,7 +93,7 @@ QString labelsOf(const QStringList& row, const std::vector<SentColumn>& columns)
     QStringList parts;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const QString value = row.value(static_cast<int>(c));
-        if (columns[c].kind != SentColumn::Kind::Number && !value.trimmed().isEmpty())
+        if (columns[c].kind != ValueKind::Number && !value.trimmed().isEmpty())
             parts << columns[c].caption + QStringLiteral(": ") + sentValueText(columns[c], value).trimmed();
     }
     return parts.join(QStringLiteral(" · "));
@@ -105,7 +106,7 @@ QString sentValueText(const SentColumn& column, const QString& value)
     if (value.isEmpty())
         return value;
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    if (column.kind == SentColumn::Kind::Number) {
+    if (column.kind == ValueKind::Number) {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (!ok)
@@ -113,12 +114,12 @@ QString sentValueText(const SentColumn& column, const QString& value)
         const qsizetype point = value.indexOf(u'.');
         return brazil.toString(number, 'f', point < 0 ? 0 : static_cast<int>(value.size() - point - 1));
     }
-    if (column.kind == SentColumn::Kind::Date) {
+    if (column.kind == ValueKind::Date) {
         const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
         if (!day.isValid())
             return value;
         const QString time = value.mid(11);
-        return day.toString(QStringLiteral("dd/MM/yyyy")) +
+        return dayText(day) +
                (time.isEmpty() || time.startsWith(QStringLiteral("00:00:00")) ? QString() : u' ' + time);
     }
     return value;

@@ -8,6 +8,7 @@
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "driver/MapRun.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
@@ -53,11 +54,6 @@ QString numberText(const QString& raw)
 QDate dayOf(const Field& field)
 {
     return field.isNull() ? QDate() : field.asDateTime().date();
-}
-
-QString dayText(const QDate& day)
-{
-    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString weightText(Grams grams)
@@ -736,7 +732,7 @@ private:
             }
             const Row& shown = mapRow ? *mapRow : *recountRow;
             if (dayColumn >= 0)
-                row.day = QDate::fromString(shown.values[dayColumn], QStringLiteral("dd/MM/yyyy"));
+                row.day = dayFromText(shown.values[dayColumn]);
             if (weight < static_cast<long>(shown.sums.size()))
                 row.figure = shown.sums[weight];
             if (mapRow && recountRow)

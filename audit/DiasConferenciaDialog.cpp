@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "audit/SorteioDias.h"
+#include "db/ValueText.h"
 #include "ui/ExceptionGuard.h"
 
 namespace pcp063 {
@@ -242,7 +243,7 @@ void DiasConferenciaDialog::refresh()
 {
     QStringList texts;
     for (const QDate& day : m_picked)
-        texts << day.toString(QStringLiteral("dd/MM"));
+        texts << dayMonthText(day);
     lbDias->setText(m_picked.isEmpty() ? QStringLiteral("Nenhum dia escolhido.")
                                        : QStringLiteral("Dias escolhidos: ") + texts.join(QStringLiteral(", ")));
     spQuantidade->setEnabled(rbSortear->isChecked());

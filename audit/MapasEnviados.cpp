@@ -12,6 +12,7 @@
 #include "db/Errors.h"
 #include "db/Transaction.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "maps/MapStep.h"
 #include "report/Report.h"
 
@@ -97,26 +98,26 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-QString kindName(SentColumn::Kind kind)
+QString kindName(ValueKind kind)
 {
     switch (kind) {
-    case SentColumn::Kind::Number:
+    case ValueKind::Number:
         return QStringLiteral("numero");
-    case SentColumn::Kind::Date:
+    case ValueKind::Date:
         return QStringLiteral("data");
-    case SentColumn::Kind::Text:
+    case ValueKind::Text:
         break;
     }
     return QStringLiteral("texto");
 }
 
-SentColumn::Kind kindOf(const QString& name)
+ValueKind kindOf(const QString& name)
 {
     if (name == QStringLiteral("numero"))
-        return SentColumn::Kind::Number;
+        return ValueKind::Number;
     if (name == QStringLiteral("data"))
-        return SentColumn::Kind::Date;
-    return SentColumn::Kind::Text;
+        return ValueKind::Date;
+    return ValueKind::Text;
 }
 
 QString compact(const QJsonArray& array)
@@ -162,21 +163,7 @@ MapRows capturedRows(Query& query)
     const QStringList names = query.fieldNames();
     const QStringList captions = query.displayNames();
     for (int c = 0; c < names.size(); ++c) {
-        SentColumn::Kind kind = SentColumn::Kind::Text;
-        switch (query.fieldKind(c)) {
-        case FieldKind::Float:
-        case FieldKind::Integer32:
-        case FieldKind::SmallInt:
-        case FieldKind::LargeInt:
-            kind = SentColumn::Kind::Number;
-            break;
-        case FieldKind::DateTime:
-            kind = SentColumn::Kind::Date;
-            break;
-        default:
-            break;
-        }
-        captured.columns.push_back({names[c], captions.value(c, names[c]), kind});
+        captured.columns.push_back({names[c], captions.value(c, names[c]), valueKindOf(query.fieldKind(c))});
     }
     // Dates in one form whatever the session's date style, so that a map
     // recorded in one session compares with the same map in another.
@@ -184,7 +171,7 @@ MapRows capturedRows(Query& query)
         QStringList values;
         for (int c = 0; c < names.size(); ++c) {
             const Field field = query.field(c);
-            values << (captured.columns[static_cast<std::size_t>(c)].kind == SentColumn::Kind::Date && !field.isNull()
+            values << (captured.columns[static_cast<std::size_t>(c)].kind == ValueKind::Date && !field.isNull()
                            ? field.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                            : field.asString());
         }
@@ -423,10 +410,9 @@ report::PdfArchive keptPdfProperties(const SentRecord& record)
 
 QString sentWhen(const SentRecord& record)
 {
-    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
     if (record.sealedAt.isValid())
-        return record.sealedAt.toLocalTime().toString(format);
-    return QStringLiteral("%1 (não selado)").arg(record.recordedAt.toLocalTime().toString(format));
+        return minuteText(record.sealedAt.toLocalTime());
+    return QStringLiteral("%1 (não selado)").arg(minuteText(record.recordedAt.toLocalTime()));
 }
 
 QDateTime momentOf(const Field& field)

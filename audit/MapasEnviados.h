@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/ValueText.h"
 #include "maps/MapFilters.h"
 #include "report/PdfArchive.h"
 
@@ -21,10 +22,9 @@ class Query;
 // A column of a map's rows as recorded: its name in the statement, its
 // heading, and whether it holds a figure, a date or a text.
 struct SentColumn {
-    enum class Kind { Number, Date, Text };
     QString name;
     QString caption;
-    Kind kind = Kind::Text;
+    ValueKind kind = ValueKind::Text;
 };
 
 // A map's rows as printed: every row, every column, each value as the

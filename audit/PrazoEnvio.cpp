@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "db/ValueText.h"
+
 namespace pcp063 {
 
 namespace {
@@ -28,7 +30,7 @@ QString dueDateLine(const QDate& periodEnd, const PlantCalendar& calendar)
         return QString();
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     return QStringLiteral("Prazo de envio dos mapas: %1 (%2º dia útil de %3)")
-        .arg(due.toString(QStringLiteral("dd/MM/yyyy")))
+        .arg(dayText(due))
         .arg(kWorkingDaysAllowed)
         .arg(brazil.monthName(due.month()));
 }

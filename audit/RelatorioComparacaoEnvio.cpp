@@ -4,6 +4,7 @@
 #include "audit/DiasPlanta.h"
 #include "audit/PrazoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
+#include "db/ValueText.h"
 #include "maps/MapFilters.h"
 
 namespace pcp063 {
@@ -68,7 +69,7 @@ QString recordLine(const SentRecord& record)
     if (!record.pdfDigest.isEmpty())
         line += QStringLiteral(", PDF SHA-256 %1").arg(record.pdfDigest.left(16));
     if (record.late)
-        line += QStringLiteral("; registrado após o prazo de %1").arg(record.dueDate.toString(QStringLiteral("dd/MM/yyyy")));
+        line += QStringLiteral("; registrado após o prazo de %1").arg(dayText(record.dueDate));
     if (!record.note.isEmpty())
         line += QStringLiteral("; obs.: ") + record.note;
     return line;

@@ -1,6 +1,7 @@
 #include "audit/RelatorioConferenciaDias.h"
 
 #include "audit/ConferenciaDias.h"
+#include "db/ValueText.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "report/DisplayFormat.h"
@@ -11,7 +12,6 @@ using namespace report;
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QString kDayCaption = QStringLiteral("pplDiasConferencia");
 const QString kVerdictCaption = QStringLiteral("pplResultadoConferencia");
 
@@ -62,7 +62,7 @@ QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
 {
     QString detail = document.detalhe;
     if (document.dia.isValid())
-        detail = document.dia.toString(QStringLiteral("dd/MM/yyyy")) + (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + detail;
+        detail = dayText(document.dia) + (detail.isEmpty() ? QString() : QStringLiteral(" · ")) + detail;
     return {document.documento, detail, situation(document), document.grams / 1000.0,
             countsHeads && document.regra.isEmpty() ? QVariant(document.heads) : QVariant()};
 }
@@ -72,11 +72,6 @@ namespace {
 const QStringList kColumns = {QStringLiteral("GRUPO"),   QStringLiteral("CHAVE_LINHA"), QStringLiteral("LINHA"),     QStringLiteral("RESULTADO"),
                               QStringLiteral("DOCUMENTO"), QStringLiteral("DETALHE"), QStringLiteral("SITUACAO"),
                               QStringLiteral("QUANTIDADE"), QStringLiteral("CABECAS")};
-
-QString day(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 } // namespace
 
@@ -105,9 +100,9 @@ QString dayRuns(const QList<QDate>& days)
         qsizetype last = i;
         while (last + 1 < days.size() && days[last].daysTo(days[last + 1]) == 1)
             ++last;
-        runs << (last - i >= 2 ? day(days[i]) + QStringLiteral(" a ") + day(days[last]) : day(days[i]));
+        runs << (last - i >= 2 ? dayText(days[i]) + QStringLiteral(" a ") + dayText(days[last]) : dayText(days[i]));
         if (last - i == 1)
-            runs << day(days[last]);
+            runs << dayText(days[last]);
         i = last + 1;
     }
     return runs.join(QStringLiteral(", "));
@@ -157,10 +152,10 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
     setCaption(ppConferenciaDias, kVerdictCaption, dayCheckVerdict(check));
 
     int rowNumber = 0;
-    const QString period = QStringLiteral("período de %1 a %2").arg(day(filters.dataInicial), day(filters.dataFinal));
+    const QString period = QStringLiteral("período de %1 a %2").arg(dayText(filters.dataInicial), dayText(filters.dataFinal));
     for (const CheckedMap& map : check.results()) {
         const auto groupOf = [&](const QDate& date) {
-            return map.perDay ? day(date) + QStringLiteral(" — ") + map.title : map.title + QStringLiteral(" — ") + period;
+            return map.perDay ? dayText(date) + QStringLiteral(" — ") + map.title : map.title + QStringLiteral(" — ") + period;
         };
         QString lastGroup;
         if (map.perDay && map.rows.empty())
@@ -200,7 +195,7 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
                                        QStringLiteral("Registros da planta que divergem entre si (a corrigir nos "
                                                       "dados da planta, não no mapa)"),
                                        QString(), disagreement.documento,
-                                       day(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
+                                       dayText(disagreement.dia) + QStringLiteral(" · ") + disagreement.texto,
                                        QStringLiteral("Corrigir na planta")});
     }
 }
@@ -225,12 +220,8 @@ void addRowDocumentBands(Report& r)
     const double width = r.printableRect().width();
     // Per day and map: a grey bar.
     Group& map = r.addGroup(QStringLiteral("ppGroupDiaMapa"), QStringLiteral("GRUPO"));
-    auto& bar = map.header.add<Shape>(QStringLiteral("ppShapeDiaMapa"), QRectF(0, 1, width, 5));
-    bar.fill = kSilver;
-    bar.border = false;
-    auto& title = map.header.add<DataText>(QStringLiteral("ppDBTextDiaMapa"), QRectF(1, 1.7, width - 2, 3.5),
-                                           QStringLiteral("GRUPO"));
-    title.font.bold = true;
+    addGroupTitleBar(map.header, QStringLiteral("ppShapeDiaMapa"), QStringLiteral("ppDBTextDiaMapa"),
+                     QStringLiteral("GRUPO"), width);
     const std::vector<MapColumn> columns = {
         {"Documento", "DOCUMENTO", 6, 30, Qt::AlignLeft},
         {"Detalhe", "DETALHE", 38, 78, Qt::AlignLeft},

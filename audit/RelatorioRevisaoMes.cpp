@@ -2,6 +2,7 @@
 
 #include "audit/PrazoEnvio.h"
 #include "audit/RevisaoMes.h"
+#include "db/ValueText.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "report/Chart.h"
@@ -12,7 +13,6 @@ using namespace report;
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QString kVerdictCaption = QStringLiteral("pplResultadoRevisao");
 const QString kDueDateCaption = QStringLiteral("pplPrazoEnvio");
 
@@ -115,7 +115,7 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
             if (!belongsTo(finding, series))
                 continue;
             any = true;
-            m_rows.append(head + QVariantList{finding.day.toString(QStringLiteral("dd/MM/yyyy")),
+            m_rows.append(head + QVariantList{dayText(finding.day),
                                               findingKindName(finding.kind), finding.text, findingFigure(finding)});
             for (const QString& document : listedDocuments(finding))
                 m_rows.append(head + QVariantList{QString(), QString(), QStringLiteral("    ") + document});
@@ -141,12 +141,8 @@ void RelatorioRevisaoMes::buildLayout()
 
     // Per map and daily figure: a grey bar, the chart, the findings' headings.
     Group& series = r.addGroup(QStringLiteral("ppGroupSerie"), QStringLiteral("CHAVE"));
-    auto& bar = series.header.add<Shape>(QStringLiteral("ppShapeSerie"), QRectF(0, 1, width, 5));
-    bar.fill = kSilver;
-    bar.border = false;
-    auto& title = series.header.add<DataText>(QStringLiteral("ppDBTextSerie"), QRectF(1, 1.7, width - 2, 3.5),
-                                              QStringLiteral("TITULO"));
-    title.font.bold = true;
+    addGroupTitleBar(series.header, QStringLiteral("ppShapeSerie"), QStringLiteral("ppDBTextSerie"),
+                     QStringLiteral("TITULO"), width);
     auto& chart = series.header.add<DataChart>(QStringLiteral("ppGraficoSerie"), QRectF(0, 8, width, 48),
                                                QStringLiteral("GRAFICO"));
     chart.font.pointSize = 6;

@@ -12,6 +12,7 @@
 #include "audit/DocumentosPendentes.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "driver/MapRun.h"
 #include "maps/MapColumns.h"
 #include "maps/Cobertura.h"
@@ -101,7 +102,7 @@ const QLocale& brazil()
 // A day as the findings name it: with the year when the period spans two.
 QString shortDate(const QDate& day, bool withYear)
 {
-    return day.toString(withYear ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM"));
+    return withYear ? dayText(day) : dayMonthText(day);
 }
 
 QString dayAndWeekday(const QDate& day, bool withYear)
@@ -574,7 +575,7 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
             finding.figure += entry.second;
             finding.documents << QStringLiteral("%1, de %2: %3 kg")
                                      .arg(document,
-                                          entry.first.isValid() ? entry.first.toString(QStringLiteral("dd/MM/yyyy"))
+                                          entry.first.isValid() ? dayText(entry.first)
                                                                 : QStringLiteral("data em branco"),
                                           number(entry.second, 3));
         }
@@ -612,7 +613,7 @@ void RevisaoMes::reviewUnfinished(MapStep& step, const MapFilters& filters)
         if (!days.contains(day))
             days << day;
         finding.documents << QStringLiteral("%1, de %2: %3 %4")
-                                 .arg(document.documento, document.dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                 .arg(document.documento, dayText(document.dia),
                                       number(document.quantidade, decimals), unfinished.words.unit);
     }
     const std::size_t count = unfinished.documents.size();

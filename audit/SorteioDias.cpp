@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include "db/ValueText.h"
+
 namespace pcp063 {
 
 QList<QDate> drawDays(const QDate& from, const QDate& to, int count, quint64 seed)
@@ -47,7 +49,7 @@ QList<QDate> parseDays(const QString& text, const QDate& from, const QDate& to)
         const QString trimmed = part.trimmed();
         QDate day = QDate::fromString(trimmed, Qt::ISODate);
         if (!day.isValid())
-            day = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
+            day = dayFromText(trimmed);
         if (!day.isValid() || day < from || day > to)
             throw std::invalid_argument(
                 QStringLiteral("'%1' não é um dia do período de %2 a %3")

@@ -222,6 +222,21 @@ QVariant Field::asVariant() const
     return QVariant(asString());
 }
 
+ValueKind valueKindOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Float:
+    case FieldKind::Integer32:
+    case FieldKind::SmallInt:
+    case FieldKind::LargeInt:
+        return ValueKind::Number;
+    case FieldKind::DateTime:
+        return ValueKind::Date;
+    default:
+        return ValueKind::Text;
+    }
+}
+
 QString Field::displayText() const
 {
     if (isNull())
@@ -230,10 +245,7 @@ QString Field::displayText() const
     if (isIntegerType(t) || isFloatType(t))
         return shortestNumber(asFloat(), u',');
     if (isDateType(t)) {
-        const QDateTime value = asDateTime();
-        if (value.time() == QTime(0, 0))
-            return value.toString(QStringLiteral("dd/MM/yyyy"));
-        return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return dayOrMomentText(asDateTime());
     }
     return asString();
 }

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "db/ValueText.h"
+
 #include <libpq-fe.h>
 
 #include "db/ClientFormat.h"
@@ -57,6 +59,8 @@ private:
 
 // What a column holds, as exports tell numbers, dates and text apart.
 enum class FieldKind { Float, Integer32, SmallInt, LargeInt, DateTime, Boolean, Bytes, Text };
+// The kind of value a column of that type holds: flags and bytes are texts.
+ValueKind valueKindOf(FieldKind kind);
 
 // One column of the current row.
 class Field {

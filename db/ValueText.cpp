@@ -60,4 +60,49 @@ FormatSettings& formatSettings()
     return settings;
 }
 
+namespace {
+
+QString withSeconds()
+{
+    return formatSettings().shortDateFormat + QStringLiteral(" HH:mm:ss");
+}
+
+} // namespace
+
+QString dayText(const QDate& day)
+{
+    return day.toString(formatSettings().shortDateFormat);
+}
+
+QString dayMonthText(const QDate& day)
+{
+    return day.toString(formatSettings().dayMonthFormat);
+}
+
+QString minuteText(const QDateTime& moment)
+{
+    return moment.toString(formatSettings().shortDateFormat + QStringLiteral(" HH:mm"));
+}
+
+QString momentText(const QDateTime& moment)
+{
+    return moment.toString(withSeconds());
+}
+
+QString dayOrMomentText(const QDateTime& moment)
+{
+    return moment.time() == QTime(0, 0) ? dayText(moment.date()) : momentText(moment);
+}
+
+QDate dayFromText(const QString& text)
+{
+    return QDate::fromString(text, formatSettings().shortDateFormat);
+}
+
+QDateTime momentFromText(const QString& text)
+{
+    return QDateTime::fromString(text, withSeconds());
+}
+
 } // namespace pcp063
+

@@ -16,26 +16,25 @@ QString quoted(const QString& text)
     return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
-QString fieldText(const Field& field, FieldKind kind)
+// A field as a value of the one rule below: a number as the decimal the
+// database returns, to the last digit it keeps (a text of digits needs no
+// quotes), a date as a date and time.
+QVariant cellValue(const Field& field, FieldKind kind)
 {
     if (field.isNull())
-        return QString();
+        return QVariant();
     switch (kind) {
-    case FieldKind::Float:
-    case FieldKind::Integer32:
-    case FieldKind::SmallInt:
-    case FieldKind::LargeInt:
-        return field.asString();
-    case FieldKind::DateTime: {
-        const QDateTime value = field.asDateTime();
-        return value.time() == QTime(0, 0) ? value.date().toString(Qt::ISODate) : value.toString(Qt::ISODate);
-    }
+    case FieldKind::DateTime:
+        return field.asDateTime();
     default:
-        return quoted(field.asString());
+        return field.asString();
     }
 }
 
-QString valueText(const QVariant& value)
+// Every cell of every CSV file: numbers the program computed to the gram
+// (three decimals at most, no trailing zeros), days and moments in ISO 8601
+// (the day alone at midnight), texts quoted where they must be.
+QString cellText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
@@ -50,6 +49,10 @@ QString valueText(const QVariant& value)
     }
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate) : moment.toString(Qt::ISODate);
+    }
     case QMetaType::QStringList: // lines a report composed
         return quoted(value.toStringList().join(u'\n'));
     default:
@@ -57,45 +60,54 @@ QString valueText(const QVariant& value)
     }
 }
 
+// The header of column names, then a line per row from `nextRow` (false
+// when there is none left).
+template <typename NextRow>
+void writeCsv(const QString& path, const QStringList& columns, NextRow nextRow)
+{
+    OutputFile output(path);
+    QFile& file = output.device();
+    QStringList line;
+    for (const QString& column : columns)
+        line << quoted(column);
+    file.write(line.join(u';').toUtf8() + "\n");
+    while (nextRow(line))
+        file.write(line.join(u';').toUtf8() + "\n");
+    output.commit();
+}
+
 } // namespace
 
 void writeTableCsv(report::TableDataSource& table, const QString& path)
 {
-    OutputFile output(path);
-    QFile& file = output.device();
-    QStringList header;
-    for (const QString& column : table.columns())
-        header << quoted(column);
-    file.write(header.join(u';').toUtf8() + "\n");
-    for (int row = 0; row < table.recordCount(); ++row) {
-        table.moveTo(row);
-        QStringList line;
+    int row = 0;
+    writeCsv(path, table.columns(), [&](QStringList& line) {
+        if (row == table.recordCount())
+            return false;
+        table.moveTo(row++);
+        line.clear();
         for (const QString& column : table.columns())
-            line << valueText(table.value(column));
-        file.write(line.join(u';').toUtf8() + "\n");
-    }
-    output.commit();
+            line << cellText(table.value(column));
+        return true;
+    });
 }
 
 void writeQueryCsv(Query& query, const QString& path)
 {
-    OutputFile output(path);
-    QFile& file = output.device();
     const QStringList names = query.fieldNames();
     std::vector<FieldKind> kinds;
-    QStringList header;
-    for (int c = 0; c < names.size(); ++c) {
+    for (int c = 0; c < names.size(); ++c)
         kinds.push_back(query.fieldKind(c));
-        header << quoted(names[c]);
-    }
-    file.write(header.join(u';').toUtf8() + "\n");
-    for (query.first(); !query.eof(); query.next()) {
-        QStringList line;
+    query.first();
+    writeCsv(path, names, [&](QStringList& line) {
+        if (query.eof())
+            return false;
+        line.clear();
         for (int c = 0; c < names.size(); ++c)
-            line << fieldText(query.field(c), kinds[static_cast<std::size_t>(c)]);
-        file.write(line.join(u';').toUtf8() + "\n");
-    }
-    output.commit();
+            line << cellText(cellValue(query.field(c), kinds[static_cast<std::size_t>(c)]));
+        query.next();
+        return true;
+    });
 }
 
 } // namespace pcp063

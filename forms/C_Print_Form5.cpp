@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "forms/Spreadsheet.h"
 #include "forms/Translation.h"
 #include "forms/U_Preview.h"
@@ -87,9 +88,9 @@ bool localeNumber(const QString& text, double& value)
 
 QDateTime localeDateTime(const QString& text)
 {
-    QDateTime value = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QDateTime value = momentFromText(text);
     if (!value.isValid())
-        value = QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).startOfDay();
+        value = dayFromText(text).startOfDay();
     return value;
 }
 

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -240,7 +239,7 @@ void TF_RMapa_SIGSIF_PCP063::buildControls()
     auto dateEdit = [&](const QString& name, int x) {
         auto* edit = new QDateEdit(b);
         edit->setObjectName(name);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setDisplayFormat(formatSettings().shortDateFormat);
         edit->setCalendarPopup(true);
         edit->setGeometry(x, 10 + kRow, 110, kField);
         return edit;
@@ -669,9 +668,7 @@ void TF_RMapa_SIGSIF_PCP063::NumLoteExit()
     const double company = Q_Empresa.isOpen() && !Q_Empresa.eof()
                                ? Q_Empresa.field(QStringLiteral("codigo_empresa")).asFloat()
                                : 0;
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("NUMERO_LOTE"), QStringLiteral(" codigo_empresa = ") + shortestNumber(company),
-                                     shortestNumber(NumLote->value()));
+    const QVariant name = nomeLote(company, NumLote->value());
     if (found(name))
         lbLote->setText(name.toString());
     else
@@ -686,8 +683,7 @@ void TF_RMapa_SIGSIF_PCP063::NumFamiliaExit()
         lbGrupo->setText(kAllM);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.FAMILIA"), QStringLiteral("Nome"),
-                                     QStringLiteral("codigo_familia"), QString(), NumFamilia->value());
+    const QVariant name = nomeFamilia(NumFamilia->value());
     if (!found(name)) {
         focusBack(NumFamilia);
         return;
@@ -703,8 +699,7 @@ void TF_RMapa_SIGSIF_PCP063::NumFamiliaRENDExit()
         lbFamiliaRend->setText(kAllF);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("CODIGO_FAMILIA"), QString(), NumFamiliaREND->value());
+    const QVariant name = nomeFamiliaRendimento(NumFamiliaREND->value());
     if (found(name))
         lbFamiliaRend->setText(name.toString());
     else
@@ -722,10 +717,7 @@ void TF_RMapa_SIGSIF_PCP063::NumGrupoExit()
         lbGrupo->setText(kAllM);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_MAT.GRUPO"), QStringLiteral("Nome"),
-                                     QStringLiteral("codigo_grupo"),
-                                     QStringLiteral("codigo_familia = ") + shortestNumber(NumFamilia->value()),
-                                     NumGrupo->value());
+    const QVariant name = nomeGrupo(NumFamilia->value(), NumGrupo->value());
     if (found(name))
         lbGrupo->setText(name.toString());
     else
@@ -762,8 +754,7 @@ void TF_RMapa_SIGSIF_PCP063::NumOrdemExit()
         lbOrdem->setText(kAllF);
         return;
     }
-    const QVariant name = BuscaValor(QStringLiteral("TAVRO_PCP.TABELA_PCP"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("ID_TABELA_PCP"), QString(), shortestNumber(NumOrdem->value()));
+    const QVariant name = nomeOrdemPcp(NumOrdem->value());
     if (found(name))
         lbOrdem->setText(name.toString());
     else
@@ -791,17 +782,7 @@ void TF_RMapa_SIGSIF_PCP063::edDestinoExit()
         return;
     }
     const bool international = ckInternacionalMapaVendas->isChecked();
-    // A country is named by its number: letters name none (rather than an
-    // error from the database about a text that is not a number).
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
-    const bool lookUp = !international || number.match(text).hasMatch();
-    const QVariant name =
-        !lookUp ? QVariant()
-        : international
-            ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
-                         QString(), text)
-            : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), QString(),
-                         text);
+    const QVariant name = international ? nomePais(text) : nomeEstado(text);
     if (!name.isNull()) {
         lbDestino->setText(name.toString());
         return;
@@ -1432,7 +1413,7 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
     if (const QDate last = filters().dataFinal; last >= QDate::currentDate()) {
         warning(QStringLiteral("Registrar Envio - O período termina em %1: um período é registrado como enviado depois "
                                "de terminado.")
-                    .arg(last.toString(QStringLiteral("dd/MM/yyyy"))));
+                    .arg(dayText(last)));
         return;
     }
     QStringList ignored;
@@ -1466,8 +1447,8 @@ void TF_RMapa_SIGSIF_PCP063::B_RegistrarEnvioClick()
         warning(text);
     for (std::size_t i = 0; i < chosen.size(); ++i)
         titles[static_cast<qsizetype>(i)] = titles[static_cast<qsizetype>(i)].arg(chosen[i]->exportDataSet().recordCount());
-    const QString period = QStringLiteral("%1 a %2").arg(chosenFilters.dataInicial.toString(QStringLiteral("dd/MM/yyyy")),
-                                                          chosenFilters.dataFinal.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString period = QStringLiteral("%1 a %2").arg(dayText(chosenFilters.dataInicial),
+                                                          dayText(chosenFilters.dataFinal));
     const QString question =
         QStringLiteral("Registrar como enviados ao SIGSIF os mapas de %1, período de %2?\n\n%3\n\nO registro guarda "
                        "cada linha destes mapas, com os filtros de agora, e não pode ser alterado; um novo registro "

@@ -15,6 +15,7 @@ const QString kCountFormat = QStringLiteral("#,0");
 namespace {
 
 const QString kKilograms = QStringLiteral(" kg");
+const QColor kSilver(192, 192, 192);
 
 } // namespace
 
@@ -66,6 +67,23 @@ double addColumnHeadings(Band& band, double top, double width, const std::vector
     }
     band.add<Line>(ruleName, QRectF(0, top + 4, width, 1));
     return top + 5;
+}
+
+Shape& addGroupBar(Band& band, const QString& name, double top, double width)
+{
+    auto& bar = band.add<Shape>(name, QRectF(0, top, width, 5));
+    bar.fill = kSilver;
+    bar.border = false;
+    return bar;
+}
+
+DataText& addGroupTitleBar(Band& band, const QString& barName, const QString& titleName, const QString& field,
+                           double width)
+{
+    addGroupBar(band, barName, 1, width);
+    auto& title = band.add<DataText>(titleName, QRectF(1, 1.7, width - 2, 3.5), field);
+    title.font.bold = true;
+    return title;
 }
 
 void addDetailFields(Band& detail, const std::vector<MapColumn>& columns, const QString& memoField,

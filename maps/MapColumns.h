@@ -43,6 +43,13 @@ QString countedText(long long count, const QString& one, const QString& many);
 double addColumnHeadings(report::Band& band, double top, double width, const std::vector<MapColumn>& columns,
                          const QString& ruleName = QStringLiteral("ppLineInferior"));
 
+// The grey bar a group's header opens with: across the width from `top`,
+// 5 mm high, without a border (named `name`).
+report::Shape& addGroupBar(report::Band& band, const QString& name, double top, double width);
+// The bar at 1 mm with the group's title on it in bold, from `field`.
+report::DataText& addGroupTitleBar(report::Band& band, const QString& barName, const QString& titleName,
+                                   const QString& field, double width);
+
 // One data field per column on the detail band; `memoField` wraps (the line
 // grows with it) and `weightField` takes the weight format.
 void addDetailFields(report::Band& detail, const std::vector<MapColumn>& columns, const QString& memoField,

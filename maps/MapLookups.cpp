@@ -1,6 +1,9 @@
 #include "maps/MapLookups.h"
 
+#include <QRegularExpression>
+
 #include "db/U_TAVRO.h"
+#include "db/ValueText.h"
 
 namespace pcp063 {
 
@@ -31,6 +34,56 @@ QVariant nomeGrupoSif(double codigoInspecao)
 {
     return BuscaValor(QStringLiteral("TAVRO_PEC.INSPECAO_FEDERAL"), QStringLiteral("descricao"),
                       QStringLiteral("codigo_inspecao"), QString(), codigoInspecao);
+}
+
+QVariant nomeLote(double codigoEmpresa, double numeroLote)
+{
+    return BuscaValor(QStringLiteral("TAVRO_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
+                      QStringLiteral("NUMERO_LOTE"), QStringLiteral(" codigo_empresa = ") + shortestNumber(codigoEmpresa),
+                      numeroLote);
+}
+
+QVariant nomeFamilia(double codigoFamilia)
+{
+    return BuscaValor(QStringLiteral("TAVRO_MAT.FAMILIA"), QStringLiteral("Nome"), QStringLiteral("codigo_familia"),
+                      QString(), codigoFamilia);
+}
+
+QVariant nomeFamiliaRendimento(double codigoFamilia)
+{
+    return BuscaValor(QStringLiteral("TAVRO_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
+                      QStringLiteral("CODIGO_FAMILIA"), QString(), codigoFamilia);
+}
+
+QVariant nomeGrupo(double codigoFamilia, double codigoGrupo)
+{
+    return BuscaValor(QStringLiteral("TAVRO_MAT.GRUPO"), QStringLiteral("Nome"), QStringLiteral("codigo_grupo"),
+                      QStringLiteral("codigo_familia = ") + shortestNumber(codigoFamilia), codigoGrupo);
+}
+
+QVariant nomeOrdemPcp(double idTabelaPcp)
+{
+    return BuscaValor(QStringLiteral("TAVRO_PCP.TABELA_PCP"), QStringLiteral("DESCRICAO"),
+                      QStringLiteral("ID_TABELA_PCP"), QString(), idTabelaPcp);
+}
+
+bool isCountryNumber(const QString& destino)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    return number.match(destino).hasMatch();
+}
+
+QVariant nomeEstado(const QString& uf)
+{
+    return BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"), QString(), uf);
+}
+
+QVariant nomePais(const QString& idPais)
+{
+    if (!isCountryNumber(idPais))
+        return QVariant();
+    return BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
+                      QString(), idPais);
 }
 
 } // namespace pcp063

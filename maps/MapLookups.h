@@ -19,5 +19,19 @@ extern const char* const kLinhaSql;
 // names nothing.
 QVariant nomeCategoriaSif(double idCategoriaSif);
 QVariant nomeGrupoSif(double codigoInspecao);
+// The production filters' names: a lot of company `codigoEmpresa`, a
+// product family, a yield family, a group of family `codigoFamilia`, a PCP
+// order.
+QVariant nomeLote(double codigoEmpresa, double numeroLote);
+QVariant nomeFamilia(double codigoFamilia);
+QVariant nomeFamiliaRendimento(double codigoFamilia);
+QVariant nomeGrupo(double codigoFamilia, double codigoGrupo);
+QVariant nomeOrdemPcp(double idTabelaPcp);
+// A sales destination: a state by its abbreviation, a country by its number
+// (a text that is no number names no country, rather than an error from the
+// database about a text that does not convert).
+bool isCountryNumber(const QString& destino);
+QVariant nomeEstado(const QString& uf);
+QVariant nomePais(const QString& idPais);
 
 } // namespace pcp063

@@ -143,8 +143,7 @@ void setCaption(Report& report, const QString& name, const QString& text)
 
 QString periodCaption(const MapFilters& filters)
 {
-    const QString format = formatSettings().shortDateFormat;
-    return filters.dataInicial.toString(format) + QStringLiteral(" à ") + filters.dataFinal.toString(format);
+    return dayText(filters.dataInicial) + QStringLiteral(" à ") + dayText(filters.dataFinal);
 }
 
 QString codeCaption(double value, const QString& label)

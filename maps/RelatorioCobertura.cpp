@@ -12,7 +12,6 @@ using namespace report;
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 
 
 // "Origem: … Kg   No mapa: … Kg   Fora do mapa: … Kg", with heads where the
@@ -131,12 +130,8 @@ void RelatorioCobertura::buildLayout()
 
     // Per map: its title on a grey bar and its account in one line.
     Group& map = r.addGroup(QStringLiteral("ppGroupMapa"), QStringLiteral("MAPA"));
-    auto& bar = map.header.add<Shape>(QStringLiteral("ppShapeMapa"), QRectF(0, 1, width, 5));
-    bar.fill = kSilver;
-    bar.border = false;
-    auto& title = map.header.add<DataText>(QStringLiteral("ppDBTextMapa"), QRectF(1, 1.7, width - 2, 3.5),
-                                           QStringLiteral("MAPA"));
-    title.font.bold = true;
+    addGroupTitleBar(map.header, QStringLiteral("ppShapeMapa"), QStringLiteral("ppDBTextMapa"), QStringLiteral("MAPA"),
+                     width);
     map.header.add<DataMemo>(QStringLiteral("ppDBMemoResumo"), QRectF(1, 7, width - 2, 3.5), QStringLiteral("RESUMO"));
     map.header.height = 11;
 

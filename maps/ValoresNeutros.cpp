@@ -10,11 +10,11 @@ namespace pcp063 {
 namespace {
 
 constexpr NeutralValue kShared[] = {
-    {"codigo_empresa", NeutralValue::Kind::Number, 1, nullptr},
-    {"data_inicial", NeutralValue::Kind::Day, 0, nullptr},
-    {"data_final", NeutralValue::Kind::Day, 0, nullptr},
-    {"CODIGO_INSP", NeutralValue::Kind::Number, 0, nullptr},
-    {"CODIGO_CATEGORIA", NeutralValue::Kind::Number, 0, nullptr},
+    {"codigo_empresa", ValueKind::Number, 1, nullptr},
+    {"data_inicial", ValueKind::Date, 0, nullptr},
+    {"data_final", ValueKind::Date, 0, nullptr},
+    {"CODIGO_INSP", ValueKind::Number, 0, nullptr},
+    {"CODIGO_CATEGORIA", ValueKind::Number, 0, nullptr},
 };
 
 const NeutralValue* find(std::span<const NeutralValue> values, const QString& name)
@@ -38,13 +38,13 @@ void bindNeutral(Query& query, std::span<const NeutralValue> own)
             throw Error(QStringLiteral("the check has no value for its parameter %1").arg(name));
         Param& param = query.param(name);
         switch (value->kind) {
-        case NeutralValue::Kind::Number:
+        case ValueKind::Number:
             param.setFloat(value->number);
             break;
-        case NeutralValue::Kind::Day:
+        case ValueKind::Date:
             param.setDateTime(day);
             break;
-        case NeutralValue::Kind::Text:
+        case ValueKind::Text:
             param.setText(QString::fromLatin1(value->text));
             break;
         }

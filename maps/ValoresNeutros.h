@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "db/ValueText.h"
+
 namespace pcp063 {
 
 class Query;
@@ -24,7 +26,7 @@ struct MapStatement {
 // and functions the server picks. The values are those of a plain run.
 struct NeutralValue {
     const char* name;
-    enum class Kind { Number, Day, Text } kind;
+    ValueKind kind;
     double number;
     const char* text;
 };

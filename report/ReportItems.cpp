@@ -212,12 +212,8 @@ QString fieldText(DataSource* data, const QString& field, const QString& display
     case QMetaType::LongLong:
     case QMetaType::Int:
         return formatFloat(displayFormat, value.toDouble());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(formatSettings().shortDateFormat);
-        return dt.toString(formatSettings().shortDateFormat + QStringLiteral(" HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+        return dayOrMomentText(value.toDateTime());
     case QMetaType::QStringList:
         return value.toStringList().join(u'\n');
     default:
@@ -340,7 +336,7 @@ QString SystemField::text(const PaintContext& context) const
     case Kind::PageOfPages:
         return QStringLiteral("%1 / %2").arg(context.pageNumber).arg(context.pageCount);
     case Kind::PrintDateTime:
-        return context.printedAt.toString(formatSettings().shortDateFormat + QStringLiteral(" HH:mm:ss"));
+        return momentText(context.printedAt);
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "db/Errors.h"
+#include "db/ValueText.h"
 
 namespace pcp063 {
 
@@ -122,7 +123,7 @@ std::optional<QString> comparableValue(FieldKind kind, const QString& value)
             return std::nullopt;
         return QString(text).replace(u',', u'.');
     case FieldKind::DateTime: {
-        const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        const QDate date = dayFromText(text);
         if (!date.isValid())
             return std::nullopt;
         return date.toString(Qt::ISODate);

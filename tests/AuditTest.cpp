@@ -969,9 +969,9 @@ TEST_F(AuditTest, TheERPsRoleReadsThePlantsDaysAndCannotChangeThem)
 TEST(SentRowsTest, EachChangeOfARowIsNamedOnce)
 {
     using K = RowChange::Kind;
-    const std::vector<SentColumn> columns = {{QStringLiteral("DATA"), QStringLiteral("Data"), SentColumn::Kind::Date},
-                                             {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), SentColumn::Kind::Text},
-                                             {QStringLiteral("PESO"), QStringLiteral("Peso"), SentColumn::Kind::Number}};
+    const std::vector<SentColumn> columns = {{QStringLiteral("DATA"), QStringLiteral("Data"), ValueKind::Date},
+                                             {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), ValueKind::Text},
+                                             {QStringLiteral("PESO"), QStringLiteral("Peso"), ValueKind::Number}};
     const QStringList a{QStringLiteral("2026-11-03"), QStringLiteral("CARNE"), QStringLiteral("1234.500")};
     const QStringList b{QStringLiteral("2026-11-04"), QStringLiteral("MIÚDOS"), QStringLiteral("10.000")};
     const QStringList aHeavier{QStringLiteral("2026-11-03"), QStringLiteral("CARNE"), QStringLiteral("1240.000")};

@@ -69,7 +69,7 @@ index pcp063_recebimento_gado_ordem tavro_pec.recebimento_gado(id_ordem_compra_g
 
 // Every slaughter line.
 constexpr NeutralValue kNeutros[] = {
-    {"id_linha_producao", NeutralValue::Kind::Number, 0, nullptr},
+    {"id_linha_producao", ValueKind::Number, 0, nullptr},
 };
 
 } // namespace

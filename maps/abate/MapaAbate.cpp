@@ -184,8 +184,6 @@ QString fatosSql(const char* lotes, const char* sufixo)
         .replace(QStringLiteral("{sufixo}"), QString::fromLatin1(sufixo));
 }
 
-const QColor kSilver(192, 192, 192);
-
 const QString kRepeatNote = QStringLiteral(
     "* Lote recebido de mais de um município: a linha repete as cabeças, o peso e os mortos do lote, "
     "que contam uma vez nos totais.");
@@ -325,9 +323,7 @@ void MapaAbate::buildLayout()
 
     Group& day = ppRelAbate.addGroup(QStringLiteral("ppGroupData"), QStringLiteral("DATA"));
     Band& dayHeader = day.header;
-    auto& bar = dayHeader.add<Shape>(QStringLiteral("ppShapeData"), QRectF(0, 0.5, width, 5));
-    bar.fill = kSilver;
-    bar.border = false;
+    addGroupBar(dayHeader, QStringLiteral("ppShapeData"), 0.5, width);
     boldLabel(dayHeader, QStringLiteral("ppLabelDataAbate"), QRectF(1, 1.2, 18, 3.5), QStringLiteral("Data Abate:"));
     auto& date = dayHeader.add<DataText>(QStringLiteral("ppDBTextData"), QRectF(20, 1.2, 30, 3.5), QStringLiteral("DATA"));
     date.font.bold = true;

@@ -105,9 +105,7 @@ void MapaEstoque::buildLayout()
 
     Group& date = ppRelMapaEst.addGroup(QStringLiteral("ppGroupData"), QStringLiteral("DATA"));
     Band& dateHeader = date.header;
-    auto& bar = dateHeader.add<Shape>(QStringLiteral("ppShapeData"), QRectF(0, 0.5, width, 5));
-    bar.fill = QColor(192, 192, 192);
-    bar.border = false;
+    addGroupBar(dateHeader, QStringLiteral("ppShapeData"), 0.5, width);
     auto& caption = dateHeader.add<Label>(QStringLiteral("ppLabelDataMovimento"), QRectF(1, 1.2, 24, 3.5),
                                           QStringLiteral("Data Movimento:"));
     caption.font.bold = true;

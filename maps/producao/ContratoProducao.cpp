@@ -117,14 +117,14 @@ index pcp063_conta_corrente_estoque_saldo tavro_mat.conta_corrente_estoque(data_
 
 // The map's fixed operation and movement; its optional filters, none.
 constexpr NeutralValue kNeutros[] = {
-    {"operacao", NeutralValue::Kind::Text, 0, "P"},
-    {"especie_movimento", NeutralValue::Kind::Text, 0, "PRD"},
-    {"P_NUMERO_LOTE", NeutralValue::Kind::Number, 0, nullptr},
-    {"ID_TABELA_PCP", NeutralValue::Kind::Number, 0, nullptr},
-    {"CODIGO_GRUPO", NeutralValue::Kind::Number, 0, nullptr},
-    {"CODIGO_FAMILIA", NeutralValue::Kind::Number, 0, nullptr},
-    {"CODIGO_FAMILIA_REND", NeutralValue::Kind::Number, 0, nullptr},
-    {"CODIGO_LINHA", NeutralValue::Kind::Text, 0, "0"},
+    {"operacao", ValueKind::Text, 0, "P"},
+    {"especie_movimento", ValueKind::Text, 0, "PRD"},
+    {"P_NUMERO_LOTE", ValueKind::Number, 0, nullptr},
+    {"ID_TABELA_PCP", ValueKind::Number, 0, nullptr},
+    {"CODIGO_GRUPO", ValueKind::Number, 0, nullptr},
+    {"CODIGO_FAMILIA", ValueKind::Number, 0, nullptr},
+    {"CODIGO_FAMILIA_REND", ValueKind::Number, 0, nullptr},
+    {"CODIGO_LINHA", ValueKind::Text, 0, "0"},
 };
 
 } // namespace

@@ -1,9 +1,48 @@
+#include <array>
+#include <cstddef>
+
 #include "maps/Recontagem.h"
 #include "maps/producao/MapaProducao.h"
 
 namespace pcp063 {
 
 namespace {
+
+// Two texts as one, at compile time: the statements below open alike and
+// stay one constant each.
+template <std::size_t First, std::size_t Second>
+constexpr std::array<char, First + Second - 1> joined(const char (&first)[First], const char (&second)[Second])
+{
+    std::array<char, First + Second - 1> text{};
+    for (std::size_t i = 0; i + 1 < First; ++i)
+        text[i] = first[i];
+    for (std::size_t i = 0; i < Second; ++i)
+        text[First - 1 + i] = second[i];
+    return text;
+}
+
+// How both statements open: the typed lists and the lines the user works
+// on, read alike by the documents and by the disagreements.
+constexpr char kListasSql[] = R"SQL(WITH
+-- The typed lists as number arrays; an empty text is an empty list.
+listas AS (
+    SELECT CAST(string_to_array(COALESCE(CAST(:linhas AS text), ''), ',') AS numeric[]) AS linhas,
+           CAST(string_to_array(COALESCE(CAST(:linhas_nao AS text), ''), ',') AS numeric[]) AS linhas_nao,
+           CAST(string_to_array(COALESCE(CAST(:grupos_nao AS text), ''), ',') AS numeric[]) AS grupos_nao
+),
+-- The company's production lines that the session user works on, in a
+-- company the user may see.
+linhas_do_usuario AS (
+    SELECT lp.id_linha_producao
+      FROM tavro_pcp.linha_producao lp
+      JOIN tavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa
+     WHERE lp.codigo_empresa = CAST(:empresa AS numeric)
+       AND tavro.permissao_empresa(e.codigo_empresa) = 1
+       AND EXISTS (SELECT 1 FROM tavro_pcp.usuario_linha_producao u
+                    WHERE u.id_linha_producao = lp.id_linha_producao
+                      AND u.usuario = TRIM(session_user))
+),
+)SQL";
 
 // The production map's documents: every box and product weighing of the
 // period that the company's PCP tables or lines own, and every row of the
@@ -26,26 +65,7 @@ namespace {
 // blank when the category is no longer active; the supplement takes only
 // active categories, and nothing for a pair with weighed production in the
 // period.
-const char* const kDocumentosSql = R"SQL(WITH
--- The typed lists as number arrays; an empty text is an empty list.
-listas AS (
-    SELECT CAST(string_to_array(COALESCE(CAST(:linhas AS text), ''), ',') AS numeric[]) AS linhas,
-           CAST(string_to_array(COALESCE(CAST(:linhas_nao AS text), ''), ',') AS numeric[]) AS linhas_nao,
-           CAST(string_to_array(COALESCE(CAST(:grupos_nao AS text), ''), ',') AS numeric[]) AS grupos_nao
-),
--- The company's production lines that the session user works on, in a
--- company the user may see.
-linhas_do_usuario AS (
-    SELECT lp.id_linha_producao
-      FROM tavro_pcp.linha_producao lp
-      JOIN tavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa
-     WHERE lp.codigo_empresa = CAST(:empresa AS numeric)
-       AND tavro.permissao_empresa(e.codigo_empresa) = 1
-       AND EXISTS (SELECT 1 FROM tavro_pcp.usuario_linha_producao u
-                    WHERE u.id_linha_producao = lp.id_linha_producao
-                      AND u.usuario = TRIM(session_user))
-),
-linhas_escolhidas AS (
+constexpr auto kDocumentosSql = joined(kListasSql, R"SQL(linhas_escolhidas AS (
     SELECT l.id_linha_producao FROM linhas_do_usuario l, listas
      WHERE l.id_linha_producao = ANY (listas.linhas)
 ),
@@ -327,7 +347,7 @@ SELECT d.id_categoria_sif AS ID_CATEGORIA_SIF,
 -- the pair as integers, which sort faster; both windows take one sort
 WINDOW par AS (PARTITION BY CAST(d.id_categoria_sif AS integer), CAST(d.codigo_inspecao AS integer)),
        momento_do_par AS (PARTITION BY CAST(d.id_categoria_sif AS integer), CAST(d.codigo_inspecao AS integer),
-                                        d.suplemento, d.momento))SQL";
+                                        d.suplemento, d.momento))SQL");
 
 // Boxes of the period, within the user's filters, whose records of one fact
 // disagree: the cancellation mark and the cancellation date; a cancelled
@@ -335,23 +355,7 @@ WINDOW par AS (PARTITION BY CAST(d.id_categoria_sif AS integer), CAST(d.codigo_i
 // weight than the box; a production day after the label's day; the PCP
 // order of the box and that of its order item. Only the boxes where any of
 // these can happen are looked at closely.
-const char* const kDivergenciasSql = R"SQL(WITH
-listas AS (
-    SELECT CAST(string_to_array(COALESCE(CAST(:linhas AS text), ''), ',') AS numeric[]) AS linhas,
-           CAST(string_to_array(COALESCE(CAST(:linhas_nao AS text), ''), ',') AS numeric[]) AS linhas_nao,
-           CAST(string_to_array(COALESCE(CAST(:grupos_nao AS text), ''), ',') AS numeric[]) AS grupos_nao
-),
-linhas_do_usuario AS (
-    SELECT lp.id_linha_producao
-      FROM tavro_pcp.linha_producao lp
-      JOIN tavro_fis.empresa e ON e.codigo_empresa = lp.codigo_empresa
-     WHERE lp.codigo_empresa = CAST(:empresa AS numeric)
-       AND tavro.permissao_empresa(e.codigo_empresa) = 1
-       AND EXISTS (SELECT 1 FROM tavro_pcp.usuario_linha_producao u
-                    WHERE u.id_linha_producao = lp.id_linha_producao
-                      AND u.usuario = TRIM(session_user))
-),
-caixas AS (
+constexpr auto kDivergenciasSql = joined(kListasSql, R"SQL(caixas AS (
     SELECT le.id_lote_entrada, le.peso, le.cancelado, le.data_cancelamento,
            le.data_producao, le.data_etiqueta, le.id_tabela_pcp, it.id_tabela_pcp AS tabela_do_item,
            'Caixa ' || CAST(le.numero_caixa AS text) || ' (entrada ' || CAST(le.id_lote_entrada AS text) || ')' AS documento,
@@ -432,7 +436,7 @@ SELECT c.documento, CAST(c.data_producao AS date),
        || ', mas o seu item é da ordem PCP ' || CAST(c.tabela_do_item AS text)
   FROM caixas c
  WHERE c.tabela_do_item <> c.id_tabela_pcp
- ORDER BY 2, 1)SQL";
+ ORDER BY 2, 1)SQL");
 
 } // namespace
 
@@ -452,8 +456,8 @@ RecountDesign recontagemProducao()
     };
     design.latest = {{QStringLiteral("DATA_PRODUCAO"), ColumnKind::Date, QStringLiteral("Última produção")}};
     design.pairBy = {QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("CODIGO_INSPECAO")};
-    design.documents = QString::fromUtf8(kDocumentosSql);
-    design.disagreements = QString::fromUtf8(kDivergenciasSql);
+    design.documents = QString::fromUtf8(kDocumentosSql.data());
+    design.disagreements = QString::fromUtf8(kDivergenciasSql.data());
     return design;
 }
 

@@ -59,16 +59,16 @@ table tavro_fis.pais
 
 // Closed receptions of every type.
 constexpr NeutralValue kNeutros[] = {
-    {"abertos", NeutralValue::Kind::Number, 0, nullptr},
-    {"encerrados", NeutralValue::Kind::Number, 1, nullptr},
-    {"Todos1", NeutralValue::Kind::Number, 1, nullptr},
-    {"Todos2", NeutralValue::Kind::Number, 0, nullptr},
-    {"TRANSF_P", NeutralValue::Kind::Number, 1, nullptr},
-    {"RETORNO_E", NeutralValue::Kind::Number, 1, nullptr},
-    {"TRANSF_T", NeutralValue::Kind::Number, 1, nullptr},
-    {"COMP_P", NeutralValue::Kind::Number, 1, nullptr},
-    {"RETORNO_A", NeutralValue::Kind::Number, 1, nullptr},
-    {"PROD_R", NeutralValue::Kind::Number, 1, nullptr},
+    {"abertos", ValueKind::Number, 0, nullptr},
+    {"encerrados", ValueKind::Number, 1, nullptr},
+    {"Todos1", ValueKind::Number, 1, nullptr},
+    {"Todos2", ValueKind::Number, 0, nullptr},
+    {"TRANSF_P", ValueKind::Number, 1, nullptr},
+    {"RETORNO_E", ValueKind::Number, 1, nullptr},
+    {"TRANSF_T", ValueKind::Number, 1, nullptr},
+    {"COMP_P", ValueKind::Number, 1, nullptr},
+    {"RETORNO_A", ValueKind::Number, 1, nullptr},
+    {"PROD_R", ValueKind::Number, 1, nullptr},
 };
 
 } // namespace

@@ -103,11 +103,11 @@ index pcp063_invoice_ordem_venda tavro_ven.invoice(id_ordem_venda)
 
 // Every destination; the sales' fixed order situation and operation.
 constexpr NeutralValue kNeutros[] = {
-    {"UF", NeutralValue::Kind::Text, 0, "0"},
-    {"PAIS", NeutralValue::Kind::Text, 0, "0"},
-    {"SIT_PED", NeutralValue::Kind::Text, 0, "F"},
-    {"emp_permissao", NeutralValue::Kind::Number, 1, nullptr},
-    {"SIT_OP", NeutralValue::Kind::Text, 0, "R"},
+    {"UF", ValueKind::Text, 0, "0"},
+    {"PAIS", ValueKind::Text, 0, "0"},
+    {"SIT_PED", ValueKind::Text, 0, "F"},
+    {"emp_permissao", ValueKind::Number, 1, nullptr},
+    {"SIT_OP", ValueKind::Text, 0, "R"},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "db/ValueText.h"
+
 namespace pcp063::cli {
 
 QDate readDate(const QString& option, const QString& text)
@@ -12,7 +14,7 @@ QDate readDate(const QString& option, const QString& text)
     if (iso.match(text).hasMatch())
         date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     else if (brazilian.match(text).hasMatch())
-        date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        date = dayFromText(text);
     if (!date.isValid())
         throw UsageError{QStringLiteral("%1: '%2' não é uma data (AAAA-MM-DD ou DD/MM/AAAA)").arg(option, text)};
     return date;

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "audit/CadeiaEnvios.h"
@@ -31,7 +30,6 @@
 #include "db/PrintableText.h"
 #include "db/Query.h"
 #include "db/StatementWait.h"
-#include "db/U_TAVRO.h"
 #include "db/ValueText.h"
 #include "deploy/AdminSession.h"
 #include "driver/CsvWriter.h"
@@ -235,41 +233,28 @@ MapFilters resolveFilters(const CliOptions& options)
     // number (international sales).
     const QString destination = f.destino.trimmed();
     if (!destination.isEmpty()) {
-        static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
-        const QVariant name =
-            number.match(destination).hasMatch()
-                ? BuscaValor(QStringLiteral("tavro_fis.pais"), QStringLiteral("descricao"), QStringLiteral("id_pais"),
-                             QString(), destination)
-                : BuscaValor(QStringLiteral("tavro_mat.estado"), QStringLiteral("nome"), QStringLiteral("uf"),
-                             QString(), destination);
+        const QVariant name = isCountryNumber(destination) ? nomePais(destination) : nomeEstado(destination);
         if (name.isNull())
             throw Refusal{QStringLiteral("o destino %1 não é um estado nem um país").arg(destination)};
         f.lbDestino = name.toString();
     }
     // The production filters' captions, as the form's look-ups write them.
-    const auto caption = [](double code, const char* table, const char* column, const char* key, const QString& filter,
-                            const QString& what) {
-        const QVariant name = BuscaValor(QString::fromLatin1(table), QString::fromLatin1(column),
-                                         QString::fromLatin1(key), filter, code);
+    const auto caption = [](double code, const QVariant& name, const QString& what) {
         if (name.isNull())
             throw Refusal{QStringLiteral("%1 %2 não existe").arg(what, shortestNumber(code))};
         return name.toString();
     };
     if (f.numLote != 0)
-        f.lbLote = caption(f.numLote, "TAVRO_PCP.PARAMETRO_LOTE", "DESCRICAO", "NUMERO_LOTE",
-                           QStringLiteral(" codigo_empresa = ") + shortestNumber(f.codigoEmpresa), QStringLiteral("o lote"));
+        f.lbLote = caption(f.numLote, nomeLote(f.codigoEmpresa, f.numLote), QStringLiteral("o lote"));
     if (f.numFamilia != 0)
-        f.lbFamilia = caption(f.numFamilia, "TAVRO_MAT.FAMILIA", "Nome", "codigo_familia", QString(),
-                              QStringLiteral("a família"));
+        f.lbFamilia = caption(f.numFamilia, nomeFamilia(f.numFamilia), QStringLiteral("a família"));
     if (f.numFamiliaRend != 0)
-        f.lbFamiliaRend = caption(f.numFamiliaRend, "TAVRO_PCP.FAMILIA", "DESCRICAO", "CODIGO_FAMILIA", QString(),
-                                  QStringLiteral("a família de rendimento"));
+        f.lbFamiliaRend =
+            caption(f.numFamiliaRend, nomeFamiliaRendimento(f.numFamiliaRend), QStringLiteral("a família de rendimento"));
     if (f.numGrupo != 0)
-        f.lbGrupo = caption(f.numGrupo, "TAVRO_MAT.GRUPO", "Nome", "codigo_grupo",
-                            QStringLiteral("codigo_familia = ") + shortestNumber(f.numFamilia), QStringLiteral("o grupo"));
+        f.lbGrupo = caption(f.numGrupo, nomeGrupo(f.numFamilia, f.numGrupo), QStringLiteral("o grupo"));
     if (f.numOrdem != 0)
-        f.lbOrdem = caption(f.numOrdem, "TAVRO_PCP.TABELA_PCP", "DESCRICAO", "ID_TABELA_PCP", QString(),
-                            QStringLiteral("a ordem do PCP"));
+        f.lbOrdem = caption(f.numOrdem, nomeOrdemPcp(f.numOrdem), QStringLiteral("a ordem do PCP"));
     return f;
 }
 
