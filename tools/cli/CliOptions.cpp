@@ -141,11 +141,11 @@ CliOptions parseOptions(const QStringList& arguments)
     ParseState state;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const auto [option, inlineValue] = splitInline(arguments[i]);
-        const OptionSpec* spec = findOption(option);
-        if (!spec)
+        const OptionEntry* entry = findOption(option);
+        if (!entry)
             throw UsageError{QStringLiteral("opção desconhecida '%1'").arg(arguments[i])};
         QString value;
-        if (spec->argument.isEmpty()) {
+        if (entry->argument.isEmpty()) {
             if (inlineValue)
                 throw UsageError{QStringLiteral("a opção %1 não leva valor").arg(option)};
         } else if (inlineValue) {
@@ -153,9 +153,9 @@ CliOptions parseOptions(const QStringList& arguments)
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw UsageError{QStringLiteral("a opção %1 precisa de um valor (%2)").arg(option, spec->argument)};
+            throw UsageError{QStringLiteral("a opção %1 precisa de um valor (%2)").arg(option, entry->argument)};
         }
-        spec->apply(state, option, value);
+        entry->apply(state, option, value);
     }
     return checkedOptions(state);
 }

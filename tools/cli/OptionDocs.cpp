@@ -71,21 +71,21 @@ QString exitHeading()
 }
 
 // The options of `group` that users see.
-std::vector<const OptionSpec*> visibleOptions(OptionGroup group)
+std::vector<const OptionEntry*> visibleOptions(OptionGroup group)
 {
-    std::vector<const OptionSpec*> options;
-    for (const OptionSpec& spec : optionTable())
-        if (spec.group == group && !spec.hidden)
-            options.push_back(&spec);
+    std::vector<const OptionEntry*> options;
+    for (const OptionEntry& entry : optionTable())
+        if (entry.group == group && !entry.hidden)
+            options.push_back(&entry);
     return options;
 }
 
 // "-q, --quiet", "--map NOME": what the help's left column shows.
-QString optionLabel(const OptionSpec& spec)
+QString optionLabel(const OptionEntry& entry)
 {
-    QString label = spec.alias.isEmpty() ? QStringLiteral("    ") + spec.name : spec.alias + QStringLiteral(", ") + spec.name;
-    if (!spec.argument.isEmpty())
-        label += u' ' + spec.argument;
+    QString label = entry.alias.isEmpty() ? QStringLiteral("    ") + entry.name : entry.alias + QStringLiteral(", ") + entry.name;
+    if (!entry.argument.isEmpty())
+        label += u' ' + entry.argument;
     return label;
 }
 
@@ -167,8 +167,8 @@ QString helpText(const std::vector<MapName>& maps)
 
     for (const OptionGroupText& group : optionGroups()) {
         out += u'\n' + wrapped(group.heading + u':', kWidth).join(u'\n') + u'\n';
-        for (const OptionSpec* spec : visibleOptions(group.group))
-            out += indented(QString(kLabelColumn, u' ') + optionLabel(*spec), spec->description, kTextColumn);
+        for (const OptionEntry* entry : visibleOptions(group.group))
+            out += indented(QString(kLabelColumn, u' ') + optionLabel(*entry), entry->description, kTextColumn);
     }
 
     out += u'\n' + exitHeading() + QStringLiteral(":\n");
@@ -202,14 +202,14 @@ QString manualPage(const std::vector<MapName>& maps, const QString& version)
     out += QStringLiteral(".SH OPÇÕES\n");
     for (const OptionGroupText& group : optionGroups()) {
         out += QStringLiteral(".SS ") + troff(group.heading) + u'\n';
-        for (const OptionSpec* spec : visibleOptions(group.group)) {
+        for (const OptionEntry* entry : visibleOptions(group.group)) {
             out += QStringLiteral(".TP\n");
-            if (!spec->alias.isEmpty())
-                out += QStringLiteral("\\fB%1\\fR, ").arg(troff(spec->alias));
-            out += QStringLiteral("\\fB%1\\fR").arg(troff(spec->name));
-            if (!spec->argument.isEmpty())
-                out += QStringLiteral(" \\fI%1\\fR").arg(troff(spec->argument));
-            out += u'\n' + troffLine(spec->description);
+            if (!entry->alias.isEmpty())
+                out += QStringLiteral("\\fB%1\\fR, ").arg(troff(entry->alias));
+            out += QStringLiteral("\\fB%1\\fR").arg(troff(entry->name));
+            if (!entry->argument.isEmpty())
+                out += QStringLiteral(" \\fI%1\\fR").arg(troff(entry->argument));
+            out += u'\n' + troffLine(entry->description);
         }
     }
 

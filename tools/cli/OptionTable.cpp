@@ -87,7 +87,7 @@ const QStringList& receptionTypes()
 
 using G = OptionGroup;
 
-std::vector<OptionSpec> makeTable()
+std::vector<OptionEntry> makeTable()
 {
     return {
         // The map, the company and the period.
@@ -368,9 +368,9 @@ std::vector<OptionSpec> makeTable()
 
 } // namespace
 
-const std::vector<OptionSpec>& optionTable()
+const std::vector<OptionEntry>& optionTable()
 {
-    static const std::vector<OptionSpec> table = makeTable();
+    static const std::vector<OptionEntry> table = makeTable();
     return table;
 }
 
@@ -393,11 +393,11 @@ const std::vector<OptionGroupText>& optionGroups()
     return groups;
 }
 
-const OptionSpec* findOption(const QString& name)
+const OptionEntry* findOption(const QString& name)
 {
-    for (const OptionSpec& spec : optionTable())
-        if (spec.name == name || (!spec.alias.isEmpty() && spec.alias == name))
-            return &spec;
+    for (const OptionEntry& entry : optionTable())
+        if (entry.name == name || (!entry.alias.isEmpty() && entry.alias == name))
+            return &entry;
     return nullptr;
 }
 

@@ -40,7 +40,7 @@ using OptionAction = void (*)(ParseState& state, const QString& option, const QS
 
 // One option of the tool. The parser, the help and the manual page are
 // all made from these, so what the tool accepts is what it documents.
-struct OptionSpec {
+struct OptionEntry {
     QString name;     // "--map"
     QString alias;    // "-q", or empty
     QString argument; // what the value is called ("NOME"); empty: no value
@@ -56,11 +56,11 @@ struct OptionGroupText {
 };
 
 // Every option, in the order the help lists them within a group.
-const std::vector<OptionSpec>& optionTable();
+const std::vector<OptionEntry>& optionTable();
 // Every group, in the order they are listed.
 const std::vector<OptionGroupText>& optionGroups();
 // The option of that name or alias, or nullptr.
-const OptionSpec* findOption(const QString& name);
+const OptionEntry* findOption(const QString& name);
 
 // A day as ISO writes it or as the plant does (dd/mm/yyyy); UsageError
 // naming `option` when it is none.
