@@ -26,6 +26,7 @@
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
+#include "db/Database.h"
 #include "db/Errors.h"
 #include "db/PrintableText.h"
 #include "db/Query.h"
@@ -735,6 +736,9 @@ int plantCalendarTask(const CliOptions& options)
 {
     visibleCompany(options.company);
     if (!options.addPlantDay.isEmpty()) {
+        if (!sessionCanWrite())
+            throw Refusal{QStringLiteral("--add-plant-day grava o calendário da empresa: rode-o no servidor primário "
+                                         "(esta sessão só lê: uma réplica, ou somente leitura)")};
         PlantDay day;
         if (options.addPlantDay == kCarnival || options.addPlantDay == kCorpusChristi)
             day.movable = options.addPlantDay;

@@ -1,0 +1,242 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestDatabase.h"
+
+using pcp063::test::run;
+using pcp063::test::scalar;
+
+namespace {
+
+// The test command's streaming replica of the test cluster (a hot
+// standby), where a busy plant runs its reports.
+QString replicaHost()
+{
+    return qEnvironmentVariable("PCP063_REPLICA_HOST");
+}
+QString replicaPort()
+{
+    return qEnvironmentVariable("PCP063_REPLICA_PORT");
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome tool(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PCP063_CLI_PATH), arguments);
+    process.waitForFinished(300000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Every file under `folder`, by its path there, with its bytes.
+std::map<QString, QByteArray> files(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return out;
+}
+
+// Each test's own ordinary member of the ERP's role, who sees companies 1
+// and 2 and works on their production lines as the demo's user does. Made
+// on the primary (tests run side by side: one member each); the replica
+// has it once it has replayed that far.
+class ReplicaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (replicaHost().isEmpty())
+            GTEST_SKIP() << "no replica: the test command starts one (PCP063_REPLICA_HOST)";
+        m_member =
+            QStringLiteral("pcp063_replica_%1")
+                .arg(qHash(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())) %
+                     1000000);
+        pcp063::test::Connection admin = pcp063::test::connectTestDatabase();
+        run(admin.get(), QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                        "CREATE ROLE %1 LOGIN IN ROLE tavro_user; END IF; END $$")
+                             .arg(m_member));
+        run(admin.get(),
+            QStringLiteral("DELETE FROM tavro.usuario_empresa WHERE usuario = '%1';"
+                           "DELETE FROM tavro_pcp.usuario_linha_producao WHERE usuario = '%1';"
+                           "INSERT INTO tavro.usuario_empresa (usuario, codigo_empresa) "
+                           "SELECT '%1', codigo_empresa FROM tavro.usuario_empresa WHERE usuario = 'postgres';"
+                           "INSERT INTO tavro_pcp.usuario_linha_producao (id_linha_producao, usuario) "
+                           "SELECT id_linha_producao, '%1' FROM tavro_pcp.usuario_linha_producao "
+                           "WHERE usuario = 'postgres'")
+                .arg(m_member));
+        waitForReplay();
+    }
+    void TearDown() override
+    {
+        if (m_member.isEmpty())
+            return;
+        pcp063::test::Connection admin = pcp063::test::connectTestDatabase();
+        run(admin.get(), QStringLiteral("DELETE FROM tavro.usuario_empresa WHERE usuario = '%1';"
+                                        "DELETE FROM tavro_pcp.usuario_linha_producao WHERE usuario = '%1'")
+                             .arg(m_member));
+        pcp063::test::Connection postgres = pcp063::test::connectTestDatabase("dbname=postgres");
+        run(postgres.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_member));
+    }
+
+    // The replica has replayed everything the primary wrote until now.
+    static void waitForReplay()
+    {
+        pcp063::test::Connection primary = pcp063::test::connectTestDatabase();
+        const QString lsn = scalar(primary.get(), QStringLiteral("SELECT pg_current_wal_lsn()"));
+        pcp063::test::Connection standby = replica();
+        for (int i = 0; i < 600; ++i) {
+            if (scalar(standby.get(), QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'").arg(lsn)) ==
+                QStringLiteral("t"))
+                return;
+            QThread::msleep(50);
+        }
+        FAIL() << "the replica did not replay " << lsn.toStdString();
+    }
+    static pcp063::test::Connection replica(const char* database = "pcp063_test")
+    {
+        const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
+                                     .arg(replicaHost(), replicaPort(), QString::fromLatin1(database));
+        return pcp063::test::connectTestDatabase(conninfo.toUtf8().constData());
+    }
+    // The tool as the member, on the primary or on the replica.
+    QProcessEnvironment member(bool onReplica) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGUSER"), m_member);
+        environment.insert(QStringLiteral("PGDATABASE"), QStringLiteral("pcp063_test"));
+        if (onReplica) {
+            environment.insert(QStringLiteral("PGHOST"), replicaHost());
+            environment.insert(QStringLiteral("PGPORT"), replicaPort());
+        }
+        return environment;
+    }
+
+    QString m_member;
+};
+
+const QStringList kNovember = {QStringLiteral("--company"),  QStringLiteral("1"),    QStringLiteral("--from"),
+                               QStringLiteral("2026-11-01"), QStringLiteral("--to"), QStringLiteral("2026-11-30")};
+
+// Every verb of the tool that only reads, as an ordinary member: on the
+// replica its exit code, its standard output and every file it writes are
+// the primary's.
+TEST_F(ReplicaTest, EveryReadingVerbGivesThePrimarysOutput)
+{
+    struct Verb {
+        const char* what;
+        QStringList arguments;
+        int exitCode; // on the demo plant of the test command
+        std::size_t files;
+    };
+    const QString production = QStringLiteral("--production-lines");
+    const std::vector<Verb> verbs = {
+        {"every map",
+         QStringList{QStringLiteral("--map"), QStringLiteral("all")} + kNovember +
+             QStringList{QStringLiteral("--csv"), QStringLiteral("{}/mapas"), QStringLiteral("--xlsx"),
+                         QStringLiteral("{}/mapas.xlsx")},
+         0, 9},
+        {"the production map with lists",
+         QStringList{QStringLiteral("--map"), QStringLiteral("producao")} + kNovember +
+             QStringList{production, QStringLiteral("11,13"), QStringLiteral("--exclude-sif-groups"),
+                         QStringLiteral("1010,1050"), QStringLiteral("--csv"), QStringLiteral("{}/producao.csv")},
+         0, 1},
+        {"the stock map",
+         QStringList{QStringLiteral("--map"), QStringLiteral("estoque")} + kNovember +
+             QStringList{QStringLiteral("--csv"), QStringLiteral("{}/estoque.csv")},
+         0, 1},
+        {"the coverage accounts",
+         QStringList{QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--coverage")} + kNovember +
+             QStringList{QStringLiteral("--csv"), QStringLiteral("{}/cobertura")},
+         6, 6},
+        {"the stock reconciliation",
+         QStringList{QStringLiteral("--reconcile")} + kNovember +
+             QStringList{QStringLiteral("--csv"), QStringLiteral("{}/conciliacao")},
+         0, 2},
+        {"the sampled days",
+         QStringList{QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--sample-days"),
+                     QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")} +
+             kNovember + QStringList{QStringLiteral("--csv"), QStringLiteral("{}/conferencia")},
+         0, 1},
+        {"the month's review",
+         QStringList{QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--review")} + kNovember, 10, 0},
+        {"the comparison with what was sent", QStringList{QStringLiteral("--compare-sent")} + kNovember, 5, 0},
+        {"the records of maps sent",
+         {QStringLiteral("--list-sent"), QStringLiteral("--company"), QStringLiteral("1")},
+         0,
+         0},
+        {"the plant's days", {QStringLiteral("--plant-days"), QStringLiteral("--company"), QStringLiteral("1")}, 0, 0},
+    };
+    for (const Verb& verb : verbs) {
+        SCOPED_TRACE(verb.what);
+        QTemporaryDir onPrimary, onReplica;
+        QStringList primaryArgs = verb.arguments, replicaArgs = verb.arguments;
+        primaryArgs.replaceInStrings(QStringLiteral("{}"), onPrimary.path());
+        replicaArgs.replaceInStrings(QStringLiteral("{}"), onReplica.path());
+        const Outcome primary = tool(primaryArgs, member(false));
+        const Outcome replica = tool(replicaArgs, member(true));
+        EXPECT_EQ(primary.exitCode, verb.exitCode) << primary.err.toStdString();
+        EXPECT_EQ(replica.exitCode, primary.exitCode) << replica.err.toStdString();
+        EXPECT_EQ(replica.out, primary.out);
+        auto primaryFiles = files(onPrimary.path());
+        auto replicaFiles = files(onReplica.path());
+        EXPECT_EQ(primaryFiles.size(), verb.files);
+        // A workbook's bytes hold the moment it was written; its sheets'
+        // cells are the CSV files'.
+        primaryFiles.erase(QStringLiteral("mapas.xlsx"));
+        replicaFiles.erase(QStringLiteral("mapas.xlsx"));
+        EXPECT_EQ(replicaFiles.size(), primaryFiles.size());
+        for (const auto& [path, bytes] : primaryFiles) {
+            ASSERT_TRUE(replicaFiles.count(path)) << path.toStdString();
+            EXPECT_EQ(replicaFiles.at(path), bytes) << path.toStdString();
+        }
+    }
+}
+
+// The verbs that write by design, on the replica: the day off is refused
+// and sent to the primary; the check says it plans the statements that
+// only read, and they plan.
+TEST_F(ReplicaTest, TheVerbsThatWriteSayWhatTheyNeed)
+{
+    const Outcome day =
+        tool({QStringLiteral("--add-plant-day"), QStringLiteral("2026-12-24"), QStringLiteral("--company"),
+              QStringLiteral("1"), QStringLiteral("--note"), QStringLiteral("véspera")},
+             member(true));
+    EXPECT_EQ(day.exitCode, 4) << day.err.toStdString();
+    EXPECT_TRUE(day.err.contains(QStringLiteral("rode-o no servidor primário"))) << day.err.toStdString();
+
+    QProcessEnvironment owner = member(true);
+    owner.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+    const Outcome check = tool({QStringLiteral("--check-database")}, owner);
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QRegularExpression(
+        QStringLiteral("configuração +sessão +qualquer +ok: réplica em recuperação \\(hot standby\\)"))))
+        << check.out.toStdString();
+    EXPECT_TRUE(
+        check.out.contains(QRegularExpression(QStringLiteral("\nmapa +producao +planeja como tavro_user +ok\n"))))
+        << check.out.toStdString();
+    EXPECT_TRUE(
+        check.out.contains(QRegularExpression(QStringLiteral("\nmapa +estoque +planeja como tavro_user +ok\n"))))
+        << check.out.toStdString();
+}
+
+} // namespace
