@@ -102,7 +102,9 @@ protected:
     static void waitForReplay()
     {
         pcp063::test::Connection primary = pcp063::test::connectTestDatabase();
-        const QString lsn = scalar(primary.get(), QStringLiteral("SELECT pg_current_wal_lsn()"));
+        // The test cluster commits without waiting for its log: every record
+        // inserted so far, whether written out yet or not.
+        const QString lsn = scalar(primary.get(), QStringLiteral("SELECT pg_current_wal_insert_lsn()"));
         pcp063::test::Connection standby = replica();
         for (int i = 0; i < 600; ++i) {
             if (scalar(standby.get(), QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'").arg(lsn)) ==
@@ -237,6 +239,103 @@ TEST_F(ReplicaTest, TheVerbsThatWriteSayWhatTheyNeed)
     EXPECT_TRUE(
         check.out.contains(QRegularExpression(QStringLiteral("\nmapa +estoque +planeja como tavro_user +ok\n"))))
         << check.out.toStdString();
+}
+
+// Replay on the replica paused while this lives: the primary goes on
+// writing and the replica lags behind it.
+class ReplayPaused {
+public:
+    explicit ReplayPaused(PGconn* standby) : m_standby(standby)
+    {
+        run(m_standby, QStringLiteral("SELECT pg_wal_replay_pause()"));
+    }
+    ~ReplayPaused() { run(m_standby, QStringLiteral("SELECT pg_wal_replay_resume()")); }
+    ReplayPaused(const ReplayPaused&) = delete;
+    ReplayPaused& operator=(const ReplayPaused&) = delete;
+
+private:
+    PGconn* m_standby;
+};
+
+// Maps read on the replica are recorded on the primary named by the
+// setting, with the time of the last change the replica had replayed; a
+// replica that lags beyond the limit records nothing. On a database of the
+// test's own, with the module, so that no other test sees its records.
+TEST_F(ReplicaTest, MapsReadOnTheReplicaAreRecordedOnThePrimaryUnlessItLags)
+{
+    const QString copy = QStringLiteral("pcp063_replica_registros");
+    pcp063::test::Connection postgres = pcp063::test::connectTestDatabase("dbname=postgres");
+    run(postgres.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    run(postgres.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE pcp063_bare").arg(copy));
+    struct Dropped {
+        PGconn* admin;
+        QString name;
+        ~Dropped() { run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+    } dropped{postgres.get(), copy};
+    QProcessEnvironment owner = QProcessEnvironment::systemEnvironment();
+    owner.insert(QStringLiteral("PGDATABASE"), copy);
+    const Outcome install = tool({QStringLiteral("--install-database")}, owner);
+    ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+    {
+        const QString conninfo = QStringLiteral("dbname=") + copy;
+        pcp063::test::Connection admin = pcp063::test::connectTestDatabase(conninfo.toUtf8().constData());
+        run(admin.get(),
+            QStringLiteral("INSERT INTO tavro.usuario_empresa (usuario, codigo_empresa) "
+                           "SELECT '%1', codigo_empresa FROM tavro.usuario_empresa WHERE usuario = 'postgres'")
+                .arg(m_member));
+    }
+    waitForReplay();
+
+    QProcessEnvironment onReplica = member(true);
+    onReplica.insert(QStringLiteral("PGDATABASE"), copy);
+    const QStringList slaughter = QStringList{QStringLiteral("--map"), QStringLiteral("abate")} + kNovember +
+                                  QStringList{QStringLiteral("--record-sent"), QStringLiteral("--record-again")};
+    const Outcome nowhere = tool(slaughter, onReplica);
+    EXPECT_EQ(nowhere.exitCode, 4) << nowhere.err.toStdString();
+    EXPECT_TRUE(nowhere.err.contains(QStringLiteral("--record-to SERVIÇO ou a configuração PCP063_RECORD_TO")))
+        << nowhere.err.toStdString();
+
+    onReplica.insert(
+        QStringLiteral("PCP063_RECORD_TO"),
+        QStringLiteral("host=%1 port=%2 dbname=%3")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), copy));
+    const QString conninfo = QStringLiteral("dbname=") + copy;
+    pcp063::test::Connection primary = pcp063::test::connectTestDatabase(conninfo.toUtf8().constData());
+    pcp063::test::Connection standby = replica(copy.toUtf8().constData());
+    const auto replayed = [&] {
+        return scalar(standby.get(),
+                      QStringLiteral("SELECT to_char(pg_last_xact_replay_timestamp() AT TIME ZONE 'UTC', "
+                                     "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"));
+    };
+    const QString before = replayed();
+    const Outcome recorded = tool(slaughter, onReplica);
+    EXPECT_EQ(recorded.exitCode, 0) << recorded.err.toStdString();
+    EXPECT_TRUE(recorded.err.contains(QStringLiteral("registrado como enviado (registro número 1")))
+        << recorded.err.toStdString();
+    const QString kept =
+        scalar(primary.get(), QStringLiteral("SELECT string_agg(filtros->>'replicaReproduzidaAte', ',') "
+                                             "FROM pcp063.envio WHERE mapa = 'abate'"));
+    EXPECT_GE(kept, before);
+    EXPECT_LE(kept, replayed());
+    EXPECT_EQ(kept.size(), 24) << kept.toStdString(); // one record, its time to the millisecond
+
+    // A planted lag: the primary writes on while the replica stands still.
+    {
+        ReplayPaused paused(standby.get());
+        // Committed to the log at once: the primary has written it.
+        run(primary.get(), QStringLiteral("SET synchronous_commit = on; "
+                                          "UPDATE tavro_fis.empresa SET razao_social = razao_social"));
+        onReplica.insert(QStringLiteral("PCP063_REPLICA_MAX_LAG"), QStringLiteral("0"));
+        const Outcome lagging = tool(slaughter, onReplica);
+        EXPECT_EQ(lagging.exitCode, 4) << lagging.err.toStdString();
+        EXPECT_TRUE(lagging.err.contains(
+            QRegularExpression(QStringLiteral("a réplica está atrás do primário [0-9]+,[0-9] s, além do limite de 0 s "
+                                              "\\(PCP063_REPLICA_MAX_LAG\\): nada foi registrado"))))
+            << lagging.err.toStdString();
+    }
+    EXPECT_EQ(scalar(primary.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
+    primary.reset();
+    standby.reset();
 }
 
 } // namespace

@@ -23,9 +23,9 @@ QString environment(const char* name)
     return qEnvironmentVariable(name);
 }
 
-void setEmpresa(double codigo_empresa)
+void setEmpresa(double codigo_empresa, const QString& database = QStringLiteral("Data_Base"))
 {
-    Query query;
+    Query query(database);
     query.setSqlText(kSqlSetEmpresa);
     query.param(QStringLiteral("empresa")).setFloat(codigo_empresa);
     query.execSql();
@@ -102,7 +102,7 @@ void TDataModule_Library::DataModuleCreate(const QString& path)
 // rather than the server's bare "role does not exist".
 static void requireErpDatabase(Database& sender)
 {
-    Query query;
+    Query query(sender.databaseName());
     query.setSqlText(kSqlErpSchema);
     query.open();
     if (query.field(QStringLiteral("erp")).asInteger() == 1)
@@ -120,15 +120,20 @@ static void requireErpDatabase(Database& sender)
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
+    setUpErpSession(sender);
+}
+
+void TDataModule_Library::setUpErpSession(Database& sender)
+{
     requireErpDatabase(sender);
     // PostgreSQL roles have no activation password: SET ROLE takes none, and
     // the deployment's role password setting (PCP063_ROLE_PASSWORD) is not read.
-    Query query;
+    Query query(sender.databaseName());
     query.setSqlText(kSqlSetRole);
     query.execSql();
     query.setSqlText(kSqlNlsParameters);
     query.execSql();
-    setEmpresa(numericParam(sender, QStringLiteral("DEFAULT COMPANY"), 1));
+    setEmpresa(numericParam(sender, QStringLiteral("DEFAULT COMPANY"), 1), sender.databaseName());
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)

@@ -281,6 +281,14 @@ std::vector<OptionEntry> makeTable()
          QStringLiteral("com --record-sent: registra também os mapas cujas linhas são as do seu último registro"),
          [](ParseState& s, const QString&, const QString&) { s.options.recordAgain = true; },
          false, {QStringLiteral("--record-sent")}},
+        {QStringLiteral("--record-to"), {}, QStringLiteral("SERVIÇO"), G::Sent,
+         QStringLiteral("com --record-sent, numa sessão que só lê (uma réplica): o servidor primário onde os "
+                        "registros são gravados, um serviço do pg_service.conf ou uma conexão (sem ela, a configuração "
+                        "PCP063_RECORD_TO). Os mapas são lidos da réplica; o registro guarda a hora da última mudança "
+                        "que ela reproduziu, e nada é registrado quando ela está atrás do primário mais que "
+                        "PCP063_REPLICA_MAX_LAG segundos (60)"),
+         [](ParseState& s, const QString&, const QString& v) { s.options.recordTo = v.trimmed(); },
+         false, {QStringLiteral("--record-sent")}},
         {QStringLiteral("--note"), {}, QStringLiteral("TEXTO"), G::Sent,
          QStringLiteral("com --record-sent, a nota do registro (até 500 caracteres); com --add-plant-day, o que é o "
                         "dia (até 200)"),

@@ -53,6 +53,7 @@
 #include "tools/cli/OptionDocs.h"
 #include "tools/cli/PageProgress.h"
 #include "tools/cli/Quantities.h"
+#include "tools/cli/RecordsOnPrimary.h"
 #include "tools/cli/TextTable.h"
 #include "ui/TDataModule_Library.h"
 
@@ -508,7 +509,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 // The maps written in this run recorded as sent, all or none, each with
 // the digest of its PDF when one was written, then sealed.
 void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
-                    const CliOptions& options)
+                    const CliOptions& options, const RecordsOnPrimary& onPrimary)
 {
     // A map that prints what its latest record holds is recorded already.
     std::map<QString, SentRecord> latest;
@@ -531,7 +532,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
             continue;
         }
         steps.push_back(step);
-        facts.push_back({options.note});
+        facts.push_back({options.note, onPrimary.replayedAt});
         if (!pdf.isEmpty())
             pdfs[step] = pdf;
     }
@@ -556,7 +557,9 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     if (steps.empty())
         return;
     g_recording = true;
-    const std::vector<SentRecord> records = recordSentMaps(steps, filters, facts, keepPdf);
+    const std::vector<SentRecord> records =
+        onPrimary.primary ? recordSentMaps(steps, filters, facts, keepPdf, onPrimary.primary->databaseName())
+                          : recordSentMaps(steps, filters, facts, keepPdf);
     g_recording = false;
     kept.commit();
     bool late = false;
@@ -799,6 +802,14 @@ int run(const CliOptions& options)
             say(line);
         return kNoDatabase;
     }
+    // Maps read on a replica are recorded on its primary, and only while
+    // the replica is near enough to it: known before any map runs.
+    RecordsOnPrimary onPrimary;
+    if (options.recordSent && !sessionCanWrite()) {
+        onPrimary = openRecordsOnPrimary(options);
+        if (!onPrimary.refusal.isEmpty())
+            throw Refusal{onPrimary.refusal};
+    }
     if (options.plantCalendarTask())
         return plantCalendarTask(options);
     if (options.listSent)
@@ -854,7 +865,7 @@ int run(const CliOptions& options)
     mapRun.run(chosen, filters, &files);
     files.close();
     if (options.recordSent)
-        recordMapsSent(files.written(), filters, options);
+        recordMapsSent(files.written(), filters, options, onPrimary);
     setStatementWait(nullptr);
     return files.anyEmpty() ? kEmptyMap : kOk;
 }
