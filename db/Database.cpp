@@ -17,7 +17,8 @@ const char* const kSqlCatalogSearchPath = "SELECT pg_catalog.set_config('search_
 // A standby is always read-only; a primary's session is when its
 // transactions are (the setting's default, or the transaction it is in).
 const char* const kSqlCanWrite =
-    "SELECT NOT (pg_catalog.pg_is_in_recovery() OR pg_catalog.current_setting('transaction_read_only') = 'on')";
+    "SELECT NOT (pg_catalog.pg_is_in_recovery() OR pg_catalog.current_setting('transaction_read_only') = 'on'), "
+    "pg_catalog.pg_is_in_recovery()";
 
 std::vector<Database*>& registry()
 {
@@ -174,17 +175,29 @@ PGconn* Database::connection()
 
 bool Database::canWrite()
 {
+    learnSessionKind();
+    return m_canWrite;
+}
+
+bool Database::inRecovery()
+{
+    learnSessionKind();
+    return m_inRecovery;
+}
+
+void Database::learnSessionKind()
+{
     PGconn* conn = connection();
     if (conn == m_writesKnownFor)
-        return m_canWrite;
+        return;
     const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, kSqlCanWrite), &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1 || PQnfields(result.get()) != 2) {
         const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         throw DatabaseError(serverMessage(conn), QString::fromLatin1(state ? state : ""));
     }
     m_canWrite = PQgetvalue(result.get(), 0, 0)[0] == 't';
+    m_inRecovery = PQgetvalue(result.get(), 0, 1)[0] == 't';
     m_writesKnownFor = conn;
-    return m_canWrite;
 }
 
 bool sessionCanWrite(const QString& databaseName)

@@ -60,12 +60,15 @@ public:
     // maps choose by it, for the whole session, where their value lists
     // and the stock map's rows live. Throws DatabaseError.
     bool canWrite();
+    // Whether the session is on a hot standby (asked with canWrite).
+    bool inRecovery();
 
 private:
     friend class Query;
     void registerOpen(Query* query) { m_openQueries.insert(query); }
     void unregisterOpen(Query* query) { m_openQueries.erase(query); }
     QString connectionString() const;
+    void learnSessionKind();
 
     struct ConnCloser {
         void operator()(PGconn* c) const { PQfinish(c); }
@@ -78,6 +81,7 @@ private:
     std::set<Query*> m_openQueries;
     PGconn* m_writesKnownFor = nullptr; // the session canWrite asked
     bool m_canWrite = true;
+    bool m_inRecovery = false;
 };
 
 // canWrite of the open database of that name; true when there is none

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
 #include "tests/support/TestDatabase.h"
 
 using pcp063::test::run;
@@ -336,6 +342,111 @@ TEST_F(ReplicaTest, MapsReadOnTheReplicaAreRecordedOnThePrimaryUnlessItLags)
     EXPECT_EQ(scalar(primary.get(), QStringLiteral("SELECT count(*) FROM pcp063.envio")), QStringLiteral("1"));
     primary.reset();
     standby.reset();
+}
+
+// The replica's wait for a query that holds back the replay of the
+// primary's changes, cut to a tenth of a second while this lives.
+class ShortStandbyDelay {
+public:
+    explicit ShortStandbyDelay(PGconn* standby) : m_standby(standby)
+    {
+        set(QStringLiteral("SET max_standby_streaming_delay = '100ms'"));
+    }
+    ~ShortStandbyDelay() { set(QStringLiteral("RESET max_standby_streaming_delay")); }
+    ShortStandbyDelay(const ShortStandbyDelay&) = delete;
+    ShortStandbyDelay& operator=(const ShortStandbyDelay&) = delete;
+
+private:
+    void set(const QString& change)
+    {
+        run(m_standby, QStringLiteral("ALTER SYSTEM ") + change);
+        run(m_standby, QStringLiteral("SELECT pg_reload_conf()"));
+        QThread::msleep(300); // the startup process reads its settings again
+    }
+    PGconn* m_standby;
+};
+
+// A statement the replica cancels for a conflict with the primary's
+// changes (here a lock the primary takes on a table the statement reads)
+// runs once more; cancelled again, it is named as such.
+TEST_F(ReplicaTest, ARecoveryConflictIsRetriedOnceThenNamed)
+{
+    pcp063::test::Connection primary = pcp063::test::connectTestDatabase();
+    run(primary.get(), QStringLiteral("DROP TABLE IF EXISTS pcp063_replica_conflito; "
+                                      "CREATE TABLE pcp063_replica_conflito (n integer); "
+                                      "INSERT INTO pcp063_replica_conflito VALUES (1)"));
+    waitForReplay();
+    pcp063::test::Connection standby = replica();
+    ShortStandbyDelay delay(standby.get());
+    // The primary locks the table `times` times, each once the statement
+    // runs on the replica (again); `runs` counts the runs it saw start (a
+    // transaction of their own each), one after its last lock among them.
+    const auto lockWhileRunning = [&](int times, std::atomic<int>& runs) {
+        return std::thread([times, &runs, port = replicaPort(), hostReplica = replicaHost()] {
+            pcp063::test::Connection locker = pcp063::test::connectTestDatabase();
+            const QString watch =
+                QStringLiteral("host=%1 port=%2 dbname=pcp063_test user=postgres").arg(hostReplica, port);
+            pcp063::test::Connection watcher = pcp063::test::connectTestDatabase(watch.toUtf8().constData());
+            QString seen;
+            const auto nextRun = [&] {
+                for (int i = 0; i < 150; ++i) {
+                    const QString started =
+                        scalar(watcher.get(),
+                               QStringLiteral("SELECT string_agg(CAST(xact_start AS text), ',') FROM pg_stat_activity "
+                                              "WHERE query LIKE '%pg_sleep(1.5)%' AND pid <> pg_backend_pid() "
+                                              "AND state = 'active'"));
+                    if (!started.isEmpty() && started != seen) {
+                        seen = started;
+                        ++runs;
+                        return true;
+                    }
+                    QThread::msleep(20);
+                }
+                return false;
+            };
+            for (int time = 0; time < times && nextRun(); ++time)
+                run(locker.get(),
+                    QStringLiteral("SET synchronous_commit = on; BEGIN; "
+                                   "LOCK TABLE pcp063_replica_conflito IN ACCESS EXCLUSIVE MODE; COMMIT"));
+            nextRun();
+        });
+    };
+    const QString statement =
+        QStringLiteral("SELECT pg_sleep(1.5) AS pausa, (SELECT count(*) FROM pcp063_replica_conflito) AS n");
+    pcp063::test::Connection reading = replica();
+    pcp063::Database db(QStringLiteral("Data_Base"));
+    db.adoptHandle(reading.get());
+
+    {
+        std::atomic<int> runs = 0;
+        std::thread locks = lockWhileRunning(1, runs);
+        pcp063::Query query;
+        query.setSqlText(statement);
+        EXPECT_NO_THROW(query.open());
+        locks.join();
+        EXPECT_EQ(query.field(QStringLiteral("n")).asInteger(), 1);
+        EXPECT_EQ(runs, 2); // cancelled once, and run again
+    }
+
+    {
+        std::atomic<int> runs = 0;
+        std::thread locks = lockWhileRunning(2, runs);
+        pcp063::Query query;
+        query.setSqlText(statement);
+        try {
+            query.open();
+            ADD_FAILURE() << "a statement cancelled twice ran";
+        } catch (const pcp063::DatabaseError& e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("a réplica cancelou o comando duas vezes para reproduzir as "
+                                                      "mudanças do primário: veja hot_standby_feedback")))
+                << e.message().toStdString();
+        }
+        locks.join();
+        EXPECT_EQ(runs, 2); // and never a third time
+    }
+    db.detachHandle();
+    run(primary.get(), QStringLiteral("DROP TABLE pcp063_replica_conflito"));
 }
 
 } // namespace
