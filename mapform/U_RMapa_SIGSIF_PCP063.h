@@ -138,6 +138,7 @@ public:
     void B_VisualizaClick(QObject* Sender) override;
     void B_ImprimeClick(QObject* Sender) override;
 
+    // Field exits (MapFieldExits; the company's reloads its slaughter lines).
     void dbLookEmpresaExit();
     void cxDataFinalExit();
     void edDestinoExit();
@@ -153,11 +154,21 @@ public:
     void memoLinhaProdEnter();
     void memoLinhaProdExit();
 
+    // The map choice (MapChoiceRules), raised by each box's change.
     void ckMapaAbateClick();
     void CkMapaRecebimentoClick();
     void ckMapaVendasClick();
     void ckMapaProducaoClick();
     void ckMapaEstoqueClick();
+    void ckProdutosClick();
+    void ckInterMapRecClick();
+    void ckImpMapRecClick();
+    void ckEstadualMapaVendasClick();
+    void ckInternacionalMapaVendasClick();
+    // The slaughter map's statement follows the town order at once.
+    void ckOrdMunicipioClick();
+
+    // The checks and the records (MapAuditButtons).
     void B_ConciliacaoEstoqueClick();
     void B_ContaCoberturaClick();
     void B_ConferenciaDiasClick();
@@ -168,15 +179,10 @@ public:
     // The check's and review's own steps, and the names of the ticked maps
     // that have a day check and a review.
     std::vector<MapStep*> auditSteps(QStringList& chosen);
-    void ckProdutosClick();
-    void ckInterMapRecClick();
-    void ckImpMapRecClick();
-    void ckEstadualMapaVendasClick();
-    void ckInternacionalMapaVendasClick();
-    void ckOrdMunicipioClick();
 
-    // Search buttons: each opens its search dialog, puts the choice into its
-    // field (or appends it to its memo) and runs the field's exit handling.
+    // Search buttons (MapSearchButtons): each opens its search dialog, puts
+    // the choice into its field (or appends it to its memo) and runs the
+    // field's exit handling.
     void b_CategoriaClick();
     void b_GrupoSifClick();
     void b_DestinoClick();
