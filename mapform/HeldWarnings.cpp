@@ -10,7 +10,14 @@ void AuditWarnings::warn(const QString& text)
         return;
     m_texts << text;
     if (!m_held)
-        m_show(text);
+        showHeld();
+}
+
+void AuditWarnings::showHeld()
+{
+    // Counted before each is shown: a dialog that fails does not show it twice.
+    while (m_shown < m_texts.size())
+        m_show(m_texts[m_shown++]);
 }
 
 HeldWarnings::HeldWarnings(AuditWarnings& warnings) : m_warnings(warnings), m_exceptions(std::uncaught_exceptions())
@@ -21,12 +28,11 @@ HeldWarnings::HeldWarnings(AuditWarnings& warnings) : m_warnings(warnings), m_ex
 HeldWarnings::~HeldWarnings() noexcept(false)
 {
     m_warnings.m_held = false;
-    if (std::uncaught_exceptions() > m_exceptions)
+    if (std::uncaught_exceptions() > m_exceptions) {
+        m_warnings.m_shown = m_warnings.m_texts.size(); // dropped
         return;
-    // Every text of the run, those told before the hold too.
-    const QStringList texts = m_warnings.m_texts;
-    for (const QString& text : texts)
-        m_warnings.m_show(text);
+    }
+    m_warnings.showHeld();
 }
 
 } // namespace pcp063

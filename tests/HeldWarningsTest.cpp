@@ -61,3 +61,27 @@ TEST(HeldWarnings, WorkThatThrowsDropsTheHeldWarningsAndEndsTheHold)
     shown.warnings.warn(QStringLiteral("b"));
     EXPECT_EQ(shown.texts, QStringList{QStringLiteral("b")});
 }
+
+// A warning shown before the hold (the day dialog reading its calendar, say)
+// is not shown again when the hold ends; only those it held are, also after
+// work that threw and was held again.
+TEST(HeldWarnings, AWarningShownBeforeTheHoldIsNotShownAgainAfterIt)
+{
+    Shown shown;
+    shown.warnings.warn(QStringLiteral("a"));
+    {
+        const HeldWarnings held(shown.warnings);
+        shown.warnings.warn(QStringLiteral("a"));
+        shown.warnings.warn(QStringLiteral("b"));
+    }
+    EXPECT_EQ(shown.texts, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    const auto work = [&shown] {
+        const HeldWarnings held(shown.warnings);
+        shown.warnings.warn(QStringLiteral("c"));
+        throw std::runtime_error("the work failed");
+    };
+    EXPECT_THROW(work(), std::runtime_error);
+    shown.warnings.warn(QStringLiteral("d"));
+    EXPECT_EQ(shown.texts, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
+}
