@@ -154,7 +154,8 @@ struct Recount {
 
 // The recount's statements wrap its documents as the CTE `documento`:
 // their totals per label set, day, reason and rule, for every day; and the
-// documents of the checked days one by one, but for a reason that leaves
+// documents of the checked days (and those of no day, a register's
+// products) one by one, but for a reason that leaves
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
 // with the days known beforehand one statement reads the documents once.
@@ -196,7 +197,7 @@ QString listingBranch(const RecountDesign& design)
            << QStringLiteral("1 AS documentos") << QStringLiteral("CAST(documento AS text) AS documento")
            << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
     return QStringLiteral("SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
-                          "AS do_motivo\n          FROM documento d\n         WHERE CAST(d.dia AS date) = ANY "
+                          "AS do_motivo\n          FROM documento d\n         WHERE d.dia IS NULL OR CAST(d.dia AS date) = ANY "
                           "(CAST(string_to_array(:dias, ',') AS date[]))) d\n WHERE d.motivo IS NULL OR d.do_motivo <= %2")
         .arg(select.join(QStringLiteral(", ")))
         .arg(kListedPerReason);
@@ -1067,9 +1068,10 @@ private:
                        const std::map<QString, std::size_t>& rowOfLabels)
     {
         tell(step, QStringLiteral("documentos dos dias conferidos"));
-        if (m_check.m_days.isEmpty())
-            return;
         Recount& recount = *m_recounts.at(step);
+        // Documents without a day (a register's products) are listed whatever the days.
+        if (m_check.m_days.isEmpty() && !recount.days.count(QDate()))
+            return;
         if (!recount.listing) {
             Query query;
             open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
@@ -1091,7 +1093,8 @@ private:
         listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
-            if (left.count <= kListedPerReason || !m_check.m_days.contains(dayAndReason.first))
+            if (left.count <= kListedPerReason ||
+                (dayAndReason.first.isValid() && !m_check.m_days.contains(dayAndReason.first)))
                 continue;
             CheckedDocument folded;
             folded.documento = QStringLiteral("%1 documentos").arg(left.count);

@@ -356,6 +356,9 @@ const std::map<QString, QStringList>& printedColumns()
         {QStringLiteral("estoque"),
          {QStringLiteral("DATA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_INSPECAO"),
           QStringLiteral("DESCRICAO_SIF"), QStringLiteral("COMESTIVEL"), QStringLiteral("PESO")}},
+        {QStringLiteral("verificacao-produtos"),
+         {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DESC_PROD"), QStringLiteral("CODIGO_INSPECAO"),
+          QStringLiteral("ID_CATEGORIA_SIF"), QStringLiteral("DESC_CAT_SIF"), QStringLiteral("COMESTIVEL")}},
     };
     return columns;
 }
@@ -373,6 +376,7 @@ const std::map<QString, QStringList>& printedSums()
         {QStringLiteral("vendas-internacionais"), {QStringLiteral("ppDBCalcTotal")}},
         {QStringLiteral("producao"), {QStringLiteral("ppDBCalcTotal"), QStringLiteral("ppDBCalcSobra2")}},
         {QStringLiteral("estoque"), {QStringLiteral("ppDBCalcDia"), QStringLiteral("ppDBCalcTotal")}},
+        {QStringLiteral("verificacao-produtos"), {}},
     };
     return sums;
 }
@@ -399,8 +403,7 @@ void leaveOut(RecountDesign& design, const QString& column)
 
 // Each map prints the columns and sums of the table, and its recount
 // compares each: a recount without one of them is refused when the check
-// is built, naming it; the verification list, which has no rows of
-// documents, is the one map without a recount.
+// is built, naming it. Every map of the list has a recount.
 TEST_F(DayCheckTest, ARecountThatLeavesOutAPrintedColumnIsRefused)
 {
     std::set<QString> checked;
@@ -442,4 +445,66 @@ TEST_F(DayCheckTest, ARecountThatLeavesOutAPrintedColumnIsRefused)
         }
     }
     EXPECT_EQ(checked.size(), printedColumns().size());
+    EXPECT_EQ(checked.size(), steps.size());
+}
+
+// The verification list is checked like a map: each listed product's
+// category and group, and each product it leaves off, recounted from the
+// product register, whatever its filters; and faults planted in its
+// statement are found: a category shown off by one, a group shown by its
+// raw reference, a blocked product listed, a product left off, the ERP's
+// product "9991" listed among the blank groups.
+TEST_F(DayCheckTest, TheVerificationListIsCheckedLikeAMap)
+{
+    const QString list = QStringLiteral("verificacao-produtos");
+    const struct {
+        const char* kind;
+        std::function<void(MapFilters&)> set;
+    } filters[] = {
+        {"every category", [](MapFilters& f) { f.numCategoriaProd = 0; }},
+        {"every category, blank groups", [](MapFilters& f) { f.numCategoriaProd = 0; f.sifEmBranco = true; }},
+        {"one category", [](MapFilters& f) { f.numCategoriaProd = 1; }},
+        {"one group, blank groups", [](MapFilters& f) { f.numCategoriaProd = 0; f.numSIFProd = 1; f.sifEmBranco = true; }},
+        {"the form's default", [](MapFilters&) {}},
+    };
+    const auto checkList = [&](const std::function<void(MapFilters&)>& set) {
+        MapFilters f = november();
+        set(f);
+        ConferenciaDias check;
+        DayChoice choice;
+        check.run(pointers, {list}, f, choice);
+        return check;
+    };
+    for (const auto& c : filters) {
+        const ConferenciaDias check = checkList(c.set);
+        EXPECT_EQ(check.findings(), 0) << c.kind << '\n' << notTying(check);
+        if (std::string(c.kind).starts_with("every")) {
+            EXPECT_GT(only(check).rows.size(), 10u) << c.kind;
+        }
+        for (const CheckedRow& row : only(check).rows)
+            EXPECT_EQ(row.documents.size(), 1u) << c.kind; // the product itself
+    }
+    const struct {
+        const char* kind;
+        const char* from;
+        const char* to;
+    } faults[] = {
+        {"category", "cs.id_categoria_sif AS ID_CATEGORIA_SIF", "cs.id_categoria_sif + 1 AS ID_CATEGORIA_SIF"},
+        {"group", "inf.codigo_inspecao AS CODIGO_INSPECAO", "inf.id_inspecao_federal + 1000 AS CODIGO_INSPECAO"},
+        {"blocked product listed", "AND m.situacao = 'D'\n   AND inf.codigo_inspecao IS NOT NULL",
+         "AND m.situacao IN ('D', 'B')\n   AND inf.codigo_inspecao IS NOT NULL"},
+        {"a product left off", "AND inf.codigo_inspecao IS NOT NULL",
+         "AND inf.codigo_inspecao IS NOT NULL AND p.sequencial_produto <> (SELECT min(x.sequencial_produto) "
+         "FROM tavro_ven.produto x JOIN tavro_pec.inspecao_federal y ON y.id_inspecao_federal = x.id_inspecao_federal "
+         "WHERE y.codigo_inspecao IS NOT NULL)"},
+        {"product 9991 listed", "AND p.codigo_produto <> '9991'", "AND p.codigo_produto <> '0'"},
+    };
+    for (const auto& fault : faults) {
+        bool planted = false;
+        step(list).editStatement = replacing(QString::fromUtf8(fault.from), QString::fromUtf8(fault.to), planted);
+        const ConferenciaDias check = checkList([](MapFilters& f) { f.numCategoriaProd = 0; f.sifEmBranco = true; });
+        step(list).editStatement = nullptr;
+        EXPECT_TRUE(planted) << fault.kind;
+        EXPECT_GT(check.findings(), 0) << fault.kind;
+    }
 }
