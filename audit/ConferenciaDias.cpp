@@ -624,7 +624,7 @@ QStringList uncomparedColumns(const RecountDesign& design, const report::Report&
     for (const PrintedSum& sum : layout.sums) {
         require(sum.field, totalIndex(design, sum.field) >= 0 || namesColumn(design.sums, sum.field));
         if (!sum.skipWhen.isEmpty())
-            require(sum.skipWhen, namesColumn(columns, sum.skipWhen));
+            require(sum.skipWhen, namesColumn(columns, sum.skipWhen) || totalIndex(design, sum.skipWhen) >= 0);
         for (const QString& field : sum.breakFields)
             require(field, namesColumn(columns, field));
     }

@@ -508,3 +508,128 @@ TEST_F(DayCheckTest, TheVerificationListIsCheckedLikeAMap)
         EXPECT_GT(check.findings(), 0) << fault.kind;
     }
 }
+
+namespace {
+
+// A fault in one printed column of a map, as a later edit of its statement
+// would make it: the column's every value changed by its kind (a text
+// grown, a number, weight or count one more, a day later), the statement
+// itself kept whole inside.
+QString columnChanged(const QString& sql, const QStringList& fields, const QString& column, ColumnKind kind)
+{
+    QStringList select;
+    for (const QString& field : fields) {
+        if (field.compare(column, Qt::CaseInsensitive) != 0) {
+            select << field;
+            continue;
+        }
+        switch (kind) {
+        case ColumnKind::Text:
+            select << QStringLiteral("COALESCE(CAST(%1 AS text), '') || 'x' AS %1").arg(field);
+            break;
+        case ColumnKind::Date:
+            select << QStringLiteral("COALESCE(%1 + interval '1 day', TIMESTAMP '2000-01-01') AS %1").arg(field);
+            break;
+        default:
+            select << QStringLiteral("COALESCE(CAST(%1 AS numeric), 0) + 1 AS %1").arg(field);
+        }
+    }
+    // The statement's last line, when it orders the rows, orders them
+    // outside, with the comment that marks it: a map that rewrites its
+    // order finds it where it was.
+    QStringList lines = sql.split(u'\n');
+    QStringList order;
+    if (!lines.isEmpty() && lines.last().trimmed().startsWith(QStringLiteral("ORDER BY"))) {
+        order.prepend(lines.takeLast());
+        if (!lines.isEmpty() && lines.last().trimmed().startsWith(QStringLiteral("/*")))
+            order.prepend(lines.takeLast());
+    }
+    return QStringLiteral("SELECT %1\n  FROM (\n%2\n) AS falha\n%3")
+        .arg(select.join(QStringLiteral(", ")), lines.join(u'\n'), order.join(u'\n'));
+}
+
+ColumnKind kindIn(const RecountDesign& design, const QString& column)
+{
+    for (const auto* columns : {&design.labels, &design.sums, &design.latest, &design.marks})
+        for (const RecountColumn& c : *columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.kind;
+    for (const RecountTotal& t : design.totals)
+        if (t.column.compare(column, Qt::CaseInsensitive) == 0)
+            return t.kind;
+    return ColumnKind::Text;
+}
+
+} // namespace
+
+// For every map, a fault in each column it prints and in each total and
+// subtotal it prints makes the check report rows or totals that do not
+// tie: the columns through the map's statement, the totals through its
+// layout (a sum that leaves out every row, and one that counts the rows it
+// should leave out). The test lists what it covered; a map that prints a
+// column or a sum it did not cover fails it.
+TEST_F(DayCheckTest, AFaultInEachPrintedColumnAndTotalOfEveryMapIsFound)
+{
+    MapFilters period = november();
+    period.numCategoriaProd = 0; // the verification list of every category
+    period.sifEmBranco = true;
+    period.visualizaSobras = true;
+    const auto checkOf = [&](MapStep& map) {
+        ConferenciaDias check;
+        DayChoice choice;
+        choice.days = {QDate(2026, 11, 7)};
+        check.run(pointers, {map.name()}, period, choice);
+        return check;
+    };
+    for (MapStep* map : pointers) {
+        const std::string name = map->name().toStdString();
+        ASSERT_NE(map->recount(), nullptr) << name;
+        const RecountDesign& design = *map->recount();
+        const ConferenciaDias unaltered = checkOf(*map);
+        ASSERT_EQ(unaltered.findings(), 0) << name << '\n' << notTying(unaltered);
+        const QStringList fields = map->query().fieldNames();
+        const PrintedLayout layout = printedLayout(map->report());
+        // The sums whose rows left out (repeats) hold a figure: counting
+        // them again changes the sum.
+        std::set<QString> repeatsCount;
+        Query& rows = map->query();
+        for (rows.first(); !rows.eof(); rows.next())
+            for (const PrintedSum& sum : layout.sums)
+                if (!sum.skipWhen.isEmpty() && !rows.field(sum.skipWhen).isNull() &&
+                    rows.field(sum.field).asFloat() != 0)
+                    repeatsCount.insert(sum.item);
+
+        QStringList covered;
+        for (const QString& column : layout.fields) {
+            bool planted = false;
+            map->editStatement = [&](const QString& sql) {
+                planted = true;
+                return columnChanged(sql, fields, column, kindIn(design, column));
+            };
+            const ConferenciaDias check = checkOf(*map);
+            map->editStatement = nullptr;
+            ASSERT_TRUE(planted) << name;
+            EXPECT_GT(only(check).rowFindings(), 0) << name << ": column " << column.toStdString();
+            covered << column;
+        }
+        for (const PrintedSum& printed : layout.sums) {
+            auto* sum = map->report().find<report::SumField>(printed.item);
+            ASSERT_NE(sum, nullptr) << name << ": " << printed.item.toStdString();
+            const QString skipped = sum->skipWhenField;
+            sum->skipWhenField = sum->dataField; // every row with a figure left out
+            ConferenciaDias check = checkOf(*map);
+            EXPECT_EQ(only(check).rowFindings(), 0) << name;
+            EXPECT_GT(only(check).totalFindings(), 0) << name << ": total " << printed.item.toStdString();
+            if (repeatsCount.count(printed.item)) {
+                sum->skipWhenField.clear(); // the repeated rows counted again
+                check = checkOf(*map);
+                EXPECT_GT(only(check).totalFindings(), 0) << name << ": repeats in " << printed.item.toStdString();
+            }
+            sum->skipWhenField = skipped;
+            covered << printed.item;
+        }
+        std::cout << name << ": " << covered.join(QStringLiteral(", ")).toStdString() << '\n';
+        QStringList expected = printedColumns().at(map->name()) + printedSums().at(map->name());
+        EXPECT_EQ(sorted(covered), sorted(expected)) << name;
+    }
+}
