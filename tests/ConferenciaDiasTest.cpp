@@ -4,9 +4,12 @@
 #include <map>
 #include <set>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include "audit/ConferenciaDias.h"
+#include "audit/RelatorioConferenciaDias.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "maps/MapFilters.h"
@@ -158,6 +161,27 @@ TEST_F(DayCheckTest, EveryRowOfEveryDayIsTiedWhicheverDaysAreListed)
                                                  QStringLiteral("Cabeças 10/11/2026"), QStringLiteral("Cabeças 11/11/2026"),
                                                  QStringLiteral("Cabeças 13/11/2026")}))
         << notTying(check);
+    // The report and the tool's lines name the column, both values and the
+    // day, and say that rows and totals do not tie.
+    EXPECT_EQ(dayCheckVerdict(check).left(8), QStringLiteral("ATENÇÃO:"));
+    EXPECT_TRUE(dayCheckVerdict(check).contains(QStringLiteral(" totais não conferem"))) << dayCheckVerdict(check).toStdString();
+    RelatorioConferenciaDias report;
+    report.fill(check, november(), -1);
+    report::TableDataSource& rows = report.rows();
+    QStringList results;
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        rows.moveTo(i);
+        results << rows.value(QStringLiteral("RESULTADO")).toString();
+    }
+    const QRegularExpression rowLine(QStringLiteral("^NÃO CONFERE: em 1[0-3]/11/2026, Cabeças [0-9]+ no mapa, [0-9]+ nos documentos$"));
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(), [&](const QString& r) { return rowLine.match(r).hasMatch(); }))
+        << results.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(), [](const QString& r) {
+        return r.startsWith(QStringLiteral("NÃO CONFERE: Subtotal de Cabeças de 09/11/2026 "));
+    }));
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(), [](const QString& r) {
+        return r.startsWith(QStringLiteral("NÃO CONFERE: TOTAL de Cabeças "));
+    }));
 }
 
 // Marks and dates are compared as printed: a lot's repeated rows without
