@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <QHash>
+
 #include "audit/PareamentoLinhas.h"
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
@@ -52,9 +54,26 @@ QString numberText(const QString& raw)
     return text;
 }
 
+// A date or moment of the server, read once per text: a month's documents
+// share few of them, and each reading of a local time asks the system's
+// time zone again.
+QDateTime momentOf(const Field& field)
+{
+    if (field.isNull())
+        return QDateTime();
+    static QHash<QString, QDateTime> read;
+    const QString text = field.asString();
+    const auto found = read.constFind(text);
+    if (found != read.constEnd())
+        return *found;
+    if (read.size() > 100000)
+        read.clear();
+    return *read.insert(text, field.asDateTime());
+}
+
 QDate dayOf(const Field& field)
 {
-    return field.isNull() ? QDate() : field.asDateTime().date();
+    return momentOf(field).date();
 }
 
 // The day of a printed date, with or without its time.
@@ -80,7 +99,7 @@ QString valueText(const Field& field, ColumnKind kind)
     case ColumnKind::Number:
         return numberText(field.asString());
     case ColumnKind::Date:
-        return field.asDateTime().isValid() ? dayOrMomentText(field.asDateTime()) : field.asString();
+        return dayOrMomentText(momentOf(field));
     case ColumnKind::Weight:
         return weightText(grams(field));
     case ColumnKind::Count:
@@ -325,7 +344,7 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
         for (std::size_t i = 0; i < design.latest.size(); ++i) {
             const Field field = query.field(at.latest[i]);
             if (!field.isNull())
-                row.latest[i] = std::max(row.latest[i], field.asDateTime());
+                row.latest[i] = std::max(row.latest[i], momentOf(field));
         }
         for (std::size_t i = 0; i < design.marks.size(); ++i) {
             const Field field = query.field(at.marks[i]);
