@@ -303,9 +303,11 @@ TEST_F(AuditTest, EveryRowOfEveryMapTiesOverTheTestPlantsMonth)
         DayChoice choice;
         choice.count = 10;
         choice.seed = 1;
-        check.run(pointers, allMaps(), november(company), choice);
+        MapFilters filters = november(company);
+        filters.numCategoriaProd = 0; // the verification list of every category
+        check.run(pointers, allMaps(), filters, choice);
         EXPECT_EQ(check.findings(), 0) << notTying(check);
-        ASSERT_EQ(check.results().size(), 7u);
+        ASSERT_EQ(check.results().size(), 8u);
         EXPECT_EQ(check.days().size(), 10);
         std::size_t documents = 0;
         std::set<QString> rules;
@@ -316,7 +318,7 @@ TEST_F(AuditTest, EveryRowOfEveryMapTiesOverTheTestPlantsMonth)
                 for (const QString& rule : row.rules)
                     rules.insert(map.map + QStringLiteral(": ") + rule);
                 for (const CheckedDocument& document : row.documents)
-                    if (map.map != QStringLiteral("estoque")) {
+                    if (map.map != QStringLiteral("estoque") && document.dia.isValid()) {
                         EXPECT_TRUE(check.days().contains(document.dia)) << map.map.toStdString();
                     }
             }

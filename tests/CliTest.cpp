@@ -352,7 +352,11 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const QRegularExpression drawn(QStringLiteral("dias sorteados com --seed 77 entre [0-9]+ dias com documentos: ([0-9,-]+)"));
     const QString days = drawn.match(run.out).captured(1);
     EXPECT_EQ(days.split(u',').size(), 10) << run.out.toStdString();
-    EXPECT_EQ(run.out.count(QStringLiteral("todas as linhas conferem")), 7);
+    // Every map's rows and totals, the verification list's rows (it prints no total).
+    EXPECT_EQ(run.out.count(QStringLiteral("todas as linhas e todos os totais conferem")), 7) << run.out.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("de todos os dias, ")), 8) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("Resultado: todas as linhas e todos os totais de todos os dias do período conferem")));
     // The same days again, by the seed or by naming them.
     EXPECT_TRUE(pcp063(arguments + QStringList{QStringLiteral("-q")}).out.contains(days));
     QStringList listed = november();
@@ -360,7 +364,9 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     EXPECT_EQ(pcp063(listed).exitCode, 0);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral(
+        "Resultado: todas as linhas e todos os totais de todos os dias do período conferem com os documentos.")))
+        << text.toStdString();
     // The line of the days drawn is longer than the page is wide: it wraps,
     // and the seed that repeats the draw is on the paper.
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("dias com documentos dos mapas, semente 77)")))
