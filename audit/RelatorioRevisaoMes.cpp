@@ -15,6 +15,7 @@ namespace {
 
 const QString kVerdictCaption = QStringLiteral("pplResultadoRevisao");
 const QString kDueDateCaption = QStringLiteral("pplPrazoEnvio");
+const QString kRulesCaption = QStringLiteral("pplRegrasRevisao");
 
 const QStringList kColumns = {QStringLiteral("CHAVE"), QStringLiteral("TITULO"), QStringLiteral("GRAFICO"),
                               QStringLiteral("DATA"),  QStringLiteral("TIPO"),   QStringLiteral("DESCRICAO"),
@@ -61,6 +62,19 @@ QStringList listedDocuments(const ReviewFinding& finding)
            << (more == 1 ? QStringLiteral("e mais um documento") : QStringLiteral("e mais %1 documentos").arg(more));
 }
 
+QString reviewRulesLine(const RevisaoMes& review)
+{
+    QString line = QStringLiteral("Regras aplicadas: ") + review.rulesRun().join(QStringLiteral(", "));
+    if (review.rulesRun().isEmpty())
+        line = QStringLiteral("Regras aplicadas: só o calendário e os níveis");
+    QStringList off;
+    for (const PlantDay& rule : review.calendar().rulesOff())
+        off << QStringLiteral("%1 (%2)").arg(rule.ruleOff, rule.description);
+    if (!off.isEmpty())
+        line += QStringLiteral("; desligadas pela planta: ") + off.join(QStringLiteral(", "));
+    return line + u'.';
+}
+
 QString reviewVerdict(const RevisaoMes& review)
 {
     const int count = review.flaggedCount();
@@ -100,6 +114,7 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
     setCaption(ppRevisaoMes, m_frame.periodCaptionName, periodCaption(filters));
     setCaption(ppRevisaoMes, kVerdictCaption, reviewVerdict(review));
     setCaption(ppRevisaoMes, kDueDateCaption, dueDateLine(filters.dataFinal, review.calendar()));
+    setCaption(ppRevisaoMes, kRulesCaption, reviewRulesLine(review));
     int key = 0;
     for (const DailySeries& series : review.series()) {
         const QVariantList head{++key, series.title + QStringLiteral(" — ") + series.measure,
@@ -135,6 +150,8 @@ void RelatorioRevisaoMes::buildLayout()
     verdict.font.bold = true;
     top += 4.5;
     header.add<Label>(kDueDateCaption, QRectF(0, top, width, 4), QString());
+    top += 4.5;
+    header.add<Label>(kRulesCaption, QRectF(0, top, width, 4), QString());
     top += 4.5;
     header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
     header.height = top + 1;

@@ -40,6 +40,12 @@ struct ReviewFinding {
         OutsidePeriod,  // rows of the map's sources dated outside the period
         HolidayWorked,  // a holiday with movement: told, not flagged
         ChangedSinceSent, // a map recorded as sent that no longer prints as it was sent
+        WeekdayNotWorked, // movement on a weekday the map does not work
+        UnusualWeight,    // a document far outside its product's (species') usual weight
+        ImpossibleOrder,  // two dates of documents in an order that cannot be
+        OtherCompany,     // a register of another company on this company's map
+        ReturnAboveSale,  // a return of more than its order sold of the product
+        DatedAway,        // a document dated outside the period by a plausible slip
     };
     Kind kind;
     QString map;
@@ -57,6 +63,15 @@ struct ReviewFinding {
 };
 
 QString findingKindName(ReviewFinding::Kind kind);
+
+// The rules of the review a plant may switch off in its calendar's table,
+// by the name it switches them with, and what each looks for.
+struct ReviewRule {
+    QString name;
+    QString looksFor;
+};
+const std::vector<ReviewRule>& switchableRules();
+inline const QString kWeekdayRule = QStringLiteral("dia-nao-trabalhado");
 
 // A quantity as the findings print it: Brazilian separators, three decimals
 // for kilograms ("Kg"), none for heads and days.
@@ -141,14 +156,20 @@ public:
     QStringList notJudged() const;
     // The calendar the days were judged by.
     const PlantCalendar& calendar() const { return m_calendar; }
+    // The switchable rules the review ran, and those the plant switched off.
+    QStringList rulesRun() const;
+    QStringList rulesSwitchedOff() const;
 
 private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);
     void reviewStock(MapStep& stock, const MapFilters& filters);
     void reviewUnfinished(MapStep& step, const MapFilters& filters);
+    void reviewDocumentRules(MapStep& step, const MapFilters& filters);
     void reviewSent(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters);
+    // `documents`: per day, the documents counted on it (for the days a
+    // finding names).
     void addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
-                   std::size_t daysSeen);
+                   std::size_t daysSeen, const std::vector<QStringList>& documents = {});
     // Per day from `start`, whether the plant's calendar keeps it off.
     std::vector<bool> daysOff(const QDate& start, qint64 count) const;
     std::pair<std::vector<bool>, std::size_t> workPattern(MapStep& step, const MapFilters& filters,

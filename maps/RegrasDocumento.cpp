@@ -1,0 +1,76 @@
+#include "maps/RegrasDocumento.h"
+
+namespace pcp063 {
+
+namespace {
+
+// `%1`: the map's items. A group's usual weight needs this many items.
+const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
+), antes AS (
+    SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
+      FROM item WHERE dia < date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
+), periodo AS (
+    SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
+      FROM item WHERE dia >= date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
+), usual AS (
+    SELECT p.grupo, CASE WHEN COALESCE(a.itens, 0) >= 5 THEN a.usual ELSE p.usual END AS usual
+      FROM periodo p LEFT JOIN antes a ON a.grupo = p.grupo
+     WHERE COALESCE(a.itens, 0) >= 5 OR p.itens >= 5
+)
+SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS referencia,
+       CAST(NULL AS timestamp) AS outro_dia, i.detalhe
+  FROM item i
+  JOIN usual u ON u.grupo = i.grupo
+ WHERE i.dia >= date_trunc('day', :inicio)
+   AND (i.peso >= 6 * u.usual OR i.peso * 6 <= u.usual)
+ ORDER BY 2, 1)SQL";
+
+// `%1`: the map's documents, which join `janela` to read only its days (and
+// the fortnight around them, for their neighbours).
+const char* const kDataDeslocadaSql = R"SQL(WITH janela AS (
+    SELECT date_trunc('day', :inicio) + v.deslocamento AS de,
+           date_trunc('day', :fim) + v.deslocamento + interval '23:59:59' AS ate
+      FROM (VALUES (interval '-1 year'), (interval '1 year'), (interval '1 month')) v (deslocamento)
+), documento AS (%1
+)
+SELECT d.documento, d.dia, d.quantidade, CAST(NULL AS numeric) AS referencia,
+       CAST(NULL AS timestamp) AS outro_dia,
+       CASE WHEN d.dia > LOCALTIMESTAMP(0) THEN 'data futura' ELSE 'sem outro documento do mapa perto dela' END AS detalhe
+  FROM documento d
+ WHERE EXISTS (SELECT 1 FROM janela j WHERE d.dia BETWEEN j.de AND j.ate)
+   AND (d.dia > LOCALTIMESTAMP(0)
+        OR NOT EXISTS (SELECT 1 FROM documento o
+                        WHERE o.documento <> d.documento
+                          AND o.dia BETWEEN d.dia - interval '15 days' AND d.dia + interval '15 days'))
+ ORDER BY 2, 1)SQL";
+
+} // namespace
+
+QString documentRuleSwitch(DocumentRule::Kind kind)
+{
+    switch (kind) {
+    case DocumentRule::Kind::UnusualWeight:
+        return QStringLiteral("peso-fora-do-usual");
+    case DocumentRule::Kind::ImpossibleOrder:
+        return QStringLiteral("ordem-impossivel");
+    case DocumentRule::Kind::OtherCompany:
+        return QStringLiteral("registro-de-outra-empresa");
+    case DocumentRule::Kind::ReturnAboveSale:
+        return QStringLiteral("devolucao-acima-da-venda");
+    case DocumentRule::Kind::DatedAway:
+        return QStringLiteral("data-deslocada");
+    }
+    return QString();
+}
+
+QString unusualWeightSql(const char* items)
+{
+    return QString::fromUtf8(kPesoForaDoUsualSql).arg(QString::fromUtf8(items));
+}
+
+QString datedAwaySql(const char* documents)
+{
+    return QString::fromUtf8(kDataDeslocadaSql).arg(QString::fromUtf8(documents));
+}
+
+} // namespace pcp063
