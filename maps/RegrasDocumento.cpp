@@ -4,7 +4,8 @@ namespace pcp063 {
 
 namespace {
 
-// `%1`: the map's items. A group's usual weight needs this many items.
+// `%1`: the map's items. A group's usual weight needs three items: their
+// median stands whatever one of them weighs.
 const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
 ), antes AS (
     SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
@@ -13,9 +14,9 @@ const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
     SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
       FROM item WHERE dia >= date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
 ), usual AS (
-    SELECT p.grupo, CASE WHEN COALESCE(a.itens, 0) >= 5 THEN a.usual ELSE p.usual END AS usual
+    SELECT p.grupo, CASE WHEN COALESCE(a.itens, 0) >= 3 THEN a.usual ELSE p.usual END AS usual
       FROM periodo p LEFT JOIN antes a ON a.grupo = p.grupo
-     WHERE COALESCE(a.itens, 0) >= 5 OR p.itens >= 5
+     WHERE COALESCE(a.itens, 0) >= 3 OR p.itens >= 3
 )
 SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS referencia,
        CAST(NULL AS timestamp) AS outro_dia, i.detalhe

@@ -6,13 +6,15 @@ namespace pcp063 {
 
 namespace {
 
-// Each carcass weighed in the period and the weeks before, against its
-// species' usual weight (both halves).
+// Each half carcass weighed in the period and the weeks before, against
+// its species' usual half: a digit typed wrong on one half moves the
+// carcass by half as much.
 const char* const kCarcacasSql = R"SQL(
     SELECT 'Lote ' || CAST(la.sequencia AS varchar) || ', carcaça ' || COALESCE(CAST(c.sequencia_carcaca AS varchar), '?')
                AS documento,
-           la.data_abate AS dia, cp.id_especie_gado AS grupo, eg.descricao AS detalhe, c.peso1 + c.peso2 AS peso
+           la.data_abate AS dia, cp.id_especie_gado AS grupo, eg.descricao AS detalhe, meia.peso
       FROM tavro_pec.carcaca_pesagem c
+     CROSS JOIN LATERAL (VALUES (c.peso1), (c.peso2)) meia (peso)
       JOIN tavro_pec.lote_abate la ON la.id_lote_abate = c.id_lote_abate
       JOIN tavro_pec.classificacao_pesagem cp ON cp.id_classificacao_pesagem = c.id_classificacao_pesagem
       JOIN tavro_pec.especie_gado eg ON eg.id_especie_gado = cp.id_especie_gado
@@ -72,7 +74,7 @@ std::vector<DocumentRule> MapaAbate::documentRules(const MapFilters&) const
     using K = DocumentRule::Kind;
     return {
         {K::UnusualWeight, unusualWeightSql(kCarcacasSql), {},
-         QStringLiteral("%1 pesa %2 kg; o usual de %5 é %3 kg por carcaça")},
+         QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg")},
         {K::ImpossibleOrder, QString::fromUtf8(kAbatidoAntesSql), {},
          QStringLiteral("%1 abatido antes de receber o gado da %5, recebido em %4")},
         {K::OtherCompany, QString::fromUtf8(kOrdemDeOutraEmpresaSql), {},
