@@ -1,10 +1,6 @@
 #include "driver/MapOutputs.h"
 
-#include "db/Errors.h"
 #include "db/Query.h"
-#include "driver/CsvWriter.h"
-#include "driver/OutputFiles.h"
-#include "forms/Spreadsheet.h"
 #include "maps/MapStep.h"
 #include "report/ColumnHeadings.h"
 #include "report/Report.h"
@@ -26,8 +22,8 @@ Query& printedRows(MapStep& step, QStringList& headings)
 
 FilesOutput::FilesOutput(MapFiles files, std::function<void(const QString&)> say,
                          std::function<void(const QString&)> progress)
-    : m_files(std::move(files)), m_say(std::move(say)), m_progress(std::move(progress)),
-      m_book(openWorkbook(m_files.xlsx))
+    : m_say(std::move(say)),
+      m_writer({files.pdf, files.folder, files.csv, files.folder, files.xlsx}, std::move(progress))
 {
 }
 
@@ -43,39 +39,23 @@ bool FilesOutput::empty(MapStep& step)
 
 bool FilesOutput::produce(MapStep& step)
 {
-    QString pdf;
-    if (!m_files.pdf.isEmpty()) {
-        pdf = outputPath(m_files.pdf, m_files.folder, step.name(), QStringLiteral("pdf"));
-        report::Report& report = step.report();
-        report.pagePainted = pagePainted;
-        printToPdf(report, pdf, m_archive ? std::optional(m_archive(step)) : std::nullopt);
-        report.pagePainted = nullptr;
-        if (pagesWritten)
-            pagesWritten(report.pageCount());
-        m_progress(QStringLiteral("%1: %2 %3 em %4")
-                       .arg(report.printerDocumentName)
-                       .arg(report.pageCount())
-                       .arg(report.pageCount() == 1 ? QStringLiteral("página escrita") : QStringLiteral("páginas escritas"), pdf));
-    }
-    if (m_book) {
-        QStringList headings;
-        Query& rows = printedRows(step, headings);
-        writeQuerySheet(*m_book, rows, step.name(), headings);
-        m_progress(QStringLiteral("%1: planilha escrita em %2").arg(step.report().printerDocumentName, m_files.xlsx));
-    }
-    if (!m_files.csv.isEmpty()) {
-        const QString path = outputPath(m_files.csv, m_files.folder, step.name(), QStringLiteral("csv"));
-        writeQueryCsv(step.exportDataSet(), path);
-        m_progress(QStringLiteral("%1: escrito em %2").arg(step.report().printerDocumentName, path));
-    }
-    m_written.emplace_back(&step, pdf);
+    ReportContent content{step.report().printerDocumentName, step.name(), &step.report(), std::nullopt, {}};
+    QStringList headings;
+    Query& rows = printedRows(step, headings);
+    content.tables.push_back({step.name(), &rows, nullptr, headings});
+    // Asked only now, and only for a PDF: the properties may name what the
+    // rows hold.
+    if (m_archive && m_writer.writesPdfs())
+        content.archive = m_archive(step);
+    m_writer.pagePainted = pagePainted;
+    m_writer.pagesWritten = pagesWritten;
+    m_written.emplace_back(&step, m_writer.write(content));
     return true;
 }
 
 void FilesOutput::close()
 {
-    if (m_book)
-        m_book->close();
+    m_writer.close();
 }
 
 } // namespace pcp063

@@ -8,16 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "driver/ReportFiles.h"
 #include "report/PdfArchive.h"
 
 namespace pcp063 {
 
 class MapStep;
 class Query;
-class XlsxBook;
-namespace report {
-class Report;
-}
 
 // Where a run's chosen maps go once prepared.
 class MapOutput {
@@ -73,10 +70,8 @@ public:
     bool anyEmpty() const { return m_anyEmpty; }
 
 private:
-    MapFiles m_files;
     std::function<void(const QString&)> m_say;
-    std::function<void(const QString&)> m_progress;
-    std::unique_ptr<XlsxBook> m_book;
+    ReportWriter m_writer;
     std::function<report::PdfArchive(MapStep&)> m_archive;
     std::vector<std::pair<MapStep*, QString>> m_written;
     bool m_anyEmpty = false;

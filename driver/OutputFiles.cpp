@@ -20,7 +20,7 @@ QString inExistingFolder(const QString& file)
 {
     const QString parent = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(parent))
-        throw Error(QStringLiteral("cannot create folder %1").arg(parent));
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(parent));
     return file;
 }
 

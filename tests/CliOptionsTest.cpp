@@ -13,6 +13,7 @@
 #include "tools/cli/ConnectionSettings.h"
 #include "tools/cli/ExitCodes.h"
 #include "tools/cli/OptionDocs.h"
+#include "tools/cli/OptionTable.h"
 #include "tools/cli/PageProgress.h"
 #include "tools/cli/Quantities.h"
 #include "tools/cli/TextTable.h"
@@ -183,6 +184,23 @@ TEST(CliOptions, TheParserTheHelpAndTheManualPageKnowTheSameOptions)
                                                      QRegularExpression::MultilineOption)));
         EXPECT_TRUE(manual.contains(QStringLiteral(".B %1\n%2\n").arg(name, title)));
     }
+}
+
+// An option that goes with others says so where the help describes it, so
+// the refusal of it alone is documented.
+TEST(CliOptions, AnOptionThatGoesWithAnotherSaysSoInItsDescription)
+{
+    int rules = 0;
+    for (const OptionEntry& entry : optionTable()) {
+        if (entry.goesWith.isEmpty())
+            continue;
+        ++rules;
+        EXPECT_TRUE(entry.description.startsWith(QStringLiteral("com "))) << entry.name.toStdString();
+        for (const QString& other : entry.goesWith)
+            EXPECT_TRUE(entry.description.contains(QStringLiteral("com ") + other))
+                << entry.name.toStdString() << " " << other.toStdString();
+    }
+    EXPECT_GE(rules, 6);
 }
 
 TEST(CliOptions, TheHelpAndTheManualPageListEveryExitStatusOnce)

@@ -444,7 +444,7 @@ TEST_F(LocalizerFileTest, AnUnreadableFileIsReportedAndTheModuleStillStarts)
 
     const auto shown = dialogs.messages();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Could not read the translation file")));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Não foi possível ler o arquivo de tradução")));
     EXPECT_EQ(shown[1].text, QStringLiteral("The translation file %1 is not valid at line 1").arg(garbled));
 }
 

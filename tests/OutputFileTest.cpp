@@ -25,10 +25,13 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "driver/OutputFiles.h"
+#include "driver/ReportFiles.h"
 #include "forms/C_Print_Form5.h"
 #include "forms/Spreadsheet.h"
 #include "forms/U_Export_Excel.h"
 #include "report/OutputFile.h"
+#include "report/Report.h"
+#include "report/ReportItems.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/FileKinds.h"
 #include "tests/support/SampleReport.h"
@@ -424,6 +427,54 @@ TEST_F(OutputFileTest, TheExportDialogsWorkbookGoesToAFolderOfTheUsersOwn)
     EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
     EXPECT_EQ(QFileInfo(folder).ownerId(), ::geteuid());
     EXPECT_TRUE(QDir(planted).isEmpty());
+}
+
+// One writer for every report's files: its PDF, and each of its tables a
+// CSV file in the folder and a sheet of the one workbook, each file told as
+// it is written; a PDF that cannot be written takes the run's page hook with
+// it, so the report printed later tells no one.
+TEST_F(OutputFileTest, AReportsPdfCsvFilesAndSheetsComeFromOneWriter)
+{
+    report::Report pages(QStringLiteral("ppConta"));
+    pages.pageHeader.height = 10;
+    pages.pageHeader.add<report::Label>(QStringLiteral("ppTitulo"), QRectF(0, 2, 100, 5), QStringLiteral("Conta"));
+    report::TableDataSource days({QStringLiteral("DIA"), QStringLiteral("PESO")});
+    days.append({QDate(2026, 11, 2), 85.865});
+    report::TableDataSource reasons({QStringLiteral("MOTIVO")});
+    reasons.append({QStringLiteral("sem; lote")});
+    const auto content = [&] {
+        return ReportContent{QStringLiteral("Conta"), QString(), &pages, std::nullopt,
+                             {{QStringLiteral("dias"), nullptr, &days, {}}, {QStringLiteral("motivos"), nullptr, &reasons, {}}}};
+    };
+    const QString pdf = dir.filePath(QStringLiteral("conta.pdf"));
+    const QString tables = dir.filePath(QStringLiteral("tabelas"));
+    const QString book = dir.filePath(QStringLiteral("conta.xlsx"));
+    QStringList told;
+    int painted = 0;
+    {
+        ReportWriter writer({pdf, false, tables, true, book}, [&](const QString& line) { told << line; });
+        writer.pagePainted = [&](int) { ++painted; };
+        EXPECT_EQ(writer.write(content()), pdf);
+        writer.close();
+    }
+    EXPECT_TRUE(contents(pdf).startsWith("%PDF"));
+    EXPECT_EQ(contents(tables + QStringLiteral("/dias.csv")), QByteArray("DIA;PESO\n2026-11-02;85.865\n"));
+    EXPECT_EQ(contents(tables + QStringLiteral("/motivos.csv")), QByteArray("MOTIVO\n\"sem; lote\"\n"));
+    const std::vector<test::XlsxSheetContents> sheets = test::readXlsx(book);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("dias"));
+    EXPECT_EQ(sheets[1].name, QStringLiteral("motivos"));
+    EXPECT_EQ(told, QStringList({QStringLiteral("Conta: 1 página escrita em %1").arg(pdf),
+                                 QStringLiteral("Conta: planilha dias escrita em %1").arg(book),
+                                 QStringLiteral("Conta: escrito em %1/dias.csv").arg(tables),
+                                 QStringLiteral("Conta: planilha motivos escrita em %1").arg(book),
+                                 QStringLiteral("Conta: escrito em %1/motivos.csv").arg(tables)}));
+    EXPECT_EQ(painted, 1);
+
+    ReportWriter failing({dir.path(), false, QString(), true, QString()}, [](const QString&) {});
+    failing.pagePainted = [&](int) { ++painted; };
+    EXPECT_FALSE(errorOf([&] { failing.write(content()); }).isEmpty()); // the folder itself
+    EXPECT_FALSE(pages.pagePainted);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ void Localizer::loadFromFile(const QString& path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Could not read the translation file %1: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString content = utf8(bytes);

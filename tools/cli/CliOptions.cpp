@@ -1,5 +1,6 @@
 #include "tools/cli/CliOptions.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -30,12 +31,13 @@ CliOptions checkedOptions(ParseState& state)
         return o;
     if (givenDays && givenMonth)
         throw UsageError{QStringLiteral("o período é --month ou --last-month, ou --from e --to: um deles")};
-    if (o.withIndexes && o.databaseTask != CliOptions::DatabaseTask::Install)
-        throw UsageError{QStringLiteral("--with-indexes vai com --install-database")};
-    if (o.dropSentRecords && o.databaseTask != CliOptions::DatabaseTask::Uninstall)
-        throw UsageError{QStringLiteral("--drop-sent-records vai com --uninstall-database")};
-    if (o.plantDaysHistory && !o.listPlantDays)
-        throw UsageError{QStringLiteral("--history vai com --plant-days")};
+    for (const OptionEntry& entry : optionTable()) {
+        if (entry.goesWith.isEmpty() || !state.given.contains(entry.name))
+            continue;
+        if (std::none_of(entry.goesWith.begin(), entry.goesWith.end(),
+                         [&](const QString& other) { return state.given.contains(other); }))
+            throw UsageError{QStringLiteral("%1 vai com %2").arg(entry.name, entry.goesWith.join(QStringLiteral(" ou ")))};
+    }
     if (o.databaseTask != CliOptions::DatabaseTask::None) {
         if (!o.maps.isEmpty() || o.company >= 0 || o.from.isValid() || o.to.isValid() || o.reconcile || o.coverage ||
             o.review || o.sampleDays > 0 || !auditDaysText.isEmpty() || !o.pdf.isEmpty() || !o.xlsx.isEmpty() || !o.csv.isEmpty())
@@ -44,8 +46,6 @@ CliOptions checkedOptions(ParseState& state)
     }
     if (o.listPlantDays && !o.addPlantDay.isEmpty())
         throw UsageError{QStringLiteral("--plant-days e --add-plant-day são execuções separadas")};
-    if (!o.note.isEmpty() && o.addPlantDay.isEmpty() && !o.recordSent)
-        throw UsageError{QStringLiteral("--note vai com --add-plant-day ou --record-sent")};
     if (int(o.recordSent) + int(o.listSent) + int(o.compareSent) > 1)
         throw UsageError{QStringLiteral("--record-sent, --list-sent e --compare-sent são execuções separadas")};
     if (o.listSent) {
@@ -69,8 +69,6 @@ CliOptions checkedOptions(ParseState& state)
     }
     if (o.recordSent && o.note.size() > 500)
         throw UsageError{QStringLiteral("--note: no máximo 500 caracteres")};
-    if (o.recordAgain && !o.recordSent)
-        throw UsageError{QStringLiteral("--record-again vai com --record-sent")};
     // A record is never changed: a period still running would be declared
     // before its last documents exist.
     if (o.recordSent && o.to.isValid() && o.to >= QDate::currentDate())
@@ -109,8 +107,6 @@ CliOptions checkedOptions(ParseState& state)
                              .arg(o.from.toString(Qt::ISODate), o.to.toString(Qt::ISODate))};
     if (!auditDaysText.isEmpty() && o.sampleDays > 0)
         throw UsageError{QStringLiteral("--audit-days e --sample-days são dois jeitos de escolher os dias; dê um")};
-    if (o.seed >= 0 && o.sampleDays == 0)
-        throw UsageError{QStringLiteral("--seed vai com --sample-days")};
     if (!auditDaysText.isEmpty()) {
         try {
             o.auditDays = parseDays(auditDaysText, o.from, o.to);
@@ -156,6 +152,7 @@ CliOptions parseOptions(const QStringList& arguments)
             throw UsageError{QStringLiteral("a opção %1 precisa de um valor (%2)").arg(option, entry->argument)};
         }
         entry->apply(state, option, value);
+        state.given.insert(entry->name);
     }
     return checkedOptions(state);
 }

@@ -254,7 +254,8 @@ std::vector<OptionEntry> makeTable()
          }},
         {QStringLiteral("--seed"), {}, QStringLiteral("S"), G::DayCheck,
          QStringLiteral("com --sample-days: sorteia de novo com esta semente"),
-         [](ParseState& s, const QString& o, const QString& v) { s.options.seed = static_cast<qint64>(code(o, v)); }},
+         [](ParseState& s, const QString& o, const QString& v) { s.options.seed = static_cast<qint64>(code(o, v)); },
+         false, {QStringLiteral("--sample-days")}},
 
         {QStringLiteral("--review"), {}, {}, G::Review,
          QStringLiteral("por mapa os seus números diários e o que olhar antes de enviar: sequências de dias úteis sem "
@@ -278,11 +279,13 @@ std::vector<OptionEntry> makeTable()
          [](ParseState& s, const QString&, const QString&) { s.options.recordSent = true; }},
         {QStringLiteral("--record-again"), {}, {}, G::Sent,
          QStringLiteral("com --record-sent: registra também os mapas cujas linhas são as do seu último registro"),
-         [](ParseState& s, const QString&, const QString&) { s.options.recordAgain = true; }},
+         [](ParseState& s, const QString&, const QString&) { s.options.recordAgain = true; },
+         false, {QStringLiteral("--record-sent")}},
         {QStringLiteral("--note"), {}, QStringLiteral("TEXTO"), G::Sent,
          QStringLiteral("com --record-sent, a nota do registro (até 500 caracteres); com --add-plant-day, o que é o "
                         "dia (até 200)"),
-         [](ParseState& s, const QString&, const QString& v) { s.options.note = v; }},
+         [](ParseState& s, const QString&, const QString& v) { s.options.note = v; },
+         false, {QStringLiteral("--add-plant-day"), QStringLiteral("--record-sent")}},
         {QStringLiteral("--compare-sent"), {}, {}, G::Sent,
          QStringLiteral("roda de novo cada mapa registrado do período com os filtros registrados e lista, contra o "
                         "seu último registro, as linhas incluídas, excluídas e alteradas (cada valor como enviado e "
@@ -303,7 +306,8 @@ std::vector<OptionEntry> makeTable()
         {QStringLiteral("--history"), {}, {}, G::Calendar,
          QStringLiteral("com --plant-days: em vez disso, cada dia incluído, alterado e excluído, do mais antigo ao "
                         "mais novo, com quem e quando"),
-         [](ParseState& s, const QString&, const QString&) { s.options.plantDaysHistory = true; }},
+         [](ParseState& s, const QString&, const QString&) { s.options.plantDaysHistory = true; },
+         false, {QStringLiteral("--plant-days")}},
         {QStringLiteral("--add-plant-day"), {}, QStringLiteral("DIA"), G::Calendar,
          QStringLiteral("inclui um: AAAA-MM-DD (um feriado municipal, férias coletivas), ou carnaval ou "
                         "corpus-christi para guardar esse feriado todo ano; com --note TEXTO, o que é o dia. Incluir "
@@ -338,7 +342,8 @@ std::vector<OptionEntry> makeTable()
         {QStringLiteral("--with-indexes"), {}, {}, G::Deployment,
          QStringLiteral("com --install-database: cria também os índices recomendados que faltam, cada um "
                         "concorrentemente (quem escreve no ERP não fica bloqueado)"),
-         [](ParseState& s, const QString&, const QString&) { s.options.withIndexes = true; }},
+         [](ParseState& s, const QString&, const QString&) { s.options.withIndexes = true; },
+         false, {QStringLiteral("--install-database")}},
         {QStringLiteral("--uninstall-database"), {}, {}, G::Deployment,
          QStringLiteral("tira exatamente o que a instalação pôs, menos os registros dos mapas enviados: são a prova "
                         "da planta e ficam (fechados ao papel do ERP) com o esquema pcp063 que os guarda; uma "
@@ -347,7 +352,8 @@ std::vector<OptionEntry> makeTable()
          [](ParseState& s, const QString&, const QString&) { setTask(s, CliOptions::DatabaseTask::Uninstall); }},
         {QStringLiteral("--drop-sent-records"), {}, {}, G::Deployment,
          QStringLiteral("com --uninstall-database: tira também os registros dos mapas enviados"),
-         [](ParseState& s, const QString&, const QString&) { s.options.dropSentRecords = true; }},
+         [](ParseState& s, const QString&, const QString&) { s.options.dropSentRecords = true; },
+         false, {QStringLiteral("--uninstall-database")}},
 
         {QStringLiteral("--db"), {}, QStringLiteral("CONNINFO"), G::Other,
          QStringLiteral("texto de conexão do libpq ou \"service=NOME\"; padrão: o do próprio libpq (ambiente PG*, "

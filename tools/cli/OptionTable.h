@@ -3,7 +3,9 @@
 #include <vector>
 
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "tools/cli/CliOptions.h"
 
@@ -32,6 +34,7 @@ struct ParseState {
     QString auditDaysText; // read against the period once it is known
     bool givenDays = false;
     bool givenMonth = false;
+    QSet<QString> given; // the options given, by name
 };
 
 // How an option is read: `option` is its name as given, `value` its value
@@ -48,6 +51,10 @@ struct OptionEntry {
     QString description; // one paragraph; the help and the manual wrap it
     OptionAction apply;
     bool hidden = false; // for the build, not for users: in neither listing
+    // The options this one goes with: given without any of them, the
+    // command line is refused ("--seed vai com --sample-days"). Its
+    // description says so, beginning with "com" and naming them.
+    QStringList goesWith = {};
 };
 
 struct OptionGroupText {

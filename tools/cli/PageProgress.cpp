@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include "tools/cli/Quantities.h"
 
 namespace pcp063::cli {
 
@@ -14,11 +13,6 @@ namespace {
 std::atomic<bool> g_lineOpen{false};
 
 } // namespace
-
-QString pagesWrittenText(qint64 pages)
-{
-    return countedText(pages, QStringLiteral("página escrita"), QStringLiteral("páginas escritas"));
-}
 
 PageProgress::PageProgress(std::FILE* out, bool shown, std::chrono::milliseconds after)
     : m_out(out), m_shown(shown), m_after(after)

@@ -6,10 +6,11 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include "driver/ReportFiles.h"
+
 namespace pcp063::cli {
 
-// "1 página escrita", "1.234 páginas escritas".
-QString pagesWrittenText(qint64 pages);
+using pcp063::pagesWrittenText;
 
 // The count of PDF pages a run has written, for a person watching a
 // terminal: once the run has gone on for `after`, one line on `out`

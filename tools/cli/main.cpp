@@ -32,11 +32,10 @@
 #include "db/StatementWait.h"
 #include "db/ValueText.h"
 #include "deploy/AdminSession.h"
-#include "driver/CsvWriter.h"
 #include "driver/MapOutputs.h"
 #include "driver/MapRun.h"
 #include "driver/OutputFiles.h"
-#include "forms/Spreadsheet.h"
+#include "driver/ReportFiles.h"
 #include "maps/Cobertura.h"
 #include "maps/MapLookups.h"
 #include "maps/MapStep.h"
@@ -264,14 +263,28 @@ void warnOnStandardError(MapStep& step)
     step.warn = [title = step.report().printerDocumentName](const QString& text) { say(title + QStringLiteral(": ") + text); };
 }
 
-// `pages` written to the PDF file `path`, and said.
-void writeReportPdf(report::Report& pages, const QString& path, const QString& what)
+// Where a report of the run goes: its PDF the one file --pdf names, its
+// tables (`withTables`) CSV files in the folder --csv names and sheets of
+// the workbook.
+std::unique_ptr<ReportWriter> reportWriter(const CliOptions& options, bool withTables = true)
 {
-    pages.pagePainted = pagePainted;
-    printToPdf(pages, outputPath(path, false, QString(), QStringLiteral("pdf")));
-    pages.pagePainted = nullptr;
-    pagesWritten(pages.pageCount());
-    progress(QStringLiteral("%1: %2 em %3").arg(what, pagesWrittenText(pages.pageCount()), pages.textFileName));
+    ReportFiles files{options.pdf, false, QString(), true, QString()};
+    if (withTables) {
+        files.csv = options.csv;
+        files.xlsx = options.xlsx;
+    }
+    auto writer = std::make_unique<ReportWriter>(std::move(files), progress);
+    writer->pagePainted = pagePainted;
+    writer->pagesWritten = pagesWritten;
+    return writer;
+}
+
+// A report's files, all of them, as the options name them.
+void writeReport(const CliOptions& options, const ReportContent& content)
+{
+    const std::unique_ptr<ReportWriter> writer = reportWriter(options, !content.tables.empty());
+    writer->write(content);
+    writer->close();
 }
 
 // The stock reconciliation: the stock map's sources prepared, a summary per
@@ -317,20 +330,9 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
     table.add(total);
     print(table.text());
 
-    if (!options.pdf.isEmpty())
-        writeReportPdf(reconciliacao.ppConciliacaoEstoque, options.pdf, title);
-    if (!options.csv.isEmpty()) {
-        writeQueryCsv(pairs, outputPath(options.csv, true, QStringLiteral("reconciliacao"), QStringLiteral("csv")));
-        writeQueryCsv(reconciliacao.Q_Cortes,
-                      outputPath(options.csv, true, QStringLiteral("cortes"), QStringLiteral("csv")));
-        progress(QStringLiteral("%1: escrita em %2").arg(title, options.csv));
-    }
-    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
-        writeQuerySheet(*book, pairs, QStringLiteral("reconciliacao"));
-        writeQuerySheet(*book, reconciliacao.Q_Cortes, QStringLiteral("cortes"));
-        book->close();
-        progress(QStringLiteral("%1: escrita em %2").arg(title, options.xlsx));
-    }
+    writeReport(options, {title, QString(), &reconciliacao.ppConciliacaoEstoque, std::nullopt,
+                          {{QStringLiteral("reconciliacao"), &pairs, nullptr, {}},
+                           {QStringLiteral("cortes"), &reconciliacao.Q_Cortes, nullptr, {}}}});
     return kOk;
 }
 
@@ -340,7 +342,7 @@ int reconcile(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFilte
 int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<const MapStep*>& requested,
              const MapFilters& filters, const CliOptions& options, ProgressWait& wait)
 {
-    const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx);
+    const std::unique_ptr<ReportWriter> files = reportWriter(options);
     std::unique_ptr<RelatorioCobertura> report;
     if (!options.pdf.isEmpty()) {
         report = std::make_unique<RelatorioCobertura>();
@@ -381,17 +383,13 @@ int coverage(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set<
             line += QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + u')';
         printLine(line);
         fault = fault || account.leftOutByFault() != 0 || account.unexplained() != 0 || account.unexplainedHeads() != 0;
-        if (!options.csv.isEmpty())
-            writeQueryCsv(rows, outputPath(options.csv, true, step->name(), QStringLiteral("csv")));
-        if (book)
-            writeQuerySheet(*book, rows, step->name());
+        files->write({title, step->name(), nullptr, std::nullopt, {{step->name(), &rows, nullptr, {}}}});
         if (report)
             report->add(step->report().printerDocumentName, account, rows);
     }
-    if (book)
-        book->close();
     if (report && !report->accounts().empty())
-        writeReportPdf(report->ppCoberturaMapas, options.pdf, report->ppCoberturaMapas.printerDocumentName);
+        files->write({report->ppCoberturaMapas.printerDocumentName, QString(), &report->ppCoberturaMapas, std::nullopt, {}});
+    files->close();
     return fault ? kLeftOut : kOk;
 }
 
@@ -471,14 +469,8 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
     }
     RelatorioConferenciaDias report;
     report.fill(check, filters, seed);
-    if (!options.pdf.isEmpty())
-        writeReportPdf(report.ppConferenciaDias, options.pdf, report.ppConferenciaDias.printerDocumentName);
-    if (!options.csv.isEmpty())
-        writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("conferencia-dias"), QStringLiteral("csv")));
-    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
-        writeTableSheet(*book, report.rows(), QStringLiteral("conferencia-dias"));
-        book->close();
-    }
+    writeReport(options, {report.ppConferenciaDias.printerDocumentName, QString(), &report.ppConferenciaDias,
+                          std::nullopt, {{QStringLiteral("conferencia-dias"), nullptr, &report.rows(), {}}}});
     return check.findings() > 0 ? kRowsDoNotTie : kOk;
 }
 
@@ -505,7 +497,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
     if (!options.pdf.isEmpty()) {
         RelatorioRevisaoMes report;
         report.fill(review, filters);
-        writeReportPdf(report.ppRevisaoMes, options.pdf, report.ppRevisaoMes.printerDocumentName);
+        writeReport(options, {report.ppRevisaoMes.printerDocumentName, QString(), &report.ppRevisaoMes, std::nullopt, {}});
     }
     printLine(reviewRulesLine(review));
     printLine(reviewVerdict(review));
@@ -696,14 +688,8 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
     const bool recordsHold = reportChain(options.company, comparison.problems(), comparison.chain());
     RelatorioComparacaoEnvio report;
     report.fill(comparison, filters);
-    if (!options.pdf.isEmpty())
-        writeReportPdf(report.ppComparacaoEnvio, options.pdf, report.ppComparacaoEnvio.printerDocumentName);
-    if (!options.csv.isEmpty())
-        writeTableCsv(report.rows(), outputPath(options.csv, true, QStringLiteral("comparacao-envio"), QStringLiteral("csv")));
-    if (const std::unique_ptr<XlsxBook> book = openWorkbook(options.xlsx)) {
-        writeTableSheet(*book, report.rows(), QStringLiteral("comparacao-envio"));
-        book->close();
-    }
+    writeReport(options, {report.ppComparacaoEnvio.printerDocumentName, QString(), &report.ppComparacaoEnvio,
+                          std::nullopt, {{QStringLiteral("comparacao-envio"), nullptr, &report.rows(), {}}}});
     if (comparison.results().empty()) {
         say(QStringLiteral("nenhum mapa da empresa %1 está registrado como enviado de %2 a %3")
                 .arg(options.company)

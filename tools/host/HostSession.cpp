@@ -61,14 +61,14 @@ LoadedModule::LoadedModule(const QString& path)
 {
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        m_error = QStringLiteral("cannot load the module: %1").arg(QString::fromLocal8Bit(dlerror()));
+        m_error = QStringLiteral("não foi possível carregar o módulo: %1").arg(QString::fromLocal8Bit(dlerror()));
         return;
     }
     DBSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(m_handle, "DBSync"));
     Ex_F_RMapa_SIGSIF_PCP063 = reinterpret_cast<void (*)(void*, bool)>(dlsym(m_handle, "Ex_F_RMapa_SIGSIF_PCP063"));
     LibExit = reinterpret_cast<void (*)()>(dlsym(m_handle, "LibExit"));
     if (!DBSync || !Ex_F_RMapa_SIGSIF_PCP063 || !LibExit)
-        m_error = QStringLiteral("the module lacks an export");
+        m_error = QStringLiteral("falta ao módulo uma de suas funções exportadas");
 }
 
 LoadedModule::~LoadedModule()
