@@ -81,9 +81,18 @@ QString reviewVerdict(const RevisaoMes& review)
     const QStringList notJudged = review.notJudged();
     const QString unjudged = QStringLiteral("não avaliados, por poucos dias ou movimento irregular: ") +
                              notJudged.join(QStringLiteral(", ")) + u'.';
-    if (count == 0)
+    // A map too irregular for levels whose documents kept their rules may
+    // go; one judged neither way the plant must look at itself.
+    const QStringList notAtAll = review.notJudgedAtAll();
+    if (count == 0 && notAtAll.isEmpty())
         return notJudged.isEmpty() ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
-                                   : QStringLiteral("Resultado: nenhum achado nos mapas avaliados; ") + unjudged;
+                                   : QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (níveis não "
+                                                    "avaliados, julgados pelas regras dos documentos: ") +
+                                         notJudged.join(QStringLiteral(", ")) + QStringLiteral(").");
+    if (count == 0)
+        return QStringLiteral("Resultado: nenhum achado nos mapas avaliados; não avaliados, por poucos dias ou "
+                              "movimento irregular: ") +
+               notAtAll.join(QStringLiteral(", ")) + u'.';
     const QString head = QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
                              .arg(count)
                              .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));

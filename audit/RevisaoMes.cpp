@@ -102,6 +102,7 @@ const std::vector<ReviewRule>& switchableRules()
         {documentRuleSwitch(K::OtherCompany), QStringLiteral("registro de outra empresa")},
         {documentRuleSwitch(K::ReturnAboveSale), QStringLiteral("devolução acima do vendido")},
         {documentRuleSwitch(K::DatedAway), QStringLiteral("documento datado fora do período por engano")},
+        {kSpreadRule, QStringLiteral("dia longe do nível pela dispersão, mesmo a menos da metade")},
     };
     return rules;
 }
@@ -137,6 +138,10 @@ constexpr std::size_t kFewestOfAGroup = 3;
 // The weeks before the period that tell the weekdays a map works when the
 // period alone cannot.
 constexpr std::size_t kHistoryDays = 28;
+// A day this many MADs from its level is unusual however near in kilograms,
+// the MAD taken as this share of the level at least.
+constexpr double kStrongDeviation = 8;
+constexpr double kQuietSpread = 0.02;
 // A map that works fewer weekdays than this has no weekday it never works.
 constexpr std::ptrdiff_t kFewestWorkingWeekdays = 4;
 
@@ -277,7 +282,8 @@ std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& 
     return runs;
 }
 
-std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays,
+                                     bool bySpread)
 {
     if (daysWithRows(values, holidays) < kFewestDays)
         return {};
@@ -309,7 +315,11 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QD
         // the usual one unusual. A fixed daily quota has a MAD of zero and
         // only this rule.
         const bool far = distance >= 0.5 * std::abs(levels[i]);
-        if (far && (mad <= 0 || 0.6745 * distance / mad > 3.5))
+        // Many MADs away, though less than half: a steady series' day a
+        // third short (a shift's documents never entered).
+        const bool spread = bySpread && mad > 0 &&
+                            0.6745 * distance / std::max(mad, kQuietSpread * std::abs(levels[i])) > kStrongDeviation;
+        if ((far && (mad <= 0 || 0.6745 * distance / mad > 3.5)) || spread)
             days.push_back(i);
     }
     return days;
@@ -461,9 +471,11 @@ void RevisaoMes::reviewDocumentRules(MapStep& step, const MapFilters& filters)
     const auto series = std::find_if(m_series.begin(), m_series.end(), [&](const DailySeries& s) {
         return s.map == step.name() && s.measure == measure;
     });
+    bool ran = false;
     for (const DocumentRule& rule : step.documentRules(filters)) {
         if (!m_calendar.runs(documentRuleSwitch(rule.kind)))
             continue;
+        ran = true;
         for (const DocumentOutsideRule& document : documentsOutsideRule(rule, filters)) {
             const QString text = QString(rule.says)
                                      .replace(QStringLiteral("%1"), document.documento)
@@ -483,12 +495,24 @@ void RevisaoMes::reviewDocumentRules(MapStep& step, const MapFilters& filters)
                 series->flagged[static_cast<std::size_t>(day)] = true;
         }
     }
+    for (DailySeries& of : m_series)
+        if (of.map == step.name())
+            of.judgedByDocuments = ran;
 }
 
 int RevisaoMes::flaggedCount() const
 {
     return static_cast<int>(std::count_if(m_findings.begin(), m_findings.end(),
                                           [](const ReviewFinding& f) { return !f.informative(); }));
+}
+
+QStringList RevisaoMes::notJudgedAtAll() const
+{
+    QStringList names;
+    for (const DailySeries& series : m_series)
+        if (!series.notJudged.isEmpty() && !series.judgedByDocuments)
+            names << series.title + QStringLiteral(" (") + series.measure + u')';
+    return names;
 }
 
 QStringList RevisaoMes::notJudged() const
@@ -572,7 +596,7 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
     }
     if (hasWorkingDays) {
         const std::vector<double> levels = usualLevels(series.values, first, m_holidays);
-        for (std::size_t i : unusualDays(series.values, first, m_holidays)) {
+        for (std::size_t i : unusualDays(series.values, first, m_holidays, m_calendar.runs(kSpreadRule))) {
             const bool named = std::any_of(m_findings.begin(), m_findings.end(), [&](const ReviewFinding& f) {
                 return f.kind == ReviewFinding::Kind::UnusualLevel && f.map == series.map && f.day == series.day(i);
             });

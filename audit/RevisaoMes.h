@@ -24,6 +24,9 @@ struct DailySeries {
     std::vector<bool> flagged;  // the days a finding names
     // Why the series' gaps and levels were not judged; empty when they were.
     QString notJudged;
+    // The map's documents were judged by its rules: a map too irregular
+    // for levels is judged so.
+    bool judgedByDocuments = false;
     QDate day(std::size_t index) const { return first.addDays(static_cast<qint64>(index)); }
 };
 
@@ -72,6 +75,7 @@ struct ReviewRule {
 };
 const std::vector<ReviewRule>& switchableRules();
 inline const QString kWeekdayRule = QStringLiteral("dia-nao-trabalhado");
+inline const QString kSpreadRule = QStringLiteral("nivel-por-desvio");
 
 // A quantity as the findings print it: Brazilian separators, three decimals
 // for kilograms ("Kg"), none for heads and days.
@@ -117,9 +121,12 @@ std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& 
 // away from it and, unless the distances' MAD is zero (a fixed daily
 // quota), a modified z-score 0.6745 d / MAD beyond 3.5, the MAD of the
 // day's kind when it has seven days with rows, else of every day.
-// Holidays and days without rows are not judged.
+// Holidays and days without rows are not judged. With `bySpread`, also a
+// day less than half away whose modified z-score is beyond 8, the MAD taken
+// as 2 % of the level at least (a series of near-equal days does not call
+// a small step unusual); a fixed daily quota keeps the half rule alone.
 std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first,
-                                     const std::vector<bool>& holidays);
+                                     const std::vector<bool>& holidays, bool bySpread = true);
 
 // Why a series is too short or irregular for its gaps and levels to mean
 // anything; empty when it can be judged.
@@ -154,6 +161,9 @@ public:
     int flaggedCount() const;
     // "Printed title (measure)" of each series that was not judged.
     QStringList notJudged() const;
+    // The same of those whose map's documents were not judged by rules
+    // either: the maps the plant must look at itself.
+    QStringList notJudgedAtAll() const;
     // The calendar the days were judged by.
     const PlantCalendar& calendar() const { return m_calendar; }
     // The switchable rules the review ran, and those the plant switched off.

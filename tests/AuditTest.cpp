@@ -1274,8 +1274,47 @@ TEST_F(AuditTest, ARuleThePlantSwitchedOffIsNotRunAndTheReviewSaysWhichRan)
         EXPECT_EQ(named, c.weekdayRuleRuns);
         EXPECT_EQ(review.rulesRun().contains(QStringLiteral("dia-nao-trabalhado")), c.weekdayRuleRuns);
         EXPECT_EQ(review.rulesSwitchedOff().contains(QStringLiteral("dia-nao-trabalhado")), !c.weekdayRuleRuns);
-        EXPECT_EQ(review.rulesRun().size(), c.weekdayRuleRuns ? 6 : 5);
+        EXPECT_EQ(review.rulesRun().size(), c.weekdayRuleRuns ? 7 : 6);
     }
     // The day off of the company's calendar is none of its days.
     EXPECT_FALSE(plantCalendar(1).isHoliday(QDate()));
+}
+
+// A day many MADs from its level is unusual though less than half away,
+// but not in a series of near-equal days (the MAD's floor), nor a quota's
+// day (the half rule alone), nor in a noisy series; switched off, only the
+// half rule is left.
+TEST(MonthReview, ADayFarByItsSpreadButNotByHalfIsUnusual)
+{
+    const std::vector<bool> none(28, false);
+    const auto series = [](double spread) {
+        std::vector<double> values;
+        for (int day = 0; day < 28; ++day)
+            values.push_back(day % 7 == 6 ? 0 : (day % 7 == 5 ? 50 : 100) + ((day * 37) % 7 - 3) * spread / 3);
+        return values;
+    };
+    const struct {
+        const char* name;
+        double spread; // the days' noise, ± this much
+        double tuesday; // the third Tuesday's value
+        bool quota;     // every weekday the same
+        bool bySpread;
+        bool unusual;
+    } cases[] = {
+        {"a steady series' day 30 % short", 3, 70, false, true, true},
+        {"the same, the rule switched off", 3, 70, false, false, false},
+        {"a steady series' day 10 % short", 3, 90, false, true, false},
+        {"a quiet series' day 5 % short", 0.1, 95, false, true, false},
+        {"a noisy series' day 30 % short", 25, 70, false, true, false},
+        {"a quota's day 25 % short", 0, 75, true, true, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> values = series(c.spread);
+        if (c.quota)
+            for (std::size_t day = 0; day < values.size(); ++day)
+                values[day] = day % 7 < 5 ? 100 : 0;
+        values[15] = c.tuesday;
+        const std::vector<std::size_t> days = unusualDays(values, kMonday, none, c.bySpread);
+        EXPECT_EQ(days, c.unusual ? std::vector<std::size_t>{15} : std::vector<std::size_t>{}) << c.name;
+    }
 }
