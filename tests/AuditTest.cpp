@@ -17,6 +17,7 @@
 #include "audit/Feriados.h"
 #include "audit/PrazoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
+#include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
 #include "db/Database.h"
@@ -1317,4 +1318,91 @@ TEST(MonthReview, ADayFarByItsSpreadButNotByHalfIsUnusual)
         const std::vector<std::size_t> days = unusualDays(values, kMonday, none, c.bySpread);
         EXPECT_EQ(days, c.unusual ? std::vector<std::size_t>{15} : std::vector<std::size_t>{}) << c.name;
     }
+}
+
+namespace {
+
+// Every switchable rule of the review off, each with its reason.
+PlantCalendar everyRuleOff(const QStringList& except = {})
+{
+    QList<PlantDay> off;
+    for (const ReviewRule& rule : switchableRules())
+        if (!except.contains(rule.name))
+            off << PlantDay{QDate(), QString(), QStringLiteral("teste"), rule.name};
+    return PlantCalendar(off);
+}
+
+} // namespace
+
+// A map too irregular for levels (imports) whose documents kept their rules
+// may go; judged neither way, the verdict names it.
+TEST_F(AuditTest, AMapIrregularForLevelsIsJudgedByItsDocumentsRules)
+{
+    MapFilters days = novemberOf(1);
+    days.dataFinal = QDate(2026, 11, 2);
+    const struct {
+        const char* name;
+        PlantCalendar calendar;
+        QString verdict;
+    } cases[] = {
+        {"by its documents' rules", PlantCalendar(),
+         QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (níveis não avaliados, julgados pelas regras "
+                        "dos documentos: Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg recebidos)).")},
+        {"every rule switched off", everyRuleOff(),
+         QStringLiteral("Resultado: nenhum achado nos mapas avaliados; não avaliados, por poucos dias ou movimento "
+                        "irregular: Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg recebidos).")},
+    };
+    for (const auto& c : cases) {
+        RevisaoMes review;
+        review.run(pointers, {QStringLiteral("recebimento-importacao")}, days, c.calendar);
+        EXPECT_EQ(review.flaggedCount(), 0) << c.name;
+        EXPECT_EQ(reviewVerdict(review), c.verdict) << c.name;
+    }
+}
+
+// No clean month of the year's plant, either company, has a finding of the
+// document rules or a weekday not worked; a day the spread rule names
+// beyond the half rule is one whose kilograms the plant's own deliberate
+// faults (products of the verification list, data missing) kept off the
+// map. On the year's plant.
+TEST(MonthReviewOfAYear, NoCleanMonthOfTheYearsPlantRaisesADocumentFinding)
+{
+    test::Connection host = test::connectTestDatabase("dbname=pcp063_year");
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    auto steps = makeMapSteps();
+    std::vector<MapStep*> pointers;
+    QStringList every;
+    for (const auto& step : steps) {
+        pointers.push_back(step.get());
+        every << step->name();
+    }
+    const PlantCalendar halfRuleOnly = everyRuleOff();
+    for (const double company : {1.0, 2.0}) {
+        for (int month = 1; month <= 12; ++month) {
+            MapFilters filters;
+            filters.codigoEmpresa = company;
+            filters.dataInicial = QDate(2026, month, 1);
+            filters.dataFinal = filters.dataInicial.addMonths(1).addDays(-1);
+            RevisaoMes review;
+            review.run(pointers, every, filters, PlantCalendar());
+            RevisaoMes halfRule;
+            halfRule.run(pointers, every, filters, halfRuleOnly);
+            const std::string when = std::to_string(static_cast<int>(company)) + " " +
+                                     filters.dataInicial.toString(Qt::ISODate).toStdString();
+            for (const ReviewFinding& f : review.findings()) {
+                EXPECT_EQ(kDocumentKinds.count(f.kind), 0u) << when << ": " << f.text.toStdString();
+                if (f.kind != K::UnusualLevel)
+                    continue;
+                const bool byHalf = std::any_of(halfRule.findings().begin(), halfRule.findings().end(),
+                                                [&](const ReviewFinding& old) { return sameFinding(old, f); });
+                const bool explained = std::any_of(review.findings().begin(), review.findings().end(), [&](const ReviewFinding& g) {
+                    return g.map == f.map && g.day == f.day &&
+                           (g.kind == K::UnclassifiedProduct || g.kind == K::LeftOutByFault);
+                });
+                EXPECT_TRUE(byHalf || explained) << when << ": " << f.map.toStdString() << ' ' << f.text.toStdString();
+            }
+        }
+    }
+    db.detachHandle();
 }
