@@ -78,25 +78,29 @@ QString reviewRulesLine(const RevisaoMes& review)
 QString reviewVerdict(const RevisaoMes& review)
 {
     const int count = review.flaggedCount();
-    const QStringList notJudged = review.notJudged();
-    const QString unjudged = QStringLiteral("não avaliados, por poucos dias ou movimento irregular: ") +
-                             notJudged.join(QStringLiteral(", ")) + u'.';
     // A map too irregular for levels whose documents kept their rules may
     // go; one judged neither way the plant must look at itself.
     const QStringList notAtAll = review.notJudgedAtAll();
+    QStringList byDocuments = review.notJudged();
+    for (const QString& name : notAtAll)
+        byDocuments.removeAll(name);
+    const QString unjudged = QStringLiteral("não avaliados, por poucos dias ou movimento irregular: ") +
+                             notAtAll.join(QStringLiteral(", ")) + u'.';
+    const QString judgedByDocuments = QStringLiteral("níveis não avaliados, julgados pelas regras dos documentos: ") +
+                                      byDocuments.join(QStringLiteral(", "));
     if (count == 0 && notAtAll.isEmpty())
-        return notJudged.isEmpty() ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
-                                   : QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (níveis não "
-                                                    "avaliados, julgados pelas regras dos documentos: ") +
-                                         notJudged.join(QStringLiteral(", ")) + QStringLiteral(").");
-    if (count == 0)
-        return QStringLiteral("Resultado: nenhum achado nos mapas avaliados; não avaliados, por poucos dias ou "
-                              "movimento irregular: ") +
-               notAtAll.join(QStringLiteral(", ")) + u'.';
-    const QString head = QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
-                             .arg(count)
-                             .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
-    return notJudged.isEmpty() ? head : head + QStringLiteral("; ") + unjudged;
+        return byDocuments.isEmpty()
+                   ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
+                   : QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (") + judgedByDocuments + QStringLiteral(").");
+    QString verdict = count == 0 ? QStringLiteral("Resultado: nenhum achado nos mapas avaliados")
+                                 : QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
+                                       .arg(count)
+                                       .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
+    if (!notAtAll.isEmpty())
+        verdict += QStringLiteral("; ") + unjudged;
+    if (!byDocuments.isEmpty())
+        verdict += QStringLiteral("; ") + judgedByDocuments + u'.';
+    return verdict;
 }
 
 RelatorioRevisaoMes::RelatorioRevisaoMes() : m_rows(kColumns)

@@ -536,7 +536,7 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
                                                 "recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("níveis não avaliados, julgados pelas regras dos documentos: "
                                                 "Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg "
                                                 "recebidos).")))
         << run.out.toStdString();

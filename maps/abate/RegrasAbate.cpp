@@ -27,8 +27,9 @@ const char* const kCarcacasSql = R"SQL(
 // received.
 const char* const kAbatidoAntesSql = R"SQL(
 SELECT 'Lote ' || CAST(la.sequencia AS varchar) AS documento, la.data_abate AS dia,
-       CAST(0 AS numeric) AS quantidade, CAST(NULL AS numeric) AS referencia,
-       MIN(rg.data_recebimento) AS outro_dia,
+       COALESCE((SELECT SUM(c.peso1 + c.peso2) FROM tavro_pec.carcaca_pesagem c
+                  WHERE c.id_lote_abate = la.id_lote_abate), 0) AS quantidade,
+       CAST(NULL AS numeric) AS referencia, MIN(rg.data_recebimento) AS outro_dia,
        'ordem de compra ' || CAST(la.id_ordem_compra_gado AS varchar) AS detalhe
   FROM tavro_pec.lote_abate la
   JOIN tavro_pec.recebimento_gado rg ON rg.id_ordem_compra_gado = la.id_ordem_compra_gado
@@ -44,7 +45,9 @@ HAVING MIN(rg.data_recebimento) > la.data_abate
 // purchase order.
 const char* const kOrdemDeOutraEmpresaSql = R"SQL(
 SELECT 'Lote ' || CAST(la.sequencia AS varchar) AS documento, la.data_abate AS dia,
-       CAST(0 AS numeric) AS quantidade, CAST(NULL AS numeric) AS referencia, CAST(NULL AS timestamp) AS outro_dia,
+       COALESCE((SELECT SUM(c.peso1 + c.peso2) FROM tavro_pec.carcaca_pesagem c
+                  WHERE c.id_lote_abate = la.id_lote_abate), 0) AS quantidade,
+       CAST(NULL AS numeric) AS referencia, CAST(NULL AS timestamp) AS outro_dia,
        'ordem de compra ' || CAST(oc.id_ordem_compra_gado AS varchar) || ', da empresa '
            || CAST(oc.codigo_empresa AS varchar) AS detalhe
   FROM tavro_pec.lote_abate la
@@ -76,9 +79,9 @@ std::vector<DocumentRule> MapaAbate::documentRules(const MapFilters&) const
         {K::UnusualWeight, unusualWeightSql(kCarcacasSql), {},
          QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg")},
         {K::ImpossibleOrder, QString::fromUtf8(kAbatidoAntesSql), {},
-         QStringLiteral("%1 abatido antes de receber o gado da %5, recebido em %4")},
+         QStringLiteral("%1 (%2 kg) abatido antes de receber o gado da %5, recebido em %4")},
         {K::OtherCompany, QString::fromUtf8(kOrdemDeOutraEmpresaSql), {},
-         QStringLiteral("%1 abate gado da %5")},
+         QStringLiteral("%1 (%2 kg) abate gado da %5")},
         {K::DatedAway, datedAwaySql(kLotesSql), {},
          QStringLiteral("%1 (%2 kg) datado fora do período, %5: o mapa do período não o mostra")},
     };
