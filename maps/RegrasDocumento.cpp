@@ -27,22 +27,28 @@ SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS ref
  ORDER BY 2, 1)SQL";
 
 // `%1`: the map's documents, which join `janela` to read only its days (and
-// the fortnight around them, for their neighbours).
+// the fortnight around them, for their neighbours). A document stands alone
+// when its day's fortnight either side holds no other: counted per day, so
+// a month of boxes is not matched box by box.
 const char* const kDataDeslocadaSql = R"SQL(WITH janela AS (
     SELECT date_trunc('day', :inicio) + v.deslocamento AS de,
            date_trunc('day', :fim) + v.deslocamento + interval '23:59:59' AS ate
       FROM (VALUES (interval '-1 year'), (interval '1 year'), (interval '1 month')) v (deslocamento)
 ), documento AS (%1
+), dia AS (
+    SELECT date_trunc('day', d.dia) AS dia, COUNT(*) AS documentos FROM documento d GROUP BY 1
+), vizinhanca AS (
+    SELECT d.dia, (SELECT SUM(o.documentos) FROM dia o
+                    WHERE o.dia BETWEEN d.dia - interval '15 days' AND d.dia + interval '15 days') AS documentos
+      FROM dia d
 )
 SELECT d.documento, d.dia, d.quantidade, CAST(NULL AS numeric) AS referencia,
        CAST(NULL AS timestamp) AS outro_dia,
        CASE WHEN d.dia > LOCALTIMESTAMP(0) THEN 'data futura' ELSE 'sem outro documento do mapa perto dela' END AS detalhe
   FROM documento d
+  JOIN vizinhanca v ON v.dia = date_trunc('day', d.dia)
  WHERE EXISTS (SELECT 1 FROM janela j WHERE d.dia BETWEEN j.de AND j.ate)
-   AND (d.dia > LOCALTIMESTAMP(0)
-        OR NOT EXISTS (SELECT 1 FROM documento o
-                        WHERE o.documento <> d.documento
-                          AND o.dia BETWEEN d.dia - interval '15 days' AND d.dia + interval '15 days'))
+   AND (d.dia > LOCALTIMESTAMP(0) OR v.documentos = 1)
  ORDER BY 2, 1)SQL";
 
 } // namespace
