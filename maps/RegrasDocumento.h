@@ -8,6 +8,7 @@
 namespace pcp063 {
 
 class Query;
+struct MapFilters;
 
 // A rule a map's documents keep, which the month's review runs to name, one
 // by one, the documents of the period that break it: slips a day's total
@@ -39,25 +40,26 @@ struct DocumentRule {
 // The name by which a plant switches the rule off in its calendar's table.
 QString documentRuleSwitch(DocumentRule::Kind kind);
 
-// The weight rule's statement around `items`, a SELECT of the map's items
-// with documento, dia, grupo (the product or species whose usual weight
-// applies), detalhe and peso, over the period and the weeks before it
-// (`kWeightHistoryDays`) of the map's scope. An item is far when it weighs
-// six times its group's usual weight or more, or a sixth or less: a decimal
-// point or a digit typed wrong (x10, /10, x1000), which the plant's own
-// spread of item weights (a box half full) never reaches. The usual weight
-// is the median of the weeks before the period, or of the period itself for
-// a group with too few items before it.
-QString unusualWeightSql(const char* items);
-inline constexpr int kWeightHistoryDays = 56;
+// The weight rule on `items`, a SELECT of the map's items with documento,
+// dia, grupo (the product or species whose usual weight applies), detalhe
+// and peso, of the map's scope, from :desde (four weeks before the period,
+// which the rule binds with the map's own `scope`) to the period's end. An
+// item is far when it weighs six times its group's usual weight or more, or
+// a sixth or less: a decimal point or a digit typed wrong (x10, /10,
+// x1000), which the plant's own spread of item weights (a box half full)
+// never reaches. The usual weight is the median of the weeks before the
+// period (as the weekdays a map works are learnt), or of the period itself
+// for a group with too few items before it.
+DocumentRule unusualWeightRule(const char* items, const MapFilters& filters, std::function<void(Query&)> scope,
+                               QString says);
 
 // The dated-away rule's statement around `documents`, a SELECT of the map's
-// documents with documento, dia and quantidade, that joins `janela` (its
-// days `de` to `ate`) widened by 15 days either side. It names those
-// dated on a plausible slip of a period's day (the same day a year or a
-// month away) that stand alone there (no other document of the map within
-// three days) or lie after today: a document a typist moved out of the
-// period, which the period's map silently lost.
+// documents with documento, dia and quantidade that joins `janela` (the
+// days `de` to `ate` it reads). It names those dated on a plausible slip
+// of a period's day (the same day a year away, or the month after) that lie
+// after today or, a year away, stand alone (no other document of the map
+// within a fortnight: a month the map did not move): a document a typist
+// moved out of the period, which the period's map silently lost.
 QString datedAwaySql(const char* documents);
 
 } // namespace pcp063

@@ -6,7 +6,7 @@ namespace pcp063 {
 
 namespace {
 
-// Each half carcass weighed in the period and the weeks before, against
+// Each half carcass weighed in the period and the weeks before it, against
 // its species' usual half: a digit typed wrong on one half moves the
 // carcass by half as much.
 const char* const kCarcacasSql = R"SQL(
@@ -20,7 +20,7 @@ const char* const kCarcacasSql = R"SQL(
       JOIN tavro_pec.especie_gado eg ON eg.id_especie_gado = cp.id_especie_gado
      WHERE (:empresa = 0 OR la.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(la.codigo_empresa) = 1
-       AND la.data_abate >= date_trunc('day', :inicio) - interval '56 days'
+       AND la.data_abate >= :desde
        AND la.data_abate <= date_trunc('day', :fim) + interval '23:59:59')SQL";
 
 // A lot slaughtered before the first cattle of its purchase order were
@@ -66,18 +66,18 @@ const char* const kLotesSql = R"SQL(
            COALESCE((SELECT SUM(c.peso1 + c.peso2) FROM tavro_pec.carcaca_pesagem c
                       WHERE c.id_lote_abate = la.id_lote_abate), 0) AS quantidade
       FROM tavro_pec.lote_abate la
-      JOIN janela j ON la.data_abate BETWEEN j.de - interval '15 days' AND j.ate + interval '15 days'
+      JOIN janela j ON la.data_abate BETWEEN j.de AND j.ate
      WHERE (:empresa = 0 OR la.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(la.codigo_empresa) = 1)SQL";
 
 } // namespace
 
-std::vector<DocumentRule> MapaAbate::documentRules(const MapFilters&) const
+std::vector<DocumentRule> MapaAbate::documentRules(const MapFilters& filters) const
 {
     using K = DocumentRule::Kind;
     return {
-        {K::UnusualWeight, unusualWeightSql(kCarcacasSql), {},
-         QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg")},
+        unusualWeightRule(kCarcacasSql, filters, {},
+         QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg")),
         {K::ImpossibleOrder, QString::fromUtf8(kAbatidoAntesSql), {},
          QStringLiteral("%1 (%2 kg) abatido antes de receber o gado da %5, recebido em %4")},
         {K::OtherCompany, QString::fromUtf8(kOrdemDeOutraEmpresaSql), {},

@@ -6,7 +6,7 @@ namespace pcp063 {
 
 namespace {
 
-// The boxes produced in the period and the weeks before, each against its
+// The boxes produced in the period and the weeks before it, each against its
 // product's usual box.
 const char* const kCaixasSql = R"SQL(
     SELECT 'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.data_producao AS dia,
@@ -16,7 +16,7 @@ const char* const kCaixasSql = R"SQL(
      WHERE le.producao = 1 AND le.especie_movimento = 'PRD' AND le.cancelado = 0
        AND (:empresa = 0 OR tp.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(tp.codigo_empresa) = 1
-       AND le.data_producao >= date_trunc('day', :inicio) - interval '56 days'
+       AND le.data_producao >= :desde
        AND le.data_producao <= date_trunc('day', :fim) + interval '23:59:59')SQL";
 
 // A box produced before its PCP table was programmed (its day) or after
@@ -60,7 +60,7 @@ const char* const kCaixasNaJanelaSql = R"SQL(
     SELECT 'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.data_producao AS dia,
            le.peso AS quantidade
       FROM tavro_pcp.lote_entrada le
-      JOIN janela j ON le.data_producao BETWEEN j.de - interval '15 days' AND j.ate + interval '15 days'
+      JOIN janela j ON le.data_producao BETWEEN j.de AND j.ate
       JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = le.id_tabela_pcp
      WHERE le.producao = 1 AND le.especie_movimento = 'PRD' AND le.cancelado = 0
        AND (:empresa = 0 OR tp.codigo_empresa = :empresa)
@@ -68,12 +68,12 @@ const char* const kCaixasNaJanelaSql = R"SQL(
 
 } // namespace
 
-std::vector<DocumentRule> MapaProducao::documentRules(const MapFilters&) const
+std::vector<DocumentRule> MapaProducao::documentRules(const MapFilters& filters) const
 {
     using K = DocumentRule::Kind;
     return {
-        {K::UnusualWeight, unusualWeightSql(kCaixasSql), {},
-         QStringLiteral("%1 pesa %2 kg; o usual do %5 é %3 kg por caixa")},
+        unusualWeightRule(kCaixasSql, filters, {},
+         QStringLiteral("%1 pesa %2 kg; o usual do %5 é %3 kg por caixa")),
         {K::ImpossibleOrder, QString::fromUtf8(kCaixaForaDaTabelaSql), {},
          QStringLiteral("%1 produzida fora da vida da sua tabela: %5 em %4")},
         {K::OtherCompany, QString::fromUtf8(kCaixaDeOutraEmpresaSql), {},

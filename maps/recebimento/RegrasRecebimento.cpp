@@ -19,7 +19,7 @@ const char* const kItensSql = R"SQL(
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
      WHERE (:empresa = 0 OR rp.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(rp.codigo_empresa) = 1
-       AND rp.data_recepcao >= date_trunc('day', :inicio) - interval '56 days'
+       AND rp.data_recepcao >= :desde
        AND rp.data_recepcao <= date_trunc('day', :fim) + interval '23:59:59'
        AND COALESCE(e.uf = 'EX', FALSE) = (:exterior = 1))SQL";
 
@@ -66,7 +66,7 @@ const char* const kRecepcoesSql = R"SQL(
            COALESCE((SELECT SUM(i.peso) FROM tavro_ven.item_recepcao_produto i
                       WHERE i.id_recepcao_produto = rp.id_recepcao_produto), 0) AS quantidade
       FROM tavro_ven.recepcao_produto rp
-      JOIN janela j ON rp.data_recepcao BETWEEN j.de - interval '15 days' AND j.ate + interval '15 days'
+      JOIN janela j ON rp.data_recepcao BETWEEN j.de AND j.ate
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
      WHERE (:empresa = 0 OR rp.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(rp.codigo_empresa) = 1
@@ -74,14 +74,14 @@ const char* const kRecepcoesSql = R"SQL(
 
 } // namespace
 
-std::vector<DocumentRule> MapaRecebimento::documentRules(const MapFilters&) const
+std::vector<DocumentRule> MapaRecebimento::documentRules(const MapFilters& filters) const
 {
     const int exterior = m_design.imports ? 1 : 0;
     const auto scope = [exterior](Query& query) { query.param(QStringLiteral("exterior")).setInteger(exterior); };
     using K = DocumentRule::Kind;
     return {
-        {K::UnusualWeight, unusualWeightSql(kItensSql), scope,
-         QStringLiteral("%1 pesa %2 kg; o usual do %5 é %3 kg por caixa")},
+        unusualWeightRule(kItensSql, filters, scope,
+         QStringLiteral("%1 pesa %2 kg; o usual do %5 é %3 kg por caixa")),
         {K::ImpossibleOrder, QString::fromUtf8(kEncerradaAntesSql), scope,
          QStringLiteral("%1 encerrada em %4, antes de recebida")},
         {K::OtherCompany, QString::fromUtf8(kCaixaDeOutraEmpresaSql), scope,
