@@ -29,8 +29,9 @@ SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS ref
    AND (i.peso >= 6 * u.usual OR i.peso * 6 <= u.usual)
  ORDER BY 2, 1)SQL";
 
-// `%1`: the map's documents, which join `janela` (`ON date BETWEEN j.de AND
-// j.ate`) to read only the days that can hold a slip: the period's days a
+// `%1`: the map's documents of one window `j` (`date BETWEEN j.de AND
+// j.ate`, a window at a time, so each is read by its date's index), the
+// days that can hold a slip: the period's days a
 // year away with the fortnight around them (their neighbours), and the
 // month after the period from today on (before today it is the plant's
 // next month, on the next month's map). A document stands alone when its
@@ -45,7 +46,8 @@ const char* const kDataDeslocadaSql = R"SQL(WITH deslocamento AS (
     SELECT CASE WHEN vizinhos THEN de - interval '15 days' ELSE GREATEST(de, LOCALTIMESTAMP(0)) END AS de,
            CASE WHEN vizinhos THEN ate + interval '15 days' ELSE ate END AS ate
       FROM deslocamento
-), documento AS (%1
+), documento AS (
+    SELECT x.* FROM janela j CROSS JOIN LATERAL (%1) x
 ), dia AS (
     SELECT date_trunc('day', d.dia) AS dia, COUNT(*) AS documentos FROM documento d GROUP BY 1
 ), vizinhanca AS (

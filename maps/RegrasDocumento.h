@@ -54,8 +54,8 @@ DocumentRule unusualWeightRule(const char* items, const MapFilters& filters, std
                                QString says);
 
 // The dated-away rule's statement around `documents`, a SELECT of the map's
-// documents with documento, dia and quantidade that joins `janela` (the
-// days `de` to `ate` it reads). It names those dated on a plausible slip
+// documents with documento, dia and quantidade dated from `j.de` to `j.ate`
+// (one of the windows it reads, given as `j`). It names those dated on a plausible slip
 // of a period's day (the same day a year away, or the month after) that lie
 // after today or, a year away, stand alone (no other document of the map
 // within a fortnight: a month the map did not move): a document a typist

@@ -66,8 +66,8 @@ const char* const kLotesSql = R"SQL(
            COALESCE((SELECT SUM(c.peso1 + c.peso2) FROM tavro_pec.carcaca_pesagem c
                       WHERE c.id_lote_abate = la.id_lote_abate), 0) AS quantidade
       FROM tavro_pec.lote_abate la
-      JOIN janela j ON la.data_abate BETWEEN j.de AND j.ate
-     WHERE (:empresa = 0 OR la.codigo_empresa = :empresa)
+     WHERE la.data_abate BETWEEN j.de AND j.ate
+       AND (:empresa = 0 OR la.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(la.codigo_empresa) = 1)SQL";
 
 } // namespace

@@ -60,9 +60,9 @@ const char* const kCaixasNaJanelaSql = R"SQL(
     SELECT 'Caixa ' || CAST(le.id_lote_entrada AS varchar) AS documento, le.data_producao AS dia,
            le.peso AS quantidade
       FROM tavro_pcp.lote_entrada le
-      JOIN janela j ON le.data_producao BETWEEN j.de AND j.ate
       JOIN tavro_pcp.tabela_pcp tp ON tp.id_tabela_pcp = le.id_tabela_pcp
-     WHERE le.producao = 1 AND le.especie_movimento = 'PRD' AND le.cancelado = 0
+     WHERE le.data_producao BETWEEN j.de AND j.ate
+       AND le.producao = 1 AND le.especie_movimento = 'PRD' AND le.cancelado = 0
        AND (:empresa = 0 OR tp.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(tp.codigo_empresa) = 1)SQL";
 

@@ -66,9 +66,9 @@ const char* const kRecepcoesSql = R"SQL(
            COALESCE((SELECT SUM(i.peso) FROM tavro_ven.item_recepcao_produto i
                       WHERE i.id_recepcao_produto = rp.id_recepcao_produto), 0) AS quantidade
       FROM tavro_ven.recepcao_produto rp
-      JOIN janela j ON rp.data_recepcao BETWEEN j.de AND j.ate
       LEFT JOIN tavro_ven.entidade e ON e.id_entidade = rp.id_entidade
-     WHERE (:empresa = 0 OR rp.codigo_empresa = :empresa)
+     WHERE rp.data_recepcao BETWEEN j.de AND j.ate
+       AND (:empresa = 0 OR rp.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(rp.codigo_empresa) = 1
        AND COALESCE(e.uf = 'EX', FALSE) = (:exterior = 1))SQL";
 

@@ -66,9 +66,9 @@ const char* const kPedidosSql = R"SQL(
            COALESCE((SELECT SUM(ip.quantidade_peso) FROM tavro_ven.item_pedido ip
                       WHERE ip.id_pedido = pe.id_pedido), 0) AS quantidade
       FROM tavro_ven.pedido pe
-      JOIN janela j ON pe.data_faturamento BETWEEN j.de AND j.ate
       JOIN tavro_fin.cliente c ON c.id_cliente = pe.id_cliente
-     WHERE pe.situacao = 'F'
+     WHERE pe.data_faturamento BETWEEN j.de AND j.ate
+       AND pe.situacao = 'F'
        AND (:empresa = 0 OR pe.codigo_empresa = :empresa)
        AND tavro.permissao_empresa(pe.codigo_empresa) = 1
        AND COALESCE(c.uf = 'EX', FALSE) = (:exterior = 1))SQL";
