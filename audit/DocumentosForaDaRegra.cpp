@@ -9,6 +9,9 @@ std::vector<DocumentOutsideRule> documentsOutsideRule(const DocumentRule& rule, 
 {
     Query query;
     query.setSqlText(rule.sql);
+    // A rule reads a month or two of a large plant's documents: compiling
+    // the statement would take longer than running it.
+    query.setWithoutJit(true);
     bindFilterParameters(query, filters);
     if (rule.bindScope)
         rule.bindScope(query);

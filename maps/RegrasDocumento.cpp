@@ -15,11 +15,14 @@ const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
       FROM item WHERE dia < date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
 ), periodo AS (
     SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
-      FROM item WHERE dia >= date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
+      FROM item
+     WHERE dia >= date_trunc('day', :inicio) AND peso > 0
+       AND grupo NOT IN (SELECT a.grupo FROM antes a WHERE a.itens >= 3)
+     GROUP BY grupo
 ), usual AS (
-    SELECT p.grupo, CASE WHEN COALESCE(a.itens, 0) >= 3 THEN a.usual ELSE p.usual END AS usual
-      FROM periodo p LEFT JOIN antes a ON a.grupo = p.grupo
-     WHERE COALESCE(a.itens, 0) >= 3 OR p.itens >= 3
+    SELECT grupo, usual FROM antes WHERE itens >= 3
+    UNION ALL
+    SELECT grupo, usual FROM periodo WHERE itens >= 3
 )
 SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS referencia,
        CAST(NULL AS timestamp) AS outro_dia, i.detalhe
@@ -30,7 +33,8 @@ SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS ref
  ORDER BY 2, 1)SQL";
 
 // `%1`: the map's documents of one window `j` (`date BETWEEN j.de AND
-// j.ate`, a window at a time, so each is read by its date's index), the
+// j.ate`, a window at a time, kept apart by OFFSET 0 so that each is read
+// by its date's index), the
 // days that can hold a slip: the period's days a
 // year away with the fortnight around them (their neighbours), and the
 // month after the period from today on (before today it is the plant's
@@ -47,7 +51,8 @@ const char* const kDataDeslocadaSql = R"SQL(WITH deslocamento AS (
            CASE WHEN vizinhos THEN ate + interval '15 days' ELSE ate END AS ate
       FROM deslocamento
 ), documento AS (
-    SELECT x.* FROM janela j CROSS JOIN LATERAL (%1) x
+    SELECT x.* FROM janela j CROSS JOIN LATERAL (%1
+    OFFSET 0) x
 ), dia AS (
     SELECT date_trunc('day', d.dia) AS dia, COUNT(*) AS documentos FROM documento d GROUP BY 1
 ), vizinhanca AS (
