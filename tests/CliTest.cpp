@@ -542,11 +542,39 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
                                                 "recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("níveis não avaliados, julgados pelas regras dos documentos: "
                                                 "Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg "
                                                 "recebidos).")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
+}
+
+// The review says which of its rules it ran before its verdict and the due
+// date, which stay the last lines, and a rule switched off is named with
+// the plant's reason.
+TEST(CliTest, TheReviewSaysWhichRulesItRan)
+{
+    pcp063::test::Connection db = pcp063::test::connectTestDatabase();
+    const auto review = [] {
+        QStringList lines = pcp063(november(QStringLiteral("2")) + QStringList{QStringLiteral("--review")})
+                                .out.split(u'\n', Qt::SkipEmptyParts);
+        return lines.mid(lines.size() - 3);
+    };
+    const QStringList all = review();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0], QStringLiteral("Regras aplicadas: dia-nao-trabalhado, peso-fora-do-usual, ordem-impossivel, "
+                                     "registro-de-outra-empresa, devolucao-acima-da-venda, data-deslocada, "
+                                     "nivel-por-desvio."));
+    EXPECT_TRUE(all[1].startsWith(QStringLiteral("ATENÇÃO: "))) << all[1].toStdString();
+    EXPECT_TRUE(all[2].startsWith(QStringLiteral("Prazo de envio dos mapas: "))) << all[2].toStdString();
+    pcp063::test::run(db.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                               "values (2, 'data-deslocada', 'Lança com datas do ano seguinte')"));
+    const QStringList switched = review();
+    pcp063::test::run(db.get(), QStringLiteral("delete from pcp063.dia_planta where codigo_empresa = 2 and "
+                                               "regra_desligada = 'data-deslocada'"));
+    EXPECT_EQ(switched[0], QStringLiteral("Regras aplicadas: dia-nao-trabalhado, peso-fora-do-usual, ordem-impossivel, "
+                                          "registro-de-outra-empresa, devolucao-acima-da-venda, nivel-por-desvio; "
+                                          "desligadas pela planta: data-deslocada (Lança com datas do ano seguinte)."));
 }
 
 // The company's own days, added by the ERP's owner (the test's login) and

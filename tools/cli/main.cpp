@@ -528,6 +528,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
         report.fill(review, filters);
         writeReport(options, {report.ppRevisaoMes.printerDocumentName, QString(), &report.ppRevisaoMes, std::nullopt, {}});
     }
+    printLine(reviewRulesLine(review));
     printLine(reviewVerdict(review));
     printLine(dueDateLine(filters.dataFinal, review.calendar()));
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
@@ -732,6 +733,8 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
 // A day of the plant's calendar as the listings name it.
 QString plantDayName(const PlantDay& day)
 {
+    if (!day.ruleOff.isEmpty())
+        return QStringLiteral("regra desligada: ") + day.ruleOff;
     return day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
 }
 
