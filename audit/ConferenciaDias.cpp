@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <QHash>
+
 #include "audit/PareamentoLinhas.h"
 #include "audit/SorteioDias.h"
 #include "db/Errors.h"
@@ -27,6 +29,7 @@ std::vector<RecountColumn> columnsOf(const RecountDesign& design)
     std::vector<RecountColumn> columns = design.labels;
     columns.insert(columns.end(), design.sums.begin(), design.sums.end());
     columns.insert(columns.end(), design.latest.begin(), design.latest.end());
+    columns.insert(columns.end(), design.marks.begin(), design.marks.end());
     return columns;
 }
 
@@ -51,9 +54,33 @@ QString numberText(const QString& raw)
     return text;
 }
 
+// A date or moment of the server, read once per text: a month's documents
+// share few of them, and each reading of a local time asks the system's
+// time zone again.
+QDateTime momentOf(const Field& field)
+{
+    if (field.isNull())
+        return QDateTime();
+    static QHash<QString, QDateTime> read;
+    const QString text = field.asString();
+    const auto found = read.constFind(text);
+    if (found != read.constEnd())
+        return *found;
+    if (read.size() > 100000)
+        read.clear();
+    return *read.insert(text, field.asDateTime());
+}
+
 QDate dayOf(const Field& field)
 {
-    return field.isNull() ? QDate() : field.asDateTime().date();
+    return momentOf(field).date();
+}
+
+// The day of a printed date, with or without its time.
+QDate printedDay(const QString& text)
+{
+    const QDate day = dayFromText(text);
+    return day.isValid() ? day : momentFromText(text).date();
 }
 
 QString weightText(Grams grams)
@@ -72,7 +99,7 @@ QString valueText(const Field& field, ColumnKind kind)
     case ColumnKind::Number:
         return numberText(field.asString());
     case ColumnKind::Date:
-        return dayText(dayOf(field));
+        return dayOrMomentText(momentOf(field));
     case ColumnKind::Weight:
         return weightText(grams(field));
     case ColumnKind::Count:
@@ -90,6 +117,8 @@ struct Row {
     // Of the design's latest dates, to the second: the stock map files a
     // row under its source's latest date and time.
     std::vector<QDateTime> latest;
+    std::vector<QString> marks;  // of the design's marks: the highest of its documents'
+    std::vector<Grams> totals;   // of the design's totals: its documents' shares
     long long documents = 0;
     QStringList rules;
     QString labelKey;            // the labels' values: the recount's row
@@ -144,7 +173,8 @@ struct Recount {
 
 // The recount's statements wrap its documents as the CTE `documento`:
 // their totals per label set, day, reason and rule, for every day; and the
-// documents of the checked days one by one, but for a reason that leaves
+// documents of the checked days (and those of no day, a register's
+// products) one by one, but for a reason that leaves
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
 // with the days known beforehand one statement reads the documents once.
@@ -162,6 +192,10 @@ QString totalsBranch(const RecountDesign& design)
         select << QStringLiteral("SUM(%1) AS %1").arg(column.name);
     for (const RecountColumn& column : design.latest)
         select << QStringLiteral("MAX(%1) AS %1").arg(column.name);
+    for (const RecountColumn& column : design.marks)
+        select << QStringLiteral("MAX(%1) AS %1").arg(column.name);
+    for (const RecountTotal& total : design.totals)
+        select << QStringLiteral("SUM(%1) AS %1").arg(total.share);
     select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
            << QStringLiteral("COUNT(*) AS documentos") << QStringLiteral("CAST(NULL AS text) AS documento")
            << QStringLiteral("CAST(NULL AS text) AS detalhe") << QStringLiteral("0 AS listado");
@@ -173,14 +207,16 @@ QString totalsBranch(const RecountDesign& design)
 QString listingBranch(const RecountDesign& design)
 {
     QStringList select;
-    for (const auto* columns : {&design.labels, &design.sums, &design.latest})
+    for (const auto* columns : {&design.labels, &design.sums, &design.latest, &design.marks})
         for (const RecountColumn& column : *columns)
             select << column.name;
+    for (const RecountTotal& total : design.totals)
+        select << total.share;
     select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
            << QStringLiteral("1 AS documentos") << QStringLiteral("CAST(documento AS text) AS documento")
            << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
     return QStringLiteral("SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
-                          "AS do_motivo\n          FROM documento d\n         WHERE CAST(d.dia AS date) = ANY "
+                          "AS do_motivo\n          FROM documento d\n         WHERE d.dia IS NULL OR CAST(d.dia AS date) = ANY "
                           "(CAST(string_to_array(:dias, ',') AS date[]))) d\n WHERE d.motivo IS NULL OR d.do_motivo <= %2")
         .arg(select.join(QStringLiteral(", ")))
         .arg(kListedPerReason);
@@ -202,7 +238,7 @@ QString totalsAndListingStatement(const RecountDesign& design, const QString& do
         .arg(documents, totalsBranch(design), listingBranch(design));
 }
 
-Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, std::size_t latest)
+Row& recountRow(Recount& recount, const QStringList& labels, const RecountDesign& design)
 {
     const QString key = joinKey(labels);
     const auto found = recount.byLabels.find(key);
@@ -210,9 +246,11 @@ Row& recountRow(Recount& recount, const QStringList& labels, std::size_t sums, s
         return recount.rows[found->second];
     Row row;
     row.values = labels;
-    row.sums.assign(sums, 0);
-    row.summed.assign(sums, false);
-    row.latest.assign(latest, QDateTime());
+    row.sums.assign(design.sums.size(), 0);
+    row.summed.assign(design.sums.size(), false);
+    row.latest.assign(design.latest.size(), QDateTime());
+    row.marks.assign(design.marks.size(), QString());
+    row.totals.assign(design.totals.size(), 0);
     row.labelKey = key;
     recount.byLabels.emplace(key, recount.rows.size());
     recount.rows.push_back(std::move(row));
@@ -231,7 +269,9 @@ void settle(Row& row, const RecountDesign& design)
                                                                     : weightText(row.sums[i]));
     }
     for (const QDateTime& time : row.latest)
-        row.values << dayText(time.date());
+        row.values << (time.isValid() ? dayOrMomentText(time) : QString());
+    for (std::size_t i = 0; i < design.marks.size(); ++i)
+        row.values << (i < row.marks.size() ? row.marks[i] : QString());
 }
 
 // The columns of a recount's result, found once by name: a month's
@@ -252,6 +292,10 @@ struct RecountColumns {
             sums.push_back(at(column.name));
         for (const RecountColumn& column : design.latest)
             latest.push_back(at(column.name));
+        for (const RecountColumn& column : design.marks)
+            marks.push_back(at(column.name));
+        for (const RecountTotal& total : design.totals)
+            shares.push_back(at(total.share));
         dia = at(QStringLiteral("dia"));
         motivo = at(QStringLiteral("motivo"));
         regra = at(QStringLiteral("regra"));
@@ -260,7 +304,7 @@ struct RecountColumns {
         detalhe = at(QStringLiteral("detalhe"));
         listado = at(QStringLiteral("listado"));
     }
-    std::vector<int> labels, sums, latest;
+    std::vector<int> labels, sums, latest, marks, shares;
     int dia, motivo, regra, documentos, documento, detalhe, listado;
 };
 
@@ -291,7 +335,7 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
             continue;
         }
         recount.days.insert(day);
-        Row& row = recountRow(recount, labelsOf(query, design, at), design.sums.size(), design.latest.size());
+        Row& row = recountRow(recount, labelsOf(query, design, at), design);
         for (std::size_t i = 0; i < design.sums.size(); ++i) {
             const Field sum = query.field(at.sums[i]);
             row.sums[i] += grams(sum);
@@ -300,8 +344,15 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
         for (std::size_t i = 0; i < design.latest.size(); ++i) {
             const Field field = query.field(at.latest[i]);
             if (!field.isNull())
-                row.latest[i] = std::max(row.latest[i], field.asDateTime());
+                row.latest[i] = std::max(row.latest[i], momentOf(field));
         }
+        for (std::size_t i = 0; i < design.marks.size(); ++i) {
+            const Field field = query.field(at.marks[i]);
+            if (!field.isNull())
+                row.marks[i] = std::max(row.marks[i], field.asString());
+        }
+        for (std::size_t i = 0; i < design.totals.size(); ++i)
+            row.totals[i] += grams(query.field(at.shares[i]));
         row.documents += query.field(at.documentos).asInteger();
         const Field regra = query.field(at.regra);
         if (!regra.isNull() && !row.rules.contains(regra.asString()))
@@ -311,9 +362,9 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
         settle(row, design);
 }
 
-// The stock map's recount: the recounted rows of its sources, signed, per
-// date and time (the source row's latest), category and SIF group; a net
-// below zero is printed as zero by the map's rule.
+// The stock map's recount: the recounted rows of the recounts its design
+// nets, signed, per date and time (the source row's latest), category and
+// SIF group; a net below zero is printed as zero by the map's rule.
 struct StockSourceRows {
     QString title;
     const RecountDesign* design = nullptr;
@@ -377,7 +428,7 @@ StockRecount recountStock(const RecountDesign& design, const std::vector<StockSo
     StockRecount stock;
     for (auto& [key, net] : nets) {
         Row row;
-        row.values = {dayText(net.time.date()), net.category, net.description, net.group, net.groupDescription,
+        row.values = {net.time.isValid() ? dayOrMomentText(net.time) : QString(), net.category, net.description, net.group, net.groupDescription,
                       net.edible};
         row.sums = {std::max<Grams>(net.net, 0)};
         row.documents = net.documents;
@@ -416,10 +467,14 @@ std::vector<std::pair<const Row*, const Row*>> pairRows(const std::vector<const 
     const std::function<QString(const Row&)> keys[] = {
         [](const Row& row) { return joinKey(row.values); },
         [labelCount](const Row& row) { return joinKey(row.values.mid(0, labelCount)); },
-        [&pairColumns](const Row& row) {
+        // A date pairs by its day: a row printed with a time is told
+        // apart from its documents' by that column alone.
+        [&pairColumns, &columns](const Row& row) {
             QStringList values;
             for (int i : pairColumns)
-                values << (i < 0 ? QString() : row.values[i]);
+                values << (i < 0 ? QString()
+                           : columns[static_cast<std::size_t>(i)].kind == ColumnKind::Date ? dayText(printedDay(row.values[i]))
+                                                                                           : row.values[i]);
             return joinKey(values);
         },
     };
@@ -494,9 +549,20 @@ QString daysStatement(const QString& documents)
 
 } // namespace
 
-int CheckedMap::findings() const
+int CheckedMap::rowFindings() const
 {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CheckedRow& row) { return !row.ties(); }));
+}
+
+int CheckedMap::totalFindings() const
+{
+    return static_cast<int>(
+        std::count_if(totals.begin(), totals.end(), [](const CheckedTotal& total) { return !total.ties(); }));
+}
+
+int CheckedMap::findings() const
+{
+    return rowFindings() + totalFindings();
 }
 
 bool checksDays(const MapStep& step)
@@ -504,13 +570,93 @@ bool checksDays(const MapStep& step)
     return step.recount() != nullptr;
 }
 
+PrintedLayout printedLayout(const report::Report& report)
+{
+    PrintedLayout layout;
+    // Each band with the groups it prints once per instance of: a group's
+    // bands inside that group and those outside it.
+    std::vector<std::pair<const report::Band*, QStringList>> bands{
+        {&report.pageHeader, {}}, {&report.detail, {}}, {&report.summary, {}}, {&report.pageFooter, {}}};
+    QStringList outer;
+    for (const auto& group : report.groups) {
+        outer << group->breakField;
+        bands.emplace_back(&group->header, outer);
+        bands.emplace_back(&group->footer, outer);
+    }
+    for (const auto& [band, breaks] : bands)
+        for (const auto& item : band->items) {
+            if (const auto* text = dynamic_cast<const report::DataText*>(item.get())) {
+                if (!text->dataField.isEmpty() && !layout.fields.contains(text->dataField, Qt::CaseInsensitive))
+                    layout.fields << text->dataField;
+            } else if (const auto* sum = dynamic_cast<const report::SumField*>(item.get())) {
+                PrintedSum printed;
+                printed.item = sum->objectName();
+                printed.field = sum->dataField;
+                printed.skipWhen = sum->skipWhenField;
+                printed.breakFields = breaks;
+                // It starts again with its reset group and with every group
+                // outside that one; with none, it runs over the whole report.
+                printed.restartDepth = 0;
+                for (std::size_t g = 0; g < report.groups.size(); ++g)
+                    if (!sum->resetGroup.isEmpty() &&
+                        report.groups[g]->name.compare(sum->resetGroup, Qt::CaseInsensitive) == 0)
+                        printed.restartDepth = static_cast<int>(g) + 1;
+                layout.sums.push_back(printed);
+            }
+        }
+    for (const auto& group : report.groups)
+        if (!layout.fields.contains(group->breakField, Qt::CaseInsensitive))
+            layout.fields << group->breakField;
+    return layout;
+}
+
 namespace {
 
-// A map that nets the recounts of the maps it reads (the stock map) has no
-// documents of its own to recount.
-bool netsInputs(const MapStep* step)
+bool namesColumn(const std::vector<RecountColumn>& columns, const QString& name)
 {
-    return !step->inputs().empty();
+    return indexOf(columns, name) >= 0;
+}
+
+// How the recount counts a printed sum: by one of the design's totals, or
+// as the rows' own sum of that column. -1 when it does not.
+int totalIndex(const RecountDesign& design, const QString& field)
+{
+    for (std::size_t i = 0; i < design.totals.size(); ++i)
+        if (design.totals[i].column.compare(field, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+QStringList uncomparedColumns(const RecountDesign& design, const report::Report& report)
+{
+    const PrintedLayout layout = printedLayout(report);
+    const std::vector<RecountColumn> columns = columnsOf(design);
+    QStringList missing;
+    const auto require = [&](const QString& name, bool compared) {
+        if (!compared && !missing.contains(name))
+            missing << name;
+    };
+    for (const QString& field : layout.fields)
+        require(field, namesColumn(columns, field));
+    for (const PrintedSum& sum : layout.sums) {
+        require(sum.field, totalIndex(design, sum.field) >= 0 || namesColumn(design.sums, sum.field));
+        if (!sum.skipWhen.isEmpty())
+            require(sum.skipWhen, namesColumn(columns, sum.skipWhen) || totalIndex(design, sum.skipWhen) >= 0);
+        for (const QString& field : sum.breakFields)
+            require(field, namesColumn(columns, field));
+    }
+    return missing;
+}
+
+namespace {
+
+// A map that nets the recounts of other maps (the stock map) has no
+// documents of its own to recount.
+bool netsRecounts(const RecountDesign& design)
+{
+    return !design.nets.empty();
 }
 
 // The chosen maps the check can check and those they read, in the
@@ -529,12 +675,22 @@ std::vector<MapStep*> checkedSteps(const std::vector<MapStep*>& steps, const QSt
 QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QStringList& chosen,
                                const MapFilters& filters)
 {
+    // The stock map's days are those of the recounts it nets.
+    QStringList statements;
+    for (MapStep* step : steps) {
+        if (!chosen.contains(step->name()) || !checksDays(*step))
+            continue;
+        const RecountDesign& design = *step->recount();
+        if (!netsRecounts(design))
+            statements << design.documents;
+        for (const NettedRecount& net : design.nets)
+            statements << net.design->documents;
+    }
+    statements.removeDuplicates();
     std::set<QDate> days;
-    for (MapStep* step : checkedSteps(steps, chosen)) {
-        if (netsInputs(step))
-            continue; // the stock map: its days are its sources'
+    for (const QString& documents : statements) {
         Query query;
-        query.setSqlText(daysStatement(step->recount()->documents));
+        query.setSqlText(daysStatement(documents));
         query.setWithoutJit(true);
         bindFilterParameters(query, filters);
         query.open();
@@ -551,6 +707,78 @@ QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QString
     return QList<QDate>(days.begin(), days.end());
 }
 
+namespace {
+
+// A sum the layout prints, line by line: one per instance of the group
+// whose band holds it, in the order the map prints them, or the report's
+// one.
+struct SumLine {
+    QString key;     // the values of its groups' break fields, as printed
+    QString restart; // those of the groups it starts again with
+    QString group;   // the innermost value; empty: the report's total
+    Grams grams = 0;
+};
+
+// The part of `values` a sum starts again with.
+QString restartKey(const QStringList& values, int depth)
+{
+    return joinKey(values.mid(0, std::min<qsizetype>(depth, values.size())));
+}
+
+QString printedKey(const QStringList& values)
+{
+    return joinKey(values);
+}
+
+ColumnKind kindOf(const std::vector<RecountColumn>& columns, const QString& name)
+{
+    const int i = indexOf(columns, name);
+    return i < 0 ? ColumnKind::Text : columns[static_cast<std::size_t>(i)].kind;
+}
+
+// The lines of each printed sum as the report adds them from the map's
+// rows: restarted where a group's break field changes from one row to the
+// next, a row whose `skipWhen` field holds a value left out.
+std::vector<std::vector<SumLine>> printedSums(Query& query, const PrintedLayout& layout,
+                                              const std::vector<RecountColumn>& columns)
+{
+    std::vector<std::vector<SumLine>> sums(layout.sums.size());
+    for (std::size_t s = 0; s < layout.sums.size(); ++s)
+        if (layout.sums[s].breakFields.isEmpty())
+            sums[s].push_back({});
+    for (query.first(); !query.eof(); query.next()) {
+        for (std::size_t s = 0; s < layout.sums.size(); ++s) {
+            const PrintedSum& sum = layout.sums[s];
+            if (!sum.breakFields.isEmpty()) {
+                QStringList values;
+                for (const QString& field : sum.breakFields)
+                    values << valueText(query.field(field), kindOf(columns, field));
+                const QString key = printedKey(values);
+                if (sums[s].empty() || sums[s].back().key != key) {
+                    const QString restart = restartKey(values, sum.restartDepth);
+                    // A sum that does not start again with this group runs on.
+                    const Grams carried = sums[s].empty() || sum.restartDepth >= values.size() ||
+                                                  sums[s].back().restart != restart
+                                              ? 0
+                                              : sums[s].back().grams;
+                    sums[s].push_back({key, restart, values.back(), carried});
+                }
+            }
+            if (!sum.skipWhen.isEmpty() && !query.field(sum.skipWhen).isNull())
+                continue;
+            sums[s].back().grams += grams(query.field(sum.field));
+        }
+    }
+    return sums;
+}
+
+QString sumText(Grams value, ColumnKind kind)
+{
+    return kind == ColumnKind::Count ? QString::number(value / 1000) : weightText(value);
+}
+
+} // namespace
+
 // One run of the check: its steps in order, each told to `progress`.
 class ConferenciaDias::Run {
 public:
@@ -559,15 +787,31 @@ public:
         : m_check(check), m_filters(filters)
     {
         m_steps = checkedSteps(steps, chosen);
-        for (MapStep* step : m_steps)
+        for (MapStep* step : m_steps) {
+            if (!step->recount())
+                continue;
+            m_designs[step] = *step->recount();
+            if (m_check.editDesign)
+                m_check.editDesign(step->name(), m_designs[step]);
             if (chosen.contains(step->name()))
                 m_chosen.push_back(step);
-        // Each map runs, each but the stock map is recounted, and each
-        // chosen one but the stock map lists its documents and its records
-        // that disagree.
-        const auto notStock = [](const MapStep* step) { return !netsInputs(step); };
-        m_total = static_cast<int>(m_steps.size() + std::count_if(m_steps.begin(), m_steps.end(), notStock) +
-                                   2 * std::count_if(m_chosen.begin(), m_chosen.end(), notStock));
+        }
+        // A value the map prints that the recount does not compare could
+        // be wrong unseen: such a check is not made.
+        for (MapStep* step : m_chosen) {
+            const QStringList missing = uncomparedColumns(design(step), step->report());
+            if (!missing.isEmpty())
+                throw CheckDesignError(
+                    QStringLiteral("Conferência de Dias - A recontagem do %1 não compara %2, que o mapa imprime.")
+                        .arg(step->report().printerDocumentName, missing.join(QStringLiteral(", "))));
+        }
+        // Each map runs; each chosen one is recounted, or nets the
+        // recounts it names; each chosen one that does not net lists its
+        // documents and its records that disagree.
+        int total = static_cast<int>(m_steps.size());
+        for (const MapStep* step : m_chosen)
+            total += netsRecounts(design(step)) ? static_cast<int>(design(step).nets.size()) : 3;
+        m_total = total;
     }
 
     void run(const DayChoice& choice)
@@ -575,15 +819,18 @@ public:
         for (MapStep* step : m_steps) {
             tell(step, QStringLiteral("o mapa"));
             step->prepare(m_filters);
-            if (isChosen(step))
-                m_printed[step] = readMapRows(step->query(), *step->recount());
+            if (isChosen(step)) {
+                m_printed[step] = readMapRows(step->query(), design(step));
+                m_printedSums[step] =
+                    printedSums(step->query(), printedLayout(step->report()), columnsOf(design(step)));
+            }
         }
-        for (MapStep* step : m_steps)
-            if (!netsInputs(step))
+        for (MapStep* step : m_chosen)
+            if (!netsRecounts(design(step)))
                 recount(step, choice);
         for (MapStep* step : m_chosen)
-            if (netsInputs(step))
-                recountStockOf(step);
+            if (netsRecounts(design(step)))
+                recountNets(step);
         m_check.m_daysWithDocuments = daysWithDocuments();
         m_check.m_days = chooseDays(choice);
         for (MapStep* step : m_chosen)
@@ -591,6 +838,8 @@ public:
     }
 
 private:
+    const RecountDesign& design(const MapStep* step) const { return m_designs.at(step); }
+
     bool isChosen(const MapStep* step) const
     {
         return std::find(m_chosen.begin(), m_chosen.end(), step) != m_chosen.end();
@@ -622,35 +871,48 @@ private:
     // once for the totals and the listing; a draw waits for the totals.
     void recount(MapStep* step, const DayChoice& choice)
     {
-        const RecountDesign* design = step->recount();
-        if (!design)
-            return;
+        const RecountDesign& d = design(step);
         tell(step, QStringLiteral("recontagem dos documentos"));
-        const QString documents = statementOf(step, design->documents);
+        const QString documents = statementOf(step, d.documents);
         Query query;
-        if (choice.drawn() || !isChosen(step))
-            open(query, totalsStatement(*design, documents));
+        if (choice.drawn())
+            open(query, totalsStatement(d, documents));
         else
-            open(query, totalsAndListingStatement(*design, documents), daysParameter(sorted(choice.days)));
-        readRecount(query, *design, step->name(), m_recounts[step]);
+            open(query, totalsAndListingStatement(d, documents), daysParameter(sorted(choice.days)));
+        Recount& recount = m_byStatement[documents];
+        readRecount(query, d, step->name(), recount);
+        m_recounts[step] = &recount;
     }
 
-    void recountStockOf(MapStep* stock)
+    // A recount the stock map nets: read once however many maps of the
+    // run count the same documents.
+    const Recount& nettedRecount(MapStep* stock, const NettedRecount& net)
+    {
+        tell(stock, QStringLiteral("recontagem do ") + net.title);
+        const QString documents = statementOf(stock, net.design->documents);
+        const auto found = m_byStatement.find(documents);
+        if (found != m_byStatement.end())
+            return found->second;
+        Query query;
+        open(query, totalsStatement(*net.design, documents));
+        Recount& recount = m_byStatement[documents];
+        readRecount(query, *net.design, stock->name(), recount);
+        return recount;
+    }
+
+    void recountNets(MapStep* stock)
     {
         std::vector<StockSourceRows> sources;
-        for (MapStep* input : stock->inputs()) {
-            const auto how = input->stockSource();
-            if (!how || !m_recounts.count(input))
-                continue;
-            sources.push_back({input->report().printerDocumentName, input->recount(), &m_recounts[input],
-                               how->dateColumn, how->sign < 0 ? -1 : 1});
-        }
-        StockRecount stock_ = recountStock(*stock->recount(), sources);
+        for (const NettedRecount& net : design(stock).nets)
+            sources.push_back({net.title, net.design, &nettedRecount(stock, net), net.dateColumn, net.sign < 0 ? -1 : 1});
+        StockRecount netted = recountStock(design(stock), sources);
         // Its days with documents are its sources'.
         for (const StockSourceRows& source : sources)
-            stock_.recount.days.insert(source.recount->days.begin(), source.recount->days.end());
-        m_recounts[stock] = std::move(stock_.recount);
-        m_stockDocuments = std::move(stock_.documents);
+            netted.recount.days.insert(source.recount->days.begin(), source.recount->days.end());
+        Recount& recount = m_netted[stock];
+        recount = std::move(netted.recount);
+        m_recounts[stock] = &recount;
+        m_stockDocuments = std::move(netted.documents);
     }
 
     QList<QDate> daysWithDocuments() const
@@ -659,7 +921,7 @@ private:
         for (const MapStep* step : m_chosen) {
             const auto found = m_recounts.find(step);
             if (found != m_recounts.end())
-                days.insert(found->second.days.begin(), found->second.days.end());
+                days.insert(found->second->days.begin(), found->second->days.end());
         }
         days.erase(QDate());
         QList<QDate> list;
@@ -687,38 +949,83 @@ private:
         return drawDays(pool, choice.count, choice.seed);
     }
 
+    // Every printed total and subtotal beside the recount's own, counted
+    // from its documents as the map's totals count them.
+    std::vector<CheckedTotal> tieTotals(MapStep* step, const Recount& recount)
+    {
+        const RecountDesign& d = design(step);
+        const std::vector<RecountColumn> columns = columnsOf(d);
+        const PrintedLayout layout = printedLayout(step->report());
+        const std::vector<std::vector<SumLine>>& printed = m_printedSums[step];
+        std::vector<CheckedTotal> checked;
+        for (std::size_t s = 0; s < layout.sums.size(); ++s) {
+            const PrintedSum& sum = layout.sums[s];
+            const int total = totalIndex(d, sum.field);
+            const int column = indexOf(d.sums, sum.field);
+            const ColumnKind kind = total >= 0 ? d.totals[static_cast<std::size_t>(total)].kind
+                                               : d.sums[static_cast<std::size_t>(column)].kind;
+            QString caption = total >= 0 ? d.totals[static_cast<std::size_t>(total)].caption : QString();
+            if (caption.isEmpty())
+                caption = recountCaption(column >= 0 ? d.sums[static_cast<std::size_t>(column)]
+                                                     : RecountColumn{sum.field, kind});
+            std::vector<int> breaks;
+            for (const QString& field : sum.breakFields)
+                breaks.push_back(indexOf(columns, field));
+            // The recount's own sum of each group: a line under a group
+            // counts that group's documents, whatever the layout adds.
+            std::map<QString, SumLine> counted;
+            if (breaks.empty())
+                counted[QString()] = {};
+            for (const Row& row : recount.rows) {
+                QStringList values;
+                for (int i : breaks)
+                    values << row.values[i];
+                SumLine& line = counted[printedKey(values)];
+                line.group = values.isEmpty() ? QString() : values.back();
+                line.grams += total >= 0 ? row.totals[static_cast<std::size_t>(total)]
+                                         : row.sums[static_cast<std::size_t>(column)];
+            }
+            std::set<QString> seen;
+            for (const SumLine& line : printed[s]) {
+                const auto found = counted.find(line.key);
+                checked.push_back({caption, line.group, sumText(line.grams, kind),
+                                   found == counted.end() ? QString() : sumText(found->second.grams, kind)});
+                seen.insert(line.key);
+            }
+            for (const auto& [key, line] : counted)
+                if (!seen.count(key))
+                    checked.push_back({caption, line.group, QString(), sumText(line.grams, kind)});
+        }
+        return checked;
+    }
+
     CheckedMap tie(MapStep* step)
     {
-        const RecountDesign& design = *step->recount();
-        const std::vector<RecountColumn> columns = columnsOf(design);
+        const RecountDesign& d = design(step);
+        const std::vector<RecountColumn> columns = columnsOf(d);
         CheckedMap checked;
         checked.map = step->name();
-        checked.netted = netsInputs(step);
+        checked.netted = netsRecounts(d);
         checked.title = step->report().printerDocumentName;
-        checked.countsHeads = std::any_of(design.sums.begin(), design.sums.end(),
+        checked.countsHeads = std::any_of(d.sums.begin(), d.sums.end(),
                                           [](const RecountColumn& c) { return c.kind == ColumnKind::Count; });
-        checked.perDay = !design.dayColumn.isEmpty();
-        const int dayColumn = checked.perDay ? indexOf(columns, design.dayColumn) : -1;
-        QStringList checkedDays;
-        for (const QDate& day : m_check.m_days)
-            checkedDays << dayText(day);
-        const auto onCheckedDay = [&](const Row& row) { return dayColumn < 0 || checkedDays.contains(row.values[dayColumn]); };
+        checked.perDay = !d.dayColumn.isEmpty();
+        const int dayColumn = checked.perDay ? indexOf(columns, d.dayColumn) : -1;
 
+        // Every row of the period, whatever the days listed.
         std::vector<const Row*> printed;
         for (const Row& row : m_printed[step])
-            if (onCheckedDay(row))
-                printed.push_back(&row);
-        const Recount& recount = m_recounts[step];
+            printed.push_back(&row);
+        const Recount& recount = *m_recounts.at(step);
         std::vector<const Row*> recounted;
         for (const Row& row : recount.rows)
-            if (onCheckedDay(row))
-                recounted.push_back(&row);
+            recounted.push_back(&row);
 
-        const auto weight = std::find_if(design.sums.begin(), design.sums.end(),
+        const auto weight = std::find_if(d.sums.begin(), d.sums.end(),
                                          [](const RecountColumn& c) { return c.kind == ColumnKind::Weight; }) -
-                            design.sums.begin();
+                            d.sums.begin();
         std::map<QString, std::size_t> rowOfLabels;
-        for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, design)) {
+        for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, d)) {
             CheckedRow row;
             if (mapRow) {
                 row.printed = mapRow->text(columns);
@@ -732,7 +1039,7 @@ private:
             }
             const Row& shown = mapRow ? *mapRow : *recountRow;
             if (dayColumn >= 0)
-                row.day = dayFromText(shown.values[dayColumn]);
+                row.day = printedDay(shown.values[dayColumn]);
             if (weight < static_cast<long>(shown.sums.size()))
                 row.figure = shown.sums[weight];
             if (mapRow && recountRow)
@@ -753,15 +1060,16 @@ private:
                 return x.day < y.day;
             return !x.ties() && y.ties();
         });
-        std::vector<CheckedRow> sorted;
+        std::vector<CheckedRow> sortedRows;
         std::map<std::size_t, std::size_t> moved;
         for (std::size_t i : order) {
-            moved[i] = sorted.size();
-            sorted.push_back(std::move(checked.rows[i]));
+            moved[i] = sortedRows.size();
+            sortedRows.push_back(std::move(checked.rows[i]));
         }
-        checked.rows = std::move(sorted);
+        checked.rows = std::move(sortedRows);
         for (auto& [labels, index] : rowOfLabels)
             index = moved[index];
+        checked.totals = tieTotals(step, recount);
         if (checked.netted) {
             for (auto& [labels, lines] : m_stockDocuments) {
                 const auto found = rowOfLabels.find(labels);
@@ -769,8 +1077,8 @@ private:
                     checked.rows[found->second].documents = lines;
             }
         } else {
-            listDocuments(step, design, checked, rowOfLabels);
-            listDisagreements(step, design, checked);
+            listDocuments(step, d, checked, rowOfLabels);
+            listDisagreements(step, d, checked);
         }
         return checked;
     }
@@ -779,9 +1087,10 @@ private:
                        const std::map<QString, std::size_t>& rowOfLabels)
     {
         tell(step, QStringLiteral("documentos dos dias conferidos"));
-        if (m_check.m_days.isEmpty())
+        Recount& recount = *m_recounts.at(step);
+        // Documents without a day (a register's products) are listed whatever the days.
+        if (m_check.m_days.isEmpty() && !recount.days.count(QDate()))
             return;
-        Recount& recount = m_recounts[step];
         if (!recount.listing) {
             Query query;
             open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
@@ -803,7 +1112,8 @@ private:
         listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
-            if (left.count <= kListedPerReason || !m_check.m_days.contains(dayAndReason.first))
+            if (left.count <= kListedPerReason ||
+                (dayAndReason.first.isValid() && !m_check.m_days.contains(dayAndReason.first)))
                 continue;
             CheckedDocument folded;
             folded.documento = QStringLiteral("%1 documentos").arg(left.count);
@@ -821,8 +1131,6 @@ private:
     void listEveryDocumentOfRowsThatDoNotTie(MapStep* step, const RecountDesign& design, CheckedMap& checked,
                                              const std::map<QString, std::size_t>& rowOfLabels)
     {
-        if (checked.perDay)
-            return; // its rows are of the checked days: listed whole already
         std::map<QString, std::size_t> wanted;
         for (const auto& [labels, index] : rowOfLabels) {
             const CheckedRow& row = checked.rows[index];
@@ -869,8 +1177,13 @@ private:
     const MapFilters& m_filters;
     std::vector<MapStep*> m_steps;
     std::vector<MapStep*> m_chosen;
+    std::map<const MapStep*, RecountDesign> m_designs;
     std::map<const MapStep*, std::vector<Row>> m_printed;
-    std::map<const MapStep*, Recount> m_recounts;
+    std::map<const MapStep*, std::vector<std::vector<SumLine>>> m_printedSums;
+    // The recounts read, by their statement; the stock map's netted ones.
+    std::map<QString, Recount> m_byStatement;
+    std::map<const MapStep*, Recount> m_netted;
+    std::map<const MapStep*, Recount*> m_recounts;
     std::map<QString, std::vector<CheckedDocument>> m_stockDocuments;
     int m_done = 0;
     int m_total = 0;

@@ -16,6 +16,9 @@ namespace pcp063 {
 class MapStep;
 struct MapFilters;
 struct RecountDesign;
+namespace report {
+class Report;
+}
 
 // One document of the recount, as a person finds it in the ERP.
 struct CheckedDocument {
@@ -56,6 +59,17 @@ struct CheckedRow {
     bool ties() const { return !printed.isEmpty() && !recounted.isEmpty() && differences.empty(); }
 };
 
+// A total or subtotal the map prints beside the one the recount counts
+// from its documents (lots once, items once, as the map's totals count
+// them): they tie when both exist and are equal.
+struct CheckedTotal {
+    QString column;    // what the check calls the column summed
+    QString group;     // the group's printed value (a day); empty: the map's TOTAL
+    QString onMap;     // empty: the map prints no such line
+    QString recounted; // empty: no document makes it up
+    bool ties() const { return !onMap.isEmpty() && !recounted.isEmpty() && onMap == recounted; }
+};
+
 // Where two records of the ERP of one fact disagree: the plant's data,
 // not the map, is to be mended.
 struct Disagreement {
@@ -69,17 +83,26 @@ struct CheckedMap {
     QString map;   // its tool name
     QString title; // its printed title
     bool countsHeads = false;
-    bool perDay = false; // its rows are tied on the checked days only
+    bool perDay = false; // its rows are per day: each day's lists its documents when the day is checked
     bool netted = false; // its rows net the maps it reads (the stock map): its documents are their rows
     std::vector<CheckedRow> rows;
+    std::vector<CheckedTotal> totals;
     // Documents of the checked days its rules leave out.
     std::vector<CheckedDocument> leftOut;
     std::vector<Disagreement> disagreements;
+    int rowFindings() const;
+    int totalFindings() const;
     int findings() const;
 };
 
 // More days asked to be drawn than have documents.
 class DayChoiceError : public Error {
+public:
+    using Error::Error;
+};
+
+// A recount that leaves out a value its map prints: the check is not made.
+class CheckDesignError : public Error {
 public:
     using Error::Error;
 };
@@ -93,13 +116,13 @@ struct DayChoice {
     bool drawn() const { return count > 0; }
 };
 
-// The sampled-day check. Each chosen map runs once, for the user's period
-// and filters, as it is printed and sent; a recount of the check's own
+// The day check. Each chosen map runs once, for the user's period and
+// filters, as it is printed and sent; a recount of the check's own
 // (`RecountDesign`) counts the same rows from the ERP's documents, and every
-// printed value is tied to it. The checked days choose the documents listed
-// under each row, for a person to hold against the paper; a map of daily
-// rows (slaughter) is tied on those days only. The stock map's recount nets
-// the recounts of its sources.
+// printed value of every row of the period, every total and every subtotal
+// is tied to it. The checked days only choose the documents listed under
+// each row, for a person to hold against the paper. The stock map's
+// recount nets the recounts its own design lists, never the map's sources.
 class ConferenciaDias {
 public:
     // `steps`: the driver's whole sequence, of the check's own; `chosen`:
@@ -111,8 +134,11 @@ public:
     // Told before each statement of the check ("Mapa de Abate: recontagem"),
     // with how far the check is; it may throw Abort to cancel it.
     std::function<void(const QString& step, int done, int total)> progress;
-    // Lets a test alter a recount's statement (by the map's tool name).
+    // Lets a test alter a recount's statement (by the map's tool name; the
+    // stock map's name for the recounts it nets).
     std::function<QString(const QString& map, const QString& sql)> editRecount;
+    // Lets a test alter a map's recount design before the check is built.
+    std::function<void(const QString& map, RecountDesign& design)> editDesign;
 
     const std::vector<CheckedMap>& results() const { return m_results; }
     const QList<QDate>& days() const { return m_days; }
@@ -137,5 +163,26 @@ QList<QDate> daysWithDocuments(const std::vector<MapStep*>& steps, const QString
 // True when the check can check `step`: it has a recount, or nets maps
 // that have.
 bool checksDays(const MapStep& step);
+
+// What a map's layout prints: every field of its bands (its group's break
+// fields among them) and every sum, with the break fields of the groups
+// whose band holds it (outermost first; none: the report's total), how many
+// of those it starts again with, and the field whose rows it leaves out.
+struct PrintedSum {
+    QString item;
+    QString field;
+    QStringList breakFields;
+    int restartDepth = 0;
+    QString skipWhen;
+};
+struct PrintedLayout {
+    QStringList fields;
+    std::vector<PrintedSum> sums;
+};
+PrintedLayout printedLayout(const report::Report& report);
+
+// The fields `report` prints that `design` does not compare: a value, a
+// sum it neither sums nor totals, a group's break or a sum's skip field.
+QStringList uncomparedColumns(const RecountDesign& design, const report::Report& report);
 
 } // namespace pcp063

@@ -11,19 +11,19 @@ namespace pcp063 {
 namespace {
 
 const char* const kReadSql = R"SQL(
-SELECT d.dia, d.feriado_movel, d.descricao, d.incluido_por, d.incluido_em
+SELECT d.dia, d.feriado_movel, d.descricao, d.regra_desligada, d.incluido_por, d.incluido_em
   FROM pcp063.dia_planta d
  WHERE d.codigo_empresa = :codigo_empresa
    AND tavro.permissao_empresa(d.codigo_empresa) = 1
- ORDER BY d.dia NULLS FIRST, d.feriado_movel)SQL";
+ ORDER BY d.dia NULLS FIRST, d.feriado_movel, d.regra_desligada)SQL";
 
 // The rows as the history's trigger wrote them, each before and after.
 const char* const kHistorySql = R"SQL(
 SELECT h.operacao,
        CAST(h.antes ->> 'dia' AS date) AS dia_antes, h.antes ->> 'feriado_movel' AS feriado_movel_antes,
-       h.antes ->> 'descricao' AS descricao_antes,
+       h.antes ->> 'descricao' AS descricao_antes, h.antes ->> 'regra_desligada' AS regra_desligada_antes,
        CAST(h.depois ->> 'dia' AS date) AS dia_depois, h.depois ->> 'feriado_movel' AS feriado_movel_depois,
-       h.depois ->> 'descricao' AS descricao_depois,
+       h.depois ->> 'descricao' AS descricao_depois, h.depois ->> 'regra_desligada' AS regra_desligada_depois,
        h.feito_por, h.feito_em
   FROM pcp063.dia_planta_historico h
  WHERE CAST(:codigo_empresa AS numeric) IN (CAST(h.antes ->> 'codigo_empresa' AS numeric),
@@ -41,7 +41,8 @@ PlantDay plantDayOf(const Query& query, const QString& suffix)
 {
     return PlantDay{query.field(QStringLiteral("dia") + suffix).asDateTime().date(),
                     query.field(QStringLiteral("feriado_movel") + suffix).asString(),
-                    query.field(QStringLiteral("descricao") + suffix).asString()};
+                    query.field(QStringLiteral("descricao") + suffix).asString(),
+                    query.field(QStringLiteral("regra_desligada") + suffix).asString()};
 }
 
 PlantDayChange::Kind changeKind(const QString& operation)

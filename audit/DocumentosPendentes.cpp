@@ -16,6 +16,9 @@ UnfinishedDocuments unfinishedDocuments(const MapStep& step, const MapFilters& f
         return unfinished;
     Query query;
     query.setSqlText(design.sql);
+    // A year's orders scanned for the period's open ones: compiling the
+    // statement would take longer than running it.
+    query.setWithoutJit(true);
     bindFilterParameters(query, filters);
     if (design.bindScope)
         design.bindScope(query);

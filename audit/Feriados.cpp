@@ -57,13 +57,20 @@ const QString kCorpusChristi = QStringLiteral("corpus-christi");
 PlantCalendar::PlantCalendar(const QList<PlantDay>& plantDays)
 {
     for (const PlantDay& day : plantDays) {
-        if (day.movable == kCarnival)
+        if (!day.ruleOff.isEmpty())
+            m_rulesOff << day;
+        else if (day.movable == kCarnival)
             m_choice.carnival = true;
         else if (day.movable == kCorpusChristi)
             m_choice.corpusChristi = true;
         else if (day.day.isValid())
             m_own << day;
     }
+}
+
+bool PlantCalendar::runs(const QString& rule) const
+{
+    return std::none_of(m_rulesOff.begin(), m_rulesOff.end(), [&](const PlantDay& off) { return off.ruleOff == rule; });
 }
 
 QString PlantCalendar::holiday(const QDate& day) const

@@ -30,11 +30,14 @@ QDate easterSunday(int year);
 QList<Holiday> nationalHolidays(int year, const HolidayChoice& choice = {});
 
 // A day of the plant's own (a municipal holiday, collective leave), or a
-// movable day it keeps every year ("carnaval", "corpus-christi").
+// movable day it keeps every year ("carnaval", "corpus-christi"); or, in
+// the same table, a rule of the month's review the plant switched off (a
+// plant that works some Sundays switches off "dia-nao-trabalhado").
 struct PlantDay {
-    QDate day;       // null for a movable day
-    QString movable; // empty for a dated day
+    QDate day;       // null for a movable day or a rule
+    QString movable; // empty for a dated day or a rule
     QString description;
+    QString ruleOff = QString(); // the rule switched off; empty for a day
 };
 
 // The movable days a plant may keep, by the names its records use.
@@ -52,9 +55,15 @@ public:
     QString holiday(const QDate& day) const;
     bool isHoliday(const QDate& day) const { return !holiday(day).isEmpty(); }
 
+    // Whether the review runs `rule`: unless the plant switched it off.
+    bool runs(const QString& rule) const;
+    // The rules the plant switched off, each with its reason.
+    const QList<PlantDay>& rulesOff() const { return m_rulesOff; }
+
 private:
     HolidayChoice m_choice;
     QList<PlantDay> m_own;
+    QList<PlantDay> m_rulesOff;
     // The national holidays of each year asked, computed once: a review of
     // a long period asks for every day.
     mutable std::map<int, QList<Holiday>> m_years;

@@ -22,15 +22,8 @@ QString tie(const CheckedRow& row)
         return QStringLiteral("NÃO CONFERE: documentos de %1 sem linha no mapa").arg(kilogramsText(row.figure));
     if (row.recounted.isEmpty())
         return QStringLiteral("NÃO CONFERE: linha do mapa sem documentos que a formem");
-    if (!row.ties()) {
-        QStringList differences;
-        for (const ValueDifference& difference : row.differences)
-            differences << QStringLiteral("%1 %2 no mapa, %3 nos documentos")
-                               .arg(difference.column,
-                                    difference.onMap.isEmpty() ? QStringLiteral("(vazio)") : difference.onMap,
-                                    difference.recounted.isEmpty() ? QStringLiteral("(vazio)") : difference.recounted);
-        return QStringLiteral("NÃO CONFERE: ") + differences.join(QStringLiteral("; "));
-    }
+    if (!row.ties())
+        return QStringLiteral("NÃO CONFERE: ") + rowDifferences(row);
     if (row.rules.isEmpty())
         return QStringLiteral("Confere: %1").arg(kilogramsText(row.figure));
     return QStringLiteral("Confere pela regra do mapa (%1): %2").arg(row.rules.join(QStringLiteral("; ")), kilogramsText(row.figure));
@@ -56,7 +49,39 @@ QString situation(const CheckedDocument& document)
     return QStringLiteral("Fora do mapa: ") + document.motivo;
 }
 
+QString totalName(const CheckedTotal& total)
+{
+    return total.group.isEmpty() ? QStringLiteral("TOTAL de %1").arg(total.column)
+                                 : QStringLiteral("Subtotal de %1 de %2").arg(total.column, total.group);
+}
+
+QString orEmpty(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("(vazio)") : value;
+}
+
 } // namespace
+
+QString rowDifferences(const CheckedRow& row)
+{
+    QStringList differences;
+    for (const ValueDifference& difference : row.differences)
+        differences << QStringLiteral("%1 %2 no mapa, %3 nos documentos")
+                           .arg(difference.column, orEmpty(difference.onMap), orEmpty(difference.recounted));
+    const QString text = differences.join(QStringLiteral("; "));
+    return row.day.isValid() ? QStringLiteral("em %1, %2").arg(dayText(row.day), text) : text;
+}
+
+QString totalTie(const CheckedTotal& total)
+{
+    if (total.ties())
+        return QStringLiteral("Confere: %1 %2").arg(totalName(total), total.onMap);
+    if (total.onMap.isEmpty())
+        return QStringLiteral("NÃO CONFERE: %1 %2 nos documentos, sem linha no mapa").arg(totalName(total), total.recounted);
+    if (total.recounted.isEmpty())
+        return QStringLiteral("NÃO CONFERE: %1 %2 no mapa, sem documentos que o formem").arg(totalName(total), total.onMap);
+    return QStringLiteral("NÃO CONFERE: %1 %2 no mapa, %3 nos documentos").arg(totalName(total), total.onMap, total.recounted);
+}
 
 QVariantList documentRow(const CheckedDocument& document, bool countsHeads)
 {
@@ -75,19 +100,32 @@ const QStringList kColumns = {QStringLiteral("GRUPO"),   QStringLiteral("CHAVE_L
 
 } // namespace
 
+QString dayCheckFindings(int rows, int totals)
+{
+    QStringList parts;
+    if (rows > 0)
+        parts << (rows == 1 ? QStringLiteral("1 linha") : QStringLiteral("%1 linhas").arg(countText(rows)));
+    if (totals > 0)
+        parts << (totals == 1 ? QStringLiteral("1 total") : QStringLiteral("%1 totais").arg(countText(totals)));
+    return parts.join(QStringLiteral(" e ")) + (rows + totals == 1 ? QStringLiteral(" não confere")
+                                                                   : QStringLiteral(" não conferem"));
+}
+
 QString dayCheckVerdict(const ConferenciaDias& check)
 {
-    const int findings = check.findings();
-    if (findings == 0)
-        return QStringLiteral("Resultado: todas as linhas conferem com os documentos.");
+    int rows = 0;
+    int totals = 0;
     QStringList where;
-    for (const CheckedMap& map : check.results())
+    for (const CheckedMap& map : check.results()) {
+        rows += map.rowFindings();
+        totals += map.totalFindings();
         if (map.findings() > 0)
-            where << QStringLiteral("%1 (%2)").arg(map.title).arg(map.findings());
-    return QStringLiteral("ATENÇÃO: %1 %2 — %3")
-        .arg(findings)
-        .arg(findings == 1 ? QStringLiteral("linha não confere") : QStringLiteral("linhas não conferem"),
-             where.join(QStringLiteral(", ")));
+            where << QStringLiteral("%1 (%2)").arg(map.title, dayCheckFindings(map.rowFindings(), map.totalFindings()));
+    }
+    if (rows + totals == 0)
+        return QStringLiteral("Resultado: todas as linhas e todos os totais de todos os dias do período conferem com os "
+                              "documentos.");
+    return QStringLiteral("ATENÇÃO: %1 — %2").arg(dayCheckFindings(rows, totals), where.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -169,7 +207,12 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
             lastGroup = groupOf(row.day);
             const QVariantList head{lastGroup, ++rowNumber, rowText(row), tie(row)};
             if (row.documents.empty())
-                m_rows.append(head + QVariantList{QString(), map.perDay || check.days().isEmpty()
+                m_rows.append(head + QVariantList{QString(), map.perDay && !check.days().contains(row.day) && row.documentCount > 0
+                                                                 ? QStringLiteral("(%1 num dia não conferido: não listados)")
+                                                                       .arg(countedText(row.documentCount,
+                                                                                        QStringLiteral("documento"),
+                                                                                        QStringLiteral("documentos")))
+                                                             : map.perDay || check.days().isEmpty()
                                                                  ? QStringLiteral("(nenhum documento)")
                                                                  : QStringLiteral("(nenhum documento nos dias conferidos)")});
             for (const CheckedDocument& document : row.documents)
@@ -183,6 +226,12 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
         }
         if (lastGroup.isEmpty())
             lastGroup = groupOf(check.days().value(0));
+        // The totals and subtotals it prints, those that do not tie first.
+        const QString totals = map.title + QStringLiteral(" — totais e subtotais do ") + period;
+        for (const bool tying : {false, true})
+            for (const CheckedTotal& total : map.totals)
+                if (total.ties() == tying)
+                    m_rows.append(QVariantList{totals, ++rowNumber, totalName(total), totalTie(total)});
         ++rowNumber;
         for (const CheckedDocument& document : map.leftOut)
             m_rows.append(QVariantList{map.perDay ? groupOf(document.dia) : lastGroup, rowNumber,

@@ -15,6 +15,7 @@ namespace {
 
 const QString kVerdictCaption = QStringLiteral("pplResultadoRevisao");
 const QString kDueDateCaption = QStringLiteral("pplPrazoEnvio");
+const QString kRulesCaption = QStringLiteral("pplRegrasRevisao");
 
 const QStringList kColumns = {QStringLiteral("CHAVE"), QStringLiteral("TITULO"), QStringLiteral("GRAFICO"),
                               QStringLiteral("DATA"),  QStringLiteral("TIPO"),   QStringLiteral("DESCRICAO"),
@@ -61,19 +62,45 @@ QStringList listedDocuments(const ReviewFinding& finding)
            << (more == 1 ? QStringLiteral("e mais um documento") : QStringLiteral("e mais %1 documentos").arg(more));
 }
 
+QString reviewRulesLine(const RevisaoMes& review)
+{
+    QString line = QStringLiteral("Regras aplicadas: ") + review.rulesRun().join(QStringLiteral(", "));
+    if (review.rulesRun().isEmpty())
+        line = QStringLiteral("Regras aplicadas: só o calendário e os níveis");
+    QStringList off;
+    for (const PlantDay& rule : review.calendar().rulesOff())
+        off << QStringLiteral("%1 (%2)").arg(rule.ruleOff, rule.description);
+    if (!off.isEmpty())
+        line += QStringLiteral("; desligadas pela planta: ") + off.join(QStringLiteral(", "));
+    return line + u'.';
+}
+
 QString reviewVerdict(const RevisaoMes& review)
 {
     const int count = review.flaggedCount();
-    const QStringList notJudged = review.notJudged();
+    // A map too irregular for levels whose documents kept their rules may
+    // go; one judged neither way the plant must look at itself.
+    const QStringList notAtAll = review.notJudgedAtAll();
+    QStringList byDocuments = review.notJudged();
+    for (const QString& name : notAtAll)
+        byDocuments.removeAll(name);
     const QString unjudged = QStringLiteral("não avaliados, por poucos dias ou movimento irregular: ") +
-                             notJudged.join(QStringLiteral(", ")) + u'.';
-    if (count == 0)
-        return notJudged.isEmpty() ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
-                                   : QStringLiteral("Resultado: nenhum achado nos mapas avaliados; ") + unjudged;
-    const QString head = QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
-                             .arg(count)
-                             .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
-    return notJudged.isEmpty() ? head : head + QStringLiteral("; ") + unjudged;
+                             notAtAll.join(QStringLiteral(", ")) + u'.';
+    const QString judgedByDocuments = QStringLiteral("níveis não avaliados, julgados pelas regras dos documentos: ") +
+                                      byDocuments.join(QStringLiteral(", "));
+    if (count == 0 && notAtAll.isEmpty())
+        return byDocuments.isEmpty()
+                   ? QStringLiteral("Resultado: nenhum achado; os mapas podem seguir.")
+                   : QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (") + judgedByDocuments + QStringLiteral(").");
+    QString verdict = count == 0 ? QStringLiteral("Resultado: nenhum achado nos mapas avaliados")
+                                 : QStringLiteral("ATENÇÃO: %1 %2 a examinar antes do envio dos mapas")
+                                       .arg(count)
+                                       .arg(count == 1 ? QStringLiteral("achado") : QStringLiteral("achados"));
+    if (!notAtAll.isEmpty())
+        verdict += QStringLiteral("; ") + unjudged;
+    if (!byDocuments.isEmpty())
+        verdict += QStringLiteral("; ") + judgedByDocuments + u'.';
+    return verdict;
 }
 
 RelatorioRevisaoMes::RelatorioRevisaoMes() : m_rows(kColumns)
@@ -100,6 +127,7 @@ void RelatorioRevisaoMes::fill(const RevisaoMes& review, const MapFilters& filte
     setCaption(ppRevisaoMes, m_frame.periodCaptionName, periodCaption(filters));
     setCaption(ppRevisaoMes, kVerdictCaption, reviewVerdict(review));
     setCaption(ppRevisaoMes, kDueDateCaption, dueDateLine(filters.dataFinal, review.calendar()));
+    setCaption(ppRevisaoMes, kRulesCaption, reviewRulesLine(review));
     int key = 0;
     for (const DailySeries& series : review.series()) {
         const QVariantList head{++key, series.title + QStringLiteral(" — ") + series.measure,
@@ -135,6 +163,8 @@ void RelatorioRevisaoMes::buildLayout()
     verdict.font.bold = true;
     top += 4.5;
     header.add<Label>(kDueDateCaption, QRectF(0, top, width, 4), QString());
+    top += 4.5;
+    header.add<Label>(kRulesCaption, QRectF(0, top, width, 4), QString());
     top += 4.5;
     header.add<Line>(QStringLiteral("ppLineInferior"), QRectF(0, top, width, 1));
     header.height = top + 1;

@@ -32,6 +32,9 @@ struct ReviewFinding;
 
 // The line at the top of the report and of the tool's output.
 QString reviewVerdict(const RevisaoMes& review);
+// The line that names the rules the review ran and those the plant
+// switched off, with the plant's reasons.
+QString reviewRulesLine(const RevisaoMes& review);
 // A finding's figure with its unit, as the report and the tool print it.
 QString findingFigure(const ReviewFinding& finding);
 // The documents a finding lists, the first few of a long list.

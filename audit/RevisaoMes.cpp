@@ -4,11 +4,13 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include <QLocale>
 
 #include "audit/ComparacaoEnvio.h"
 #include "audit/DiasPlanta.h"
+#include "audit/DocumentosForaDaRegra.h"
 #include "audit/DocumentosPendentes.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -19,6 +21,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/ReconciliacaoEstoque.h"
+#include "maps/RegrasDocumento.h"
 #include "report/DisplayFormat.h"
 #include "report/Report.h"
 
@@ -73,9 +76,57 @@ QString findingKindName(ReviewFinding::Kind kind)
         return QStringLiteral("Dia sem expediente com movimento");
     case ReviewFinding::Kind::ChangedSinceSent:
         return QStringLiteral("Mapa mudou desde o envio");
+    case ReviewFinding::Kind::WeekdayNotWorked:
+        return QStringLiteral("Movimento em dia não trabalhado");
+    case ReviewFinding::Kind::UnusualWeight:
+        return QStringLiteral("Peso fora do usual");
+    case ReviewFinding::Kind::ImpossibleOrder:
+        return QStringLiteral("Datas em ordem impossível");
+    case ReviewFinding::Kind::OtherCompany:
+        return QStringLiteral("Registro de outra empresa");
+    case ReviewFinding::Kind::ReturnAboveSale:
+        return QStringLiteral("Devolução acima da venda");
+    case ReviewFinding::Kind::DatedAway:
+        return QStringLiteral("Data deslocada do período");
     }
     return QString();
 }
+
+const std::vector<ReviewRule>& switchableRules()
+{
+    using K = DocumentRule::Kind;
+    static const std::vector<ReviewRule> rules = {
+        {kWeekdayRule, QStringLiteral("movimento em dia da semana que o mapa não trabalha")},
+        {documentRuleSwitch(K::UnusualWeight), QStringLiteral("peso de um documento longe do usual do produto")},
+        {documentRuleSwitch(K::ImpossibleOrder), QStringLiteral("datas de documentos em ordem impossível")},
+        {documentRuleSwitch(K::OtherCompany), QStringLiteral("registro de outra empresa")},
+        {documentRuleSwitch(K::ReturnAboveSale), QStringLiteral("devolução acima do vendido")},
+        {documentRuleSwitch(K::DatedAway), QStringLiteral("documento datado fora do período por engano")},
+        {kSpreadRule, QStringLiteral("dia longe do nível pela dispersão, mesmo a menos da metade")},
+    };
+    return rules;
+}
+
+namespace {
+
+ReviewFinding::Kind findingKindOf(DocumentRule::Kind kind)
+{
+    switch (kind) {
+    case DocumentRule::Kind::UnusualWeight:
+        return ReviewFinding::Kind::UnusualWeight;
+    case DocumentRule::Kind::ImpossibleOrder:
+        return ReviewFinding::Kind::ImpossibleOrder;
+    case DocumentRule::Kind::OtherCompany:
+        return ReviewFinding::Kind::OtherCompany;
+    case DocumentRule::Kind::ReturnAboveSale:
+        return ReviewFinding::Kind::ReturnAboveSale;
+    case DocumentRule::Kind::DatedAway:
+        break;
+    }
+    return ReviewFinding::Kind::DatedAway;
+}
+
+} // namespace
 
 namespace {
 
@@ -87,6 +138,12 @@ constexpr std::size_t kFewestOfAGroup = 3;
 // The weeks before the period that tell the weekdays a map works when the
 // period alone cannot.
 constexpr std::size_t kHistoryDays = 28;
+// A day this many MADs from its level is unusual however near in kilograms,
+// the MAD taken as this share of the level at least.
+constexpr double kStrongDeviation = 8;
+constexpr double kQuietSpread = 0.02;
+// A map that works fewer weekdays than this has no weekday it never works.
+constexpr std::ptrdiff_t kFewestWorkingWeekdays = 4;
 
 std::size_t weekdayOf(const QDate& first, std::size_t i)
 {
@@ -225,7 +282,8 @@ std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& 
     return runs;
 }
 
-std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays)
+std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first, const std::vector<bool>& holidays,
+                                     bool bySpread)
 {
     if (daysWithRows(values, holidays) < kFewestDays)
         return {};
@@ -257,7 +315,11 @@ std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QD
         // the usual one unusual. A fixed daily quota has a MAD of zero and
         // only this rule.
         const bool far = distance >= 0.5 * std::abs(levels[i]);
-        if (far && (mad <= 0 || 0.6745 * distance / mad > 3.5))
+        // Many MADs away, though less than half: a steady series' day a
+        // third short (a shift's documents never entered).
+        const bool spread = bySpread && mad > 0 &&
+                            0.6745 * distance / std::max(mad, kQuietSpread * std::abs(levels[i])) > kStrongDeviation;
+        if ((far && (mad <= 0 || 0.6745 * distance / mad > 3.5)) || spread)
             days.push_back(i);
     }
     return days;
@@ -330,6 +392,7 @@ void RevisaoMes::run(const std::vector<MapStep*>& steps, const QStringList& chos
         if (step->hasCoverage()) {
             reviewCoverage(*step, filters);
             reviewUnfinished(*step, filters);
+            reviewDocumentRules(*step, filters);
         } else if (!step->inputs().empty()) {
             reviewStock(*step, filters);
         }
@@ -382,10 +445,74 @@ std::vector<bool> RevisaoMes::daysOff(const QDate& start, qint64 count) const
     return off;
 }
 
+QStringList RevisaoMes::rulesRun() const
+{
+    QStringList names;
+    for (const ReviewRule& rule : switchableRules())
+        if (m_calendar.runs(rule.name))
+            names << rule.name;
+    return names;
+}
+
+QStringList RevisaoMes::rulesSwitchedOff() const
+{
+    QStringList names;
+    for (const PlantDay& off : m_calendar.rulesOff())
+        names << off.ruleOff;
+    return names;
+}
+
+// Each document of the map that breaks one of its rules is a finding of its
+// own, on the map's kilograms and the document's day.
+void RevisaoMes::reviewDocumentRules(MapStep& step, const MapFilters& filters)
+{
+    const QString title = step.report().printerDocumentName;
+    const QString measure = step.reviewMeasures().kilograms;
+    const auto series = std::find_if(m_series.begin(), m_series.end(), [&](const DailySeries& s) {
+        return s.map == step.name() && s.measure == measure;
+    });
+    bool ran = false;
+    for (const DocumentRule& rule : step.documentRules(filters)) {
+        if (!m_calendar.runs(documentRuleSwitch(rule.kind)))
+            continue;
+        ran = true;
+        for (const DocumentOutsideRule& document : documentsOutsideRule(rule, filters)) {
+            const QString text = QString(rule.says)
+                                     .replace(QStringLiteral("%1"), document.documento)
+                                     .replace(QStringLiteral("%2"), number(document.quantidade, 3))
+                                     .replace(QStringLiteral("%3"), document.referencia ? number(*document.referencia, 3)
+                                                                                        : QString())
+                                     .replace(QStringLiteral("%4"), document.outroDia.isValid()
+                                                                        ? dayText(document.outroDia)
+                                                                        : QStringLiteral("data em branco"))
+                                     .replace(QStringLiteral("%5"), document.detalhe);
+            m_findings.push_back({findingKindOf(rule.kind), step.name(), title, document.dia, text,
+                                  document.quantidade, QStringLiteral("kg"), measure, {document.documento}});
+            if (series == m_series.end() || !document.dia.isValid())
+                continue;
+            const qint64 day = series->first.daysTo(document.dia);
+            if (day >= 0 && day < static_cast<qint64>(series->flagged.size()))
+                series->flagged[static_cast<std::size_t>(day)] = true;
+        }
+    }
+    for (DailySeries& of : m_series)
+        if (of.map == step.name())
+            of.judgedByDocuments = ran;
+}
+
 int RevisaoMes::flaggedCount() const
 {
     return static_cast<int>(std::count_if(m_findings.begin(), m_findings.end(),
                                           [](const ReviewFinding& f) { return !f.informative(); }));
+}
+
+QStringList RevisaoMes::notJudgedAtAll() const
+{
+    QStringList names;
+    for (const DailySeries& series : m_series)
+        if (!series.notJudged.isEmpty() && !series.judgedByDocuments)
+            names << series.title + QStringLiteral(" (") + series.measure + u')';
+    return names;
 }
 
 QStringList RevisaoMes::notJudged() const
@@ -403,7 +530,7 @@ QStringList RevisaoMes::notJudged() const
 // `pattern`: the weekdays the map works, `daysSeen` the days they were
 // learnt from.
 void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
-                           std::size_t daysSeen)
+                           std::size_t daysSeen, const std::vector<QStringList>& documents)
 {
     series.flagged.assign(series.values.size(), false);
     const QDate first = series.first;
@@ -449,9 +576,27 @@ void RevisaoMes::addSeries(DailySeries series, const QString& unit, bool judgesD
                                   series.measure, {}});
         }
     }
+    // A day of a weekday the map does not work that moved: a clock or a
+    // typist a day off, as often as a real extra shift; counted, with its
+    // documents, unless the plant works such days now and then. Only a map
+    // that works a plant's week has days it does not work: one that moves
+    // on two or three weekdays (imports) moves on others too.
+    const auto workingWeekdayCount = std::count(pattern.begin(), pattern.end(), true);
+    if (judgesDays && workingWeekdayCount >= kFewestWorkingWeekdays && m_calendar.runs(kWeekdayRule)) {
+        for (std::size_t i = 0; i < series.values.size(); ++i) {
+            if (series.values[i] == 0 || m_holidays[i] || pattern[weekdayOf(first, i)])
+                continue;
+            add(i, ReviewFinding::Kind::WeekdayNotWorked,
+                QStringLiteral("%1: %2 %3, dia da semana em que o mapa não trabalha")
+                    .arg(dayAndWeekday(series.day(i), m_withYear), number(series.values[i], decimals), series.measure),
+                series.values[i], unit);
+            if (i < documents.size())
+                m_findings.back().documents = documents[i];
+        }
+    }
     if (hasWorkingDays) {
         const std::vector<double> levels = usualLevels(series.values, first, m_holidays);
-        for (std::size_t i : unusualDays(series.values, first, m_holidays)) {
+        for (std::size_t i : unusualDays(series.values, first, m_holidays, m_calendar.runs(kSpreadRule))) {
             const bool named = std::any_of(m_findings.begin(), m_findings.end(), [&](const ReviewFinding& f) {
                 return f.kind == ReviewFinding::Kind::UnusualLevel && f.map == series.map && f.day == series.day(i);
             });
@@ -515,6 +660,7 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     const bool hasRules = rows.hasField(QStringLiteral("REGRA"));
     std::vector<double> kilograms(static_cast<std::size_t>(days), 0);
     std::vector<double> heads(static_cast<std::size_t>(days), 0);
+    std::vector<std::set<QString>> documentsOfDay(static_cast<std::size_t>(days));
     // Off the map by fault: per day and reason; unclassified: per product.
     std::map<std::pair<QDate, QString>, double> faults;
     std::map<QString, std::pair<QDate, double>> products;
@@ -539,6 +685,8 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
         const auto at = static_cast<std::size_t>(day);
         if (motivo.isNull() || adjustment) {
             kilograms[at] += adjustment ? -weight : weight;
+            if (!adjustment)
+                documentsOfDay[at].insert(rows.field(QStringLiteral("DOCUMENTO")).asString());
             if (countsHeads && !adjustment)
                 heads[at] += static_cast<double>(rows.field(QStringLiteral("CABECAS")).asInteger());
             continue;
@@ -591,8 +739,12 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     }
     const MapStep::ReviewMeasures measures = step.reviewMeasures();
     const auto [pattern, daysSeen] = workPattern(step, filters, kilograms);
+    std::vector<QStringList> documents;
+    documents.reserve(documentsOfDay.size());
+    for (const std::set<QString>& day : documentsOfDay)
+        documents.emplace_back(day.begin(), day.end());
     addSeries({step.name(), title, measures.kilograms, first, kilograms, {}, {}}, QStringLiteral("kg"), true, pattern,
-              daysSeen);
+              daysSeen, documents);
     if (countsHeads)
         addSeries({step.name(), title, measures.heads, first, heads, {}, {}}, QStringLiteral("cab."), false, pattern,
                   daysSeen);

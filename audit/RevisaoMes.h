@@ -24,6 +24,9 @@ struct DailySeries {
     std::vector<bool> flagged;  // the days a finding names
     // Why the series' gaps and levels were not judged; empty when they were.
     QString notJudged;
+    // The map's documents were judged by its rules: a map too irregular
+    // for levels is judged so.
+    bool judgedByDocuments = false;
     QDate day(std::size_t index) const { return first.addDays(static_cast<qint64>(index)); }
 };
 
@@ -40,6 +43,12 @@ struct ReviewFinding {
         OutsidePeriod,  // rows of the map's sources dated outside the period
         HolidayWorked,  // a holiday with movement: told, not flagged
         ChangedSinceSent, // a map recorded as sent that no longer prints as it was sent
+        WeekdayNotWorked, // movement on a weekday the map does not work
+        UnusualWeight,    // a document far outside its product's (species') usual weight
+        ImpossibleOrder,  // two dates of documents in an order that cannot be
+        OtherCompany,     // a register of another company on this company's map
+        ReturnAboveSale,  // a return of more than its order sold of the product
+        DatedAway,        // a document dated outside the period by a plausible slip
     };
     Kind kind;
     QString map;
@@ -57,6 +66,16 @@ struct ReviewFinding {
 };
 
 QString findingKindName(ReviewFinding::Kind kind);
+
+// The rules of the review a plant may switch off in its calendar's table,
+// by the name it switches them with, and what each looks for.
+struct ReviewRule {
+    QString name;
+    QString looksFor;
+};
+const std::vector<ReviewRule>& switchableRules();
+inline const QString kWeekdayRule = QStringLiteral("dia-nao-trabalhado");
+inline const QString kSpreadRule = QStringLiteral("nivel-por-desvio");
 
 // A quantity as the findings print it: Brazilian separators, three decimals
 // for kilograms ("Kg"), none for heads and days.
@@ -102,9 +121,12 @@ std::vector<DayRun> missingRuns(const std::vector<double>& values, const QDate& 
 // away from it and, unless the distances' MAD is zero (a fixed daily
 // quota), a modified z-score 0.6745 d / MAD beyond 3.5, the MAD of the
 // day's kind when it has seven days with rows, else of every day.
-// Holidays and days without rows are not judged.
+// Holidays and days without rows are not judged. With `bySpread`, also a
+// day less than half away whose modified z-score is beyond 8, the MAD taken
+// as 2 % of the level at least (a series of near-equal days does not call
+// a small step unusual); a fixed daily quota keeps the half rule alone.
 std::vector<std::size_t> unusualDays(const std::vector<double>& values, const QDate& first,
-                                     const std::vector<bool>& holidays);
+                                     const std::vector<bool>& holidays, bool bySpread = true);
 
 // Why a series is too short or irregular for its gaps and levels to mean
 // anything; empty when it can be judged.
@@ -139,16 +161,25 @@ public:
     int flaggedCount() const;
     // "Printed title (measure)" of each series that was not judged.
     QStringList notJudged() const;
+    // The same of those whose map's documents were not judged by rules
+    // either: the maps the plant must look at itself.
+    QStringList notJudgedAtAll() const;
     // The calendar the days were judged by.
     const PlantCalendar& calendar() const { return m_calendar; }
+    // The switchable rules the review ran, and those the plant switched off.
+    QStringList rulesRun() const;
+    QStringList rulesSwitchedOff() const;
 
 private:
     void reviewCoverage(MapStep& step, const MapFilters& filters);
     void reviewStock(MapStep& stock, const MapFilters& filters);
     void reviewUnfinished(MapStep& step, const MapFilters& filters);
+    void reviewDocumentRules(MapStep& step, const MapFilters& filters);
     void reviewSent(const std::vector<MapStep*>& steps, const QStringList& chosen, const MapFilters& filters);
+    // `documents`: per day, the documents counted on it (for the days a
+    // finding names).
     void addSeries(DailySeries series, const QString& unit, bool judgesDays, const std::vector<bool>& pattern,
-                   std::size_t daysSeen);
+                   std::size_t daysSeen, const std::vector<QStringList>& documents = {});
     // Per day from `start`, whether the plant's calendar keeps it off.
     std::vector<bool> daysOff(const QDate& start, qint64 count) const;
     std::pair<std::vector<bool>, std::size_t> workPattern(MapStep& step, const MapFilters& filters,

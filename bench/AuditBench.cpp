@@ -1,5 +1,6 @@
-// The sampled-day check (every map run once and recounted from the
-// documents, the documents of ten listed days) and the month's review, of
+// The day check (every map run once and recounted from the documents,
+// every row and total of every day tied; the documents of ten listed days,
+// then of every day of the period, listed) and the month's review, of
 // every map, against the maps themselves (every map prepared and read, as the tool's
 // run of all maps prepares them), for one company and period: alternately
 // on one connection, medians.
@@ -48,8 +49,12 @@ int run(char** argv)
     // inspection named.
     DayChoice days;
     days.days = drawDays(f.dataInicial, f.dataFinal, 10, 20261214);
-    std::vector<double> maps, check, review;
+    DayChoice everyDay;
+    for (QDate day = f.dataInicial; day <= f.dataFinal; day = day.addDays(1))
+        everyDay.days << day;
+    std::vector<double> maps, check, checkEveryDay, review;
     int findings = 0;
+    int findingsEveryDay = 0;
     std::size_t reviewed = 0;
     for (int i = 0; i < rounds; ++i) {
         maps.push_back(milliseconds([&] {
@@ -64,16 +69,24 @@ int run(char** argv)
             run.run(steps, every, f, days);
             findings = run.findings();
         }));
+        checkEveryDay.push_back(milliseconds([&] {
+            ConferenciaDias run;
+            run.run(steps, every, f, everyDay);
+            findingsEveryDay = run.findings();
+        }));
         review.push_back(milliseconds([&] {
             RevisaoMes run;
             run.run(steps, every, f);
             reviewed = run.findings().size();
         }));
     }
-    const double m = median(maps), c = median(check), r = median(review);
+    const double m = median(maps), c = median(check), e = median(checkEveryDay), r = median(review);
     std::printf("session: %s\n", db.canWrite() ? "writes (scratch tables)" : "read-only (bound lists and stock rows)");
     std::printf("every map          %10.1f ms\n", m);
-    std::printf("day check, 10 days %10.1f ms  %5.2f x the maps  (%d rows that do not tie)\n", c, c / m, findings);
+    std::printf("day check, 10 days %10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", c, c / m,
+                findings);
+    std::printf("day check, each day%10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", e, e / m,
+                findingsEveryDay);
     std::printf("month's review     %10.1f ms  %5.2f x the maps  (%zu findings)\n", r, r / m, reviewed);
     std::printf("month's routine    %10.1f ms  %5.2f x the maps  (every map, the check, the review)\n", m + c + r,
                 (m + c + r) / m);

@@ -67,7 +67,7 @@ PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5
 PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5 manual
 PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-01-01 2026-12-31 3
 
-echo "== the sampled-day check (ten days) and the month's review of every map against the maps themselves, company 1, a month"
+echo "== the day check (ten days listed, then every day) and the month's review of every map against the maps themselves, company 1, a month"
 PGDATABASE=pcp063_bench "$build/bench/bench_audit" 1 2026-06-01 2026-06-30 3
 PGOPTIONS="-c default_transaction_read_only=on" PGDATABASE=pcp063_bench "$build/bench/bench_audit" 1 2026-06-01 2026-06-30 3
 

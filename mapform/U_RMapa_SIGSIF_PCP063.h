@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "db/Query.h"
 #include "forms/C_Print_Form5.h"
+#include "mapform/MapChoiceRules.h"
 #include "maps/MapFilters.h"
 
 class QCheckBox;
@@ -20,17 +21,19 @@ class QPlainTextEdit;
 
 namespace pcp063 {
 
+class MapAuditButtons;
+class MapFieldExits;
+class MapSearchButtons;
 class MapStep;
-class ReconciliacaoEstoque;
 class RelatorioCobertura;
-class RelatorioConferenciaDias;
-class RelatorioComparacaoEnvio;
-class RelatorioRevisaoMes;
 class TNumEdit;
 
 // The map form "PCP063 - Relatório Mapa SIGSIF": company, period and the
 // filters of each map; view, print and export produce the first chosen map
-// that has rows.
+// that has rows. Its jobs live in units of their own: the layout
+// (MapFormLayout), the map choice rules (MapChoiceRules), the field exits
+// (MapFieldExits), the search buttons (MapSearchButtons) and the buttons of
+// the checks and records (MapAuditButtons); its handlers hand over to them.
 class TF_RMapa_SIGSIF_PCP063 : public TF_Print_Form5 {
     Q_OBJECT
 public:
@@ -125,7 +128,7 @@ public:
     QPushButton* B_RegistrarEnvio;
     QPushButton* B_CompararEnvio;
     // The coverage report the button last prepared, if any.
-    const RelatorioCobertura* coverageReport() const { return m_cobertura.get(); }
+    const RelatorioCobertura* coverageReport() const;
 
     // Off while a memo has the focus, so that Enter starts a new line.
     bool KeyPreview = true;
@@ -135,6 +138,7 @@ public:
     void B_VisualizaClick(QObject* Sender) override;
     void B_ImprimeClick(QObject* Sender) override;
 
+    // Field exits (MapFieldExits; the company's reloads its slaughter lines).
     void dbLookEmpresaExit();
     void cxDataFinalExit();
     void edDestinoExit();
@@ -150,11 +154,21 @@ public:
     void memoLinhaProdEnter();
     void memoLinhaProdExit();
 
+    // The map choice (MapChoiceRules), raised by each box's change.
     void ckMapaAbateClick();
     void CkMapaRecebimentoClick();
     void ckMapaVendasClick();
     void ckMapaProducaoClick();
     void ckMapaEstoqueClick();
+    void ckProdutosClick();
+    void ckInterMapRecClick();
+    void ckImpMapRecClick();
+    void ckEstadualMapaVendasClick();
+    void ckInternacionalMapaVendasClick();
+    // The slaughter map's statement follows the town order at once.
+    void ckOrdMunicipioClick();
+
+    // The checks and the records (MapAuditButtons).
     void B_ConciliacaoEstoqueClick();
     void B_ContaCoberturaClick();
     void B_ConferenciaDiasClick();
@@ -165,15 +179,10 @@ public:
     // The check's and review's own steps, and the names of the ticked maps
     // that have a day check and a review.
     std::vector<MapStep*> auditSteps(QStringList& chosen);
-    void ckProdutosClick();
-    void ckInterMapRecClick();
-    void ckImpMapRecClick();
-    void ckEstadualMapaVendasClick();
-    void ckInternacionalMapaVendasClick();
-    void ckOrdMunicipioClick();
 
-    // Search buttons: each opens its search dialog, puts the choice into its
-    // field (or appends it to its memo) and runs the field's exit handling.
+    // Search buttons (MapSearchButtons): each opens its search dialog, puts
+    // the choice into its field (or appends it to its memo) and runs the
+    // field's exit handling.
     void b_CategoriaClick();
     void b_GrupoSifClick();
     void b_DestinoClick();
@@ -191,16 +200,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
-    void setTabOrder();
+    // The jobs use the form's messages, focus moves and checks of the
+    // company and the period.
+    friend class MapAuditButtons;
+    friend class MapFieldExits;
+    friend class MapSearchButtons;
+
     void connectHandlers();
     void openLinhas();
-    void connectSearchButtons();
-    // The legacy dialog over `lines`; the chosen row's second column, or Null.
-    QVariant searchLegacy(const QStringList& lines);
-    QVariant searchGlobal(const QString& sql);
-    // Appends the chosen production lines to `memo`; false when cancelled.
-    bool appendChoices(QPlainTextEdit* memo, const QString& sql);
     double companyCode() const;
     bool validate();
     // False, after an error message, when the user may see no company.
@@ -208,6 +215,13 @@ private:
     // False, after telling the user, when the period ends before it starts.
     bool hasPeriod();
     bool isSelected(const MapStep& step) const;
+
+    // The map choice rules run on the boxes as they are after `changed`
+    // changed, and the form takes what they say: the boxes' states and the
+    // options of each map whose rule ran.
+    void followMapChoice(MapBox changed);
+    std::array<QCheckBox*, kMapBoxCount> mapBoxes() const;
+    std::vector<QWidget*> mapOptions(MapBox map) const;
 
     // Message boxes of the form carry its caption.
     void titleBox(const QString& text);
@@ -232,16 +246,9 @@ private:
     std::vector<FocusWatch> m_focusWatches;
 
     std::vector<std::unique_ptr<MapStep>> m_steps;
-    std::unique_ptr<ReconciliacaoEstoque> m_reconciliacao;
-    std::unique_ptr<RelatorioCobertura> m_cobertura;
-    // The check and the review run maps day by day or for the whole period
-    // on steps of their own, never on the form's: the maps on screen stay.
-    std::vector<std::unique_ptr<MapStep>> m_auditSteps;
-    QStringList m_auditWarnings; // the maps' warnings of the running check or review
-    bool m_holdAuditWarnings = false; // shown once the check has run
-    std::unique_ptr<RelatorioConferenciaDias> m_conferencia;
-    std::unique_ptr<RelatorioRevisaoMes> m_revisao;
-    std::unique_ptr<RelatorioComparacaoEnvio> m_comparacao;
+    std::unique_ptr<MapFieldExits> m_exits;
+    std::unique_ptr<MapSearchButtons> m_search;
+    std::unique_ptr<MapAuditButtons> m_audit;
 };
 
 } // namespace pcp063

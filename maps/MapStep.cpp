@@ -2,11 +2,17 @@
 
 #include "db/Query.h"
 #include "maps/Pendencias.h"
+#include "maps/RegrasDocumento.h"
 #include "maps/ValoresNeutros.h"
 
 namespace pcp063 {
 
 UnfinishedDesign MapStep::unfinished(const MapFilters&) const
+{
+    return {};
+}
+
+std::vector<DocumentRule> MapStep::documentRules(const MapFilters&) const
 {
     return {};
 }

@@ -15,6 +15,7 @@ struct MapFilters;
 struct MapStatement;
 struct NeutralValue;
 struct RecountDesign;
+struct DocumentRule;
 struct UnfinishedDesign;
 namespace report {
 class Report;
@@ -89,6 +90,9 @@ public:
     // What of the period the map leaves off because it is not finished,
     // within `filters`; an empty statement when nothing is.
     virtual UnfinishedDesign unfinished(const MapFilters& filters) const;
+    // The rules the month's review runs on the map's documents within
+    // `filters` (`DocumentRule`); none by default.
+    virtual std::vector<DocumentRule> documentRules(const MapFilters& filters) const;
     // What the month's review calls the daily figures it draws from the
     // map's coverage account: its kilograms and, on a map that counts
     // them, its heads.

@@ -109,6 +109,9 @@ void bindFilterParameters(Query& query, const MapFilters& f, const QString& days
         {"linhas_nao", linesOut.numbers},
         {"usa_grupos_nao", groupsOut.used ? 1.0 : 0.0},
         {"grupos_nao", groupsOut.numbers},
+        {"categoria_produto", f.numCategoriaProd},
+        {"grupo_produto", f.numSIFProd},
+        {"grupo_em_branco", f.sifEmBranco ? 1.0 : 0.0},
         {"dias", days},
     };
     for (const auto& [name, value] : values) {

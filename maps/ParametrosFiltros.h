@@ -38,6 +38,10 @@ QString destination(const QString& typed);
 //   :linhas, :linhas_nao, :grupos_nao
 //                  text      the list's numbers, comma-separated (may be
 //                            empty while in use: every line was invalid)
+//   :categoria_produto, :grupo_produto
+//                  numeric   the verification list's category and group, 0 every one
+//   :grupo_em_branco
+//                  numeric   1 when the list takes products without a group too
 //   :dias          text      the checked days, 'YYYY-MM-DD' comma-separated
 void bindFilterParameters(Query& query, const MapFilters& filters, const QString& days = QString());
 

@@ -11,7 +11,7 @@ namespace pcp063 {
 enum class ColumnKind {
     Text,   // as is
     Number, // a code or number, compared by value ("12" and "12.0" alike)
-    Date,   // the day
+    Date,   // the day, with its time where the value has one (as printed)
     Weight, // kilograms to the gram, summed
     Count,  // whole units (heads), summed
 };
@@ -27,15 +27,40 @@ struct RecountColumn {
 // What the check's report calls a column.
 QString recountCaption(const RecountColumn& column);
 
+// How the recount counts a printed total or subtotal (a sum of the map's
+// layout) that does not add a printed row's own figure: `column` is the
+// field the layout sums, `share` the recount's column that gives each
+// document's part of it (a lot's heads on its first row only, an item in
+// the row of its first container only).
+struct RecountTotal {
+    QString column;
+    QString share;
+    ColumnKind kind = ColumnKind::Weight;
+    QString caption = {}; // empty: the name of the column it is printed under
+};
+
+struct RecountDesign;
+
+// A map whose recount nets others' (the stock map): one of the recounts it
+// nets, with the date its rows are filed under and the sign of its weights.
+struct NettedRecount {
+    QString title;
+    const RecountDesign* design = nullptr;
+    QString dateColumn;
+    int sign = 1;
+};
+
 // The check's own count of one map from the ERP's documents, written
 // from the map's rules and not from its statement: the map and its recount
 // are the two sides of a double entry.
 //
 // `documents` returns one row per document (a lot, a reception item, an
 // order item, a returned item, a weighed box...) with:
-//   - every column of `labels`, `sums` and `latest`, under the map's names:
-//     the labels of the printed row the document adds to, its own share of
-//     the sums, its own date for the latest;
+//   - every column of `labels`, `sums`, `latest` and `marks`, and the
+//     `share` of every total, under the map's names: the labels of the
+//     printed row the document adds to, its own share of the sums and
+//     totals, its own date for the latest, its mark (a printed row carries
+//     a mark when one of its documents does);
 //   - DOCUMENTO, what a person looks up ("Lote 12", "Recepção 4711");
 //     DETALHE, what else tells it apart (product, box, GTA; may be null);
 //     DIA, the day it is of; MOTIVO, null when the map shows it, else why
@@ -51,22 +76,30 @@ QString recountCaption(const RecountColumn& column);
 //
 // Both take, by name, any of the parameters `bindFilterParameters` sets.
 //
-// A map that nets the maps it reads (the stock map) has no statements: its
-// recount nets its inputs' recounts, and `cutRule` names its rule for a
-// net below zero.
+// A map that nets other maps (the stock map) has no statements: its recount
+// nets the recounts of `nets`, a list of its own, and `cutRule` names its
+// rule for a net below zero.
+//
+// Every value the map's layout prints (its detail, group headings and
+// footers, its summary) is a column of the design; every sum the layout
+// prints is a sum of the design or one of its `totals`. The check refuses a
+// design that leaves one out.
 struct RecountDesign {
     std::vector<RecountColumn> labels;
     std::vector<RecountColumn> sums;
     std::vector<RecountColumn> latest;
+    std::vector<RecountColumn> marks;
+    std::vector<RecountTotal> totals;
     // Label columns that pair a row of the map with a row of the recount
     // when the two differ (the row of the same lot, of the same category
     // and SIF group), so that the difference is told column by column.
     QStringList pairBy;
-    // A map whose rows are per day: its column of the day. Only the rows
-    // of the checked days are tied. Empty: every row is tied.
+    // A map whose rows are per day: its column of the day. Every row is
+    // tied; the documents of the checked days are listed under their rows.
     QString dayColumn;
     QString documents;
     QString disagreements;
+    std::vector<NettedRecount> nets;
     QString cutRule;
 };
 

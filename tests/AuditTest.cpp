@@ -17,6 +17,7 @@
 #include "audit/Feriados.h"
 #include "audit/PrazoEnvio.h"
 #include "audit/RelatorioConferenciaDias.h"
+#include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
 #include "db/Database.h"
@@ -303,9 +304,11 @@ TEST_F(AuditTest, EveryRowOfEveryMapTiesOverTheTestPlantsMonth)
         DayChoice choice;
         choice.count = 10;
         choice.seed = 1;
-        check.run(pointers, allMaps(), november(company), choice);
+        MapFilters filters = november(company);
+        filters.numCategoriaProd = 0; // the verification list of every category
+        check.run(pointers, allMaps(), filters, choice);
         EXPECT_EQ(check.findings(), 0) << notTying(check);
-        ASSERT_EQ(check.results().size(), 7u);
+        ASSERT_EQ(check.results().size(), 8u);
         EXPECT_EQ(check.days().size(), 10);
         std::size_t documents = 0;
         std::set<QString> rules;
@@ -316,7 +319,7 @@ TEST_F(AuditTest, EveryRowOfEveryMapTiesOverTheTestPlantsMonth)
                 for (const QString& rule : row.rules)
                     rules.insert(map.map + QStringLiteral(": ") + rule);
                 for (const CheckedDocument& document : row.documents)
-                    if (map.map != QStringLiteral("estoque")) {
+                    if (map.map != QStringLiteral("estoque") && document.dia.isValid()) {
                         EXPECT_TRUE(check.days().contains(document.dia)) << map.map.toStdString();
                     }
             }
@@ -1080,3 +1083,328 @@ TEST_F(AuditTest, TheReviewNamesAMapThatChangedSinceItWasSent)
 }
 
 } // namespace
+
+namespace {
+
+// A slip planted in a copy of the test plant's month of company 1: `pick`
+// chooses the document (its id), `plant` moves it (%1: the id), and `day`
+// and `document` say, after the move, on which day and by which name the
+// review must name it.
+struct PlantedSlip {
+    const char* what;
+    const char* map;
+    ReviewFinding::Kind kind;
+    const char* pick;
+    const char* plant;
+    const char* day;
+    const char* document;
+};
+
+// A Brazilian closed reception's item of company 1 received on `day`, of a
+// product received often enough to have a usual weight.
+#define RECEPTION_ITEM(day)                                                                                          \
+    "select min(irp.id_item_recepcao_produto) from tavro_ven.item_recepcao_produto irp "                           \
+    "join tavro_ven.recepcao_produto rp using (id_recepcao_produto) join tavro_ven.entidade e using (id_entidade) " \
+    "where rp.codigo_empresa = 1 and e.uf <> 'EX' and rp.data_encerramento is not null and irp.numero_caixa is not null " \
+    "and rp.data_recepcao::date = '" day "' and (select count(*) from tavro_ven.item_recepcao_produto o " \
+    "where o.sequencial_produto = irp.sequencial_produto) >= 4"
+#define RECEPTION(day)                                                                                              \
+    "select min(rp.id_recepcao_produto) from tavro_ven.recepcao_produto rp join tavro_ven.entidade e using (id_entidade) " \
+    "where rp.codigo_empresa = 1 and e.uf <> 'EX' and rp.data_encerramento is not null " \
+    "and rp.data_recepcao::date = '" day "'"
+#define ITEM_DAY "select rp.data_recepcao::date from tavro_ven.item_recepcao_produto irp " \
+    "join tavro_ven.recepcao_produto rp using (id_recepcao_produto) where irp.id_item_recepcao_produto = %1"
+#define ITEM_NAME "select 'Recepção ' || id_recepcao_produto || ', caixa ' || numero_caixa " \
+    "from tavro_ven.item_recepcao_produto where id_item_recepcao_produto = %1"
+#define RECEPTION_DAY "select data_recepcao::date from tavro_ven.recepcao_produto where id_recepcao_produto = %1"
+#define RECEPTION_NAME "select 'Recepção ' || %1"
+#define LOT(day) "select min(id_lote_abate) from tavro_pec.lote_abate where codigo_empresa = 1 " \
+    "and data_abate::date = '" day "'"
+#define LOT_DAY "select data_abate::date from tavro_pec.lote_abate where id_lote_abate = %1"
+#define LOT_NAME "select 'Lote ' || sequencia from tavro_pec.lote_abate where id_lote_abate = %1"
+#define BOX(day) "select min(le.id_lote_entrada) from tavro_pcp.lote_entrada le " \
+    "join tavro_pcp.tabela_pcp tp using (id_tabela_pcp) where tp.codigo_empresa = 1 and le.especie_movimento = 'PRD' " \
+    "and le.producao = 1 and le.cancelado = 0 and le.data_producao::date = '" day "'"
+#define BOX_DAY "select data_producao::date from tavro_pcp.lote_entrada where id_lote_entrada = %1"
+#define BOX_NAME "select 'Caixa ' || %1"
+#define RETURN_OF_STATE "select min(b.id_boletim_ocorrencia_dev) from tavro_ven.boletim_ocorrencia_dev b " \
+    "join tavro_ven.pedido pe using (id_pedido) join tavro_fin.cliente c on c.id_cliente = b.id_cliente " \
+    "join tavro_mat.nota_entrada ne using (id_nota_entrada) where pe.codigo_empresa = 1 and c.uf <> 'EX' " \
+    "and pe.data_faturamento >= '2026-11-08' and ne.data_entrada between '2026-11-10' and '2026-11-28'"
+
+using K = ReviewFinding::Kind;
+const PlantedSlip kSlips[] = {
+    {"a reception's box ten times its weight", "recebimento-interestadual", K::UnusualWeight, RECEPTION_ITEM("2026-11-10"),
+     "update tavro_ven.item_recepcao_produto set peso = peso * 10 where id_item_recepcao_produto = %1", ITEM_DAY, ITEM_NAME},
+    {"a reception's box typed a tenth of its weight", "recebimento-interestadual", K::UnusualWeight,
+     RECEPTION_ITEM("2026-11-12"),
+     "update tavro_ven.item_recepcao_produto set peso = peso / 10 where id_item_recepcao_produto = %1", ITEM_DAY, ITEM_NAME},
+    {"a carcass weighed with an extra digit", "abate", K::UnusualWeight,
+     "select min(c.id_carcaca_pesagem) from tavro_pec.carcaca_pesagem c join tavro_pec.lote_abate la using (id_lote_abate) "
+     "where la.codigo_empresa = 1 and la.data_abate::date = '2026-11-17'",
+     "update tavro_pec.carcaca_pesagem set peso1 = peso1 * 10 where id_carcaca_pesagem = %1",
+     "select la.data_abate::date from tavro_pec.carcaca_pesagem c join tavro_pec.lote_abate la using (id_lote_abate) "
+     "where c.id_carcaca_pesagem = %1",
+     "select 'Lote ' || la.sequencia || ', carcaça ' || c.sequencia_carcaca from tavro_pec.carcaca_pesagem c "
+     "join tavro_pec.lote_abate la using (id_lote_abate) where c.id_carcaca_pesagem = %1"},
+    {"a box typed in grams", "producao", K::UnusualWeight, BOX("2026-11-18"),
+     "update tavro_pcp.lote_entrada set peso = peso * 1000 where id_lote_entrada = %1", BOX_DAY, BOX_NAME},
+    {"a reception dated on a Sunday", "recebimento-interestadual", K::WeekdayNotWorked, RECEPTION("2026-11-06"),
+     "update tavro_ven.recepcao_produto set data_recepcao = data_recepcao + interval '2 days', "
+     "data_encerramento = data_encerramento + interval '2 days' where id_recepcao_produto = %1",
+     RECEPTION_DAY, "select '' || %1"},
+    {"a lot slaughtered before its cattle were received", "abate", K::ImpossibleOrder, LOT("2026-11-18"),
+     "update tavro_pec.recebimento_gado set data_recebimento = (select data_abate + interval '1 day' "
+     "from tavro_pec.lote_abate where id_lote_abate = %1) where id_ordem_compra_gado = "
+     "(select id_ordem_compra_gado from tavro_pec.lote_abate where id_lote_abate = %1)", LOT_DAY, LOT_NAME},
+    {"a box dated before its PCP table was programmed", "producao", K::ImpossibleOrder, BOX("2026-11-19"),
+     "update tavro_pcp.lote_entrada le set data_producao = date_trunc('day', tp.data_programacao) - interval '2 days' "
+     "from tavro_pcp.tabela_pcp tp where tp.id_tabela_pcp = le.id_tabela_pcp and le.id_lote_entrada = %1",
+     BOX_DAY, BOX_NAME},
+    {"a box dated after its PCP table closed", "producao", K::ImpossibleOrder,
+     "select min(le.id_lote_entrada) from tavro_pcp.lote_entrada le join tavro_pcp.tabela_pcp tp using (id_tabela_pcp) "
+     "where tp.codigo_empresa = 1 and le.especie_movimento = 'PRD' and le.producao = 1 and le.cancelado = 0 "
+     "and tp.data_fechamento between '2026-11-05' and '2026-11-25'",
+     "update tavro_pcp.lote_entrada le set data_producao = tp.data_fechamento + interval '1 day' "
+     "from tavro_pcp.tabela_pcp tp where tp.id_tabela_pcp = le.id_tabela_pcp and le.id_lote_entrada = %1",
+     BOX_DAY, BOX_NAME},
+    {"a return's entry note before its invoice", "vendas-estaduais", K::ImpossibleOrder, RETURN_OF_STATE,
+     "update tavro_mat.nota_entrada ne set data_entrada = date_trunc('day', pe.data_faturamento) - interval '3 days' "
+     "from tavro_ven.boletim_ocorrencia_dev b join tavro_ven.pedido pe using (id_pedido) "
+     "where ne.id_nota_entrada = b.id_nota_entrada and b.id_boletim_ocorrencia_dev = %1",
+     "select ne.data_entrada::date from tavro_ven.boletim_ocorrencia_dev b join tavro_mat.nota_entrada ne "
+     "using (id_nota_entrada) where b.id_boletim_ocorrencia_dev = %1",
+     "select 'Devolução ' || %1 || ', nota de entrada ' || id_nota_entrada from tavro_ven.boletim_ocorrencia_dev "
+     "where id_boletim_ocorrencia_dev = %1"},
+    {"a reception closed before it was received", "recebimento-interestadual", K::ImpossibleOrder, RECEPTION("2026-11-16"),
+     "update tavro_ven.recepcao_produto set data_encerramento = data_recepcao - interval '1 day' "
+     "where id_recepcao_produto = %1", RECEPTION_DAY, RECEPTION_NAME},
+    {"a reception's box registered to another company", "recebimento-interestadual", K::OtherCompany,
+     RECEPTION_ITEM("2026-11-19") " and (select count(*) from tavro_ven.item_recepcao_produto o "
+                                  "where o.numero_caixa = irp.numero_caixa) = 1",
+     "update tavro_pcp.lote_entrada set codigo_empresa = 2 where especie_movimento = 'REC' and numero_caixa = "
+     "(select numero_caixa from tavro_ven.item_recepcao_produto where id_item_recepcao_produto = %1)",
+     ITEM_DAY, ITEM_NAME},
+    {"a lot on another company's purchase order", "abate", K::OtherCompany, LOT("2026-11-23"),
+     "update tavro_pec.ordem_compra_gado set codigo_empresa = 2 where id_ordem_compra_gado = "
+     "(select id_ordem_compra_gado from tavro_pec.lote_abate where id_lote_abate = %1)", LOT_DAY, LOT_NAME},
+    {"a return of more than the order sold", "vendas-estaduais", K::ReturnAboveSale, RETURN_OF_STATE,
+     "update tavro_ven.item_lote_devolucao set peso = peso + 5000 where id_item_lote_devolucao = "
+     "(select min(i.id_item_lote_devolucao) from tavro_ven.lote_devolucao ld join tavro_ven.item_lote_devolucao i "
+     "using (id_lote_devolucao) where ld.id_boletim_ocorrencia_dev = %1)",
+     "select ne.data_entrada::date from tavro_ven.boletim_ocorrencia_dev b join tavro_mat.nota_entrada ne "
+     "using (id_nota_entrada) where b.id_boletim_ocorrencia_dev = %1",
+     "select 'Devolução ' || %1 || ', pedido ' || id_pedido from tavro_ven.boletim_ocorrencia_dev "
+     "where id_boletim_ocorrencia_dev = %1"},
+    {"a reception typed with next year's date", "recebimento-interestadual", K::DatedAway, RECEPTION("2026-11-24"),
+     "update tavro_ven.recepcao_produto set data_recepcao = data_recepcao + interval '1 year', "
+     "data_encerramento = data_encerramento + interval '1 year' where id_recepcao_produto = %1",
+     RECEPTION_DAY, RECEPTION_NAME},
+    {"a lot typed with last year's date", "abate", K::DatedAway, LOT("2026-11-26"),
+     "update tavro_pec.lote_abate set data_abate = data_abate - interval '1 year' where id_lote_abate = %1",
+     LOT_DAY, "select 'Lote ' || sequencia || ' (' || %1 || ')' from tavro_pec.lote_abate where id_lote_abate = %1"},
+};
+
+const std::set<K> kDocumentKinds = {K::WeekdayNotWorked, K::UnusualWeight, K::ImpossibleOrder,
+                                    K::OtherCompany,     K::ReturnAboveSale, K::DatedAway};
+
+} // namespace
+
+// Each slip planted alone in the test plant's month is named with its map,
+// its day and its document, and nothing else of its kind is; the untouched
+// month has no such finding.
+TEST_F(AuditTest, EachSlipOfADocumentIsNamedWithItsMapDayAndDocument)
+{
+    for (const PlantedSlip& slip : kSlips) {
+        run(host.get(), QStringLiteral("savepoint slip"));
+        const QString id = scalar(host.get(), QString::fromUtf8(slip.pick));
+        ASSERT_FALSE(id.isEmpty()) << slip.what;
+        run(host.get(), QString::fromUtf8(slip.plant).arg(id));
+        const QDate day = QDate::fromString(scalar(host.get(), QString::fromUtf8(slip.day).arg(id)), Qt::ISODate);
+        const QString document = scalar(host.get(), QString::fromUtf8(slip.document).arg(id));
+        RevisaoMes review;
+        review.run(pointers, {QString::fromLatin1(slip.map)}, novemberOf(1), PlantCalendar());
+        run(host.get(), QStringLiteral("rollback to savepoint slip"));
+        std::vector<const ReviewFinding*> ofKind;
+        for (const ReviewFinding& f : review.findings())
+            if (kDocumentKinds.count(f.kind))
+                ofKind.push_back(&f);
+        EXPECT_EQ(ofKind.size(), 1u) << slip.what << (ofKind.empty() ? "" : ": " + ofKind[1 % ofKind.size()]->text.toStdString());
+        if (ofKind.empty()) {
+            for (const ReviewFinding& f : review.findings())
+                std::cout << "   " << findingKindName(f.kind).toStdString() << ' ' << f.day.toString(Qt::ISODate).toStdString() << ' ' << f.text.toStdString() << '\n';
+            continue;
+        }
+        const ReviewFinding& finding = *ofKind.front();
+        EXPECT_EQ(finding.kind, slip.kind) << slip.what << ": " << finding.text.toStdString();
+        EXPECT_EQ(finding.map, QString::fromLatin1(slip.map)) << slip.what;
+        EXPECT_EQ(finding.day, day) << slip.what << ": " << finding.text.toStdString();
+        EXPECT_TRUE(finding.documents.contains(document))
+            << slip.what << ": " << document.toStdString() << " not in " << finding.documents.join(u'|').toStdString();
+        EXPECT_GT(review.flaggedCount(), 0) << slip.what;
+    }
+    for (const double company : {1.0, 2.0}) {
+        RevisaoMes untouched;
+        untouched.run(pointers, allMaps(), novemberOf(company), PlantCalendar());
+        for (const ReviewFinding& f : untouched.findings())
+            EXPECT_EQ(kDocumentKinds.count(f.kind), 0u) << company << ' ' << f.text.toStdString();
+    }
+}
+
+// A rule the plant switched off in its calendar's table is not run, and the
+// review says which it ran; a rule's name the review does not know is
+// refused by the table.
+TEST_F(AuditTest, ARuleThePlantSwitchedOffIsNotRunAndTheReviewSaysWhichRan)
+{
+    run(host.get(), QString::fromUtf8(kSlips[4].plant).arg(scalar(host.get(), QString::fromUtf8(kSlips[4].pick))));
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                   "values (1, 'dia-nao-trabalhado', 'Recebe aos domingos')"));
+    run(host.get(), QStringLiteral("savepoint unknown"));
+    PGresult* refused = PQexec(host.get(), "insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                           "values (1, 'domingo', 'x')");
+    EXPECT_EQ(QString::fromUtf8(PQresultErrorField(refused, PG_DIAG_SQLSTATE)), QStringLiteral("23514"));
+    PQclear(refused);
+    run(host.get(), QStringLiteral("rollback to savepoint unknown"));
+    const struct {
+        PlantCalendar calendar;
+        bool weekdayRuleRuns;
+    } cases[] = {{PlantCalendar(), true}, {plantCalendar(1), false}};
+    for (const auto& c : cases) {
+        RevisaoMes review;
+        review.run(pointers, {QStringLiteral("recebimento-interestadual")}, novemberOf(1), c.calendar);
+        const bool named = std::any_of(review.findings().begin(), review.findings().end(),
+                                       [](const ReviewFinding& f) { return f.kind == K::WeekdayNotWorked; });
+        EXPECT_EQ(named, c.weekdayRuleRuns);
+        EXPECT_EQ(review.rulesRun().contains(QStringLiteral("dia-nao-trabalhado")), c.weekdayRuleRuns);
+        EXPECT_EQ(review.rulesSwitchedOff().contains(QStringLiteral("dia-nao-trabalhado")), !c.weekdayRuleRuns);
+        EXPECT_EQ(review.rulesRun().size(), c.weekdayRuleRuns ? 7 : 6);
+    }
+    // The day off of the company's calendar is none of its days.
+    EXPECT_FALSE(plantCalendar(1).isHoliday(QDate()));
+}
+
+// A day many MADs from its level is unusual though less than half away,
+// but not in a series of near-equal days (the MAD's floor), nor a quota's
+// day (the half rule alone), nor in a noisy series; switched off, only the
+// half rule is left.
+TEST(MonthReview, ADayFarByItsSpreadButNotByHalfIsUnusual)
+{
+    const std::vector<bool> none(28, false);
+    const auto series = [](double spread) {
+        std::vector<double> values;
+        for (int day = 0; day < 28; ++day)
+            values.push_back(day % 7 == 6 ? 0 : (day % 7 == 5 ? 50 : 100) + ((day * 37) % 7 - 3) * spread / 3);
+        return values;
+    };
+    const struct {
+        const char* name;
+        double spread; // the days' noise, ± this much
+        double tuesday; // the third Tuesday's value
+        bool quota;     // every weekday the same
+        bool bySpread;
+        bool unusual;
+    } cases[] = {
+        {"a steady series' day 30 % short", 3, 70, false, true, true},
+        {"the same, the rule switched off", 3, 70, false, false, false},
+        {"a steady series' day 10 % short", 3, 90, false, true, false},
+        {"a quiet series' day 5 % short", 0.1, 95, false, true, false},
+        {"a noisy series' day 30 % short", 25, 70, false, true, false},
+        {"a quota's day 25 % short", 0, 75, true, true, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> values = series(c.spread);
+        if (c.quota)
+            for (std::size_t day = 0; day < values.size(); ++day)
+                values[day] = day % 7 < 5 ? 100 : 0;
+        values[15] = c.tuesday;
+        const std::vector<std::size_t> days = unusualDays(values, kMonday, none, c.bySpread);
+        EXPECT_EQ(days, c.unusual ? std::vector<std::size_t>{15} : std::vector<std::size_t>{}) << c.name;
+    }
+}
+
+namespace {
+
+// Every switchable rule of the review off, each with its reason.
+PlantCalendar everyRuleOff(const QStringList& except = {})
+{
+    QList<PlantDay> off;
+    for (const ReviewRule& rule : switchableRules())
+        if (!except.contains(rule.name))
+            off << PlantDay{QDate(), QString(), QStringLiteral("teste"), rule.name};
+    return PlantCalendar(off);
+}
+
+} // namespace
+
+// A map too irregular for levels (imports) whose documents kept their rules
+// may go; judged neither way, the verdict names it.
+TEST_F(AuditTest, AMapIrregularForLevelsIsJudgedByItsDocumentsRules)
+{
+    MapFilters days = novemberOf(1);
+    days.dataFinal = QDate(2026, 11, 2);
+    const struct {
+        const char* name;
+        PlantCalendar calendar;
+        QString verdict;
+    } cases[] = {
+        {"by its documents' rules", PlantCalendar(),
+         QStringLiteral("Resultado: nenhum achado; os mapas podem seguir (níveis não avaliados, julgados pelas regras "
+                        "dos documentos: Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg recebidos)).")},
+        {"every rule switched off", everyRuleOff(),
+         QStringLiteral("Resultado: nenhum achado nos mapas avaliados; não avaliados, por poucos dias ou movimento "
+                        "irregular: Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg recebidos).")},
+    };
+    for (const auto& c : cases) {
+        RevisaoMes review;
+        review.run(pointers, {QStringLiteral("recebimento-importacao")}, days, c.calendar);
+        EXPECT_EQ(review.flaggedCount(), 0) << c.name;
+        EXPECT_EQ(reviewVerdict(review), c.verdict) << c.name;
+    }
+}
+
+// No clean month of the year's plant, either company, has a finding of the
+// document rules or a weekday not worked; a day the spread rule names
+// beyond the half rule is one whose kilograms the plant's own deliberate
+// faults (products of the verification list, data missing) kept off the
+// map. On the year's plant.
+TEST(MonthReviewOfAYear, NoCleanMonthOfTheYearsPlantRaisesADocumentFinding)
+{
+    test::Connection host = test::connectTestDatabase("dbname=pcp063_year");
+    Database db{QStringLiteral("Data_Base")};
+    db.adoptHandle(host.get());
+    auto steps = makeMapSteps();
+    std::vector<MapStep*> pointers;
+    QStringList every;
+    for (const auto& step : steps) {
+        pointers.push_back(step.get());
+        every << step->name();
+    }
+    const PlantCalendar halfRuleOnly = everyRuleOff();
+    for (const double company : {1.0, 2.0}) {
+        for (int month = 1; month <= 12; ++month) {
+            MapFilters filters;
+            filters.codigoEmpresa = company;
+            filters.dataInicial = QDate(2026, month, 1);
+            filters.dataFinal = filters.dataInicial.addMonths(1).addDays(-1);
+            RevisaoMes review;
+            review.run(pointers, every, filters, PlantCalendar());
+            RevisaoMes halfRule;
+            halfRule.run(pointers, every, filters, halfRuleOnly);
+            const std::string when = std::to_string(static_cast<int>(company)) + " " +
+                                     filters.dataInicial.toString(Qt::ISODate).toStdString();
+            for (const ReviewFinding& f : review.findings()) {
+                EXPECT_EQ(kDocumentKinds.count(f.kind), 0u) << when << ": " << f.text.toStdString();
+                if (f.kind != K::UnusualLevel)
+                    continue;
+                const bool byHalf = std::any_of(halfRule.findings().begin(), halfRule.findings().end(),
+                                                [&](const ReviewFinding& old) { return sameFinding(old, f); });
+                const bool explained = std::any_of(review.findings().begin(), review.findings().end(), [&](const ReviewFinding& g) {
+                    return g.map == f.map && g.day == f.day &&
+                           (g.kind == K::UnclassifiedProduct || g.kind == K::LeftOutByFault);
+                });
+                EXPECT_TRUE(byHalf || explained) << when << ": " << f.map.toStdString() << ' ' << f.text.toStdString();
+            }
+        }
+    }
+    db.detachHandle();
+}

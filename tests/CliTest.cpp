@@ -352,7 +352,11 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     const QRegularExpression drawn(QStringLiteral("dias sorteados com --seed 77 entre [0-9]+ dias com documentos: ([0-9,-]+)"));
     const QString days = drawn.match(run.out).captured(1);
     EXPECT_EQ(days.split(u',').size(), 10) << run.out.toStdString();
-    EXPECT_EQ(run.out.count(QStringLiteral("todas as linhas conferem")), 7);
+    // Every map's rows and totals, the verification list's rows (it prints no total).
+    EXPECT_EQ(run.out.count(QStringLiteral("todas as linhas e todos os totais conferem")), 7) << run.out.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("de todos os dias, ")), 8) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("Resultado: todas as linhas e todos os totais de todos os dias do período conferem")));
     // The same days again, by the seed or by naming them.
     EXPECT_TRUE(pcp063(arguments + QStringList{QStringLiteral("-q")}).out.contains(days));
     QStringList listed = november();
@@ -360,7 +364,9 @@ TEST(CliTest, TheSampledDayCheckPrintsItsDrawAndTiesEveryRow)
     EXPECT_EQ(pcp063(listed).exitCode, 0);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Conferência de Dias")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Resultado: todas as linhas conferem com os documentos.")));
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral(
+        "Resultado: todas as linhas e todos os totais de todos os dias do período conferem com os documentos.")))
+        << text.toStdString();
     // The line of the days drawn is longer than the page is wide: it wraps,
     // and the seed that repeats the draw is on the paper.
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("dias com documentos dos mapas, semente 77)")))
@@ -536,11 +542,39 @@ TEST(CliTest, TheReviewTellsWhatItCouldNotJudge)
                                                 "recebidos): dias e níveis não "
                                                 "avaliados: movimento em")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("não avaliados, por poucos dias ou movimento irregular: "
+    EXPECT_TRUE(run.out.contains(QStringLiteral("níveis não avaliados, julgados pelas regras dos documentos: "
                                                 "Mapa de Recebimento de Produtos e Matéria-Prima Importação (kg "
                                                 "recebidos).")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("os mapas podem seguir")));
+}
+
+// The review says which of its rules it ran before its verdict and the due
+// date, which stay the last lines, and a rule switched off is named with
+// the plant's reason.
+TEST(CliTest, TheReviewSaysWhichRulesItRan)
+{
+    pcp063::test::Connection db = pcp063::test::connectTestDatabase();
+    const auto review = [] {
+        QStringList lines = pcp063(november(QStringLiteral("2")) + QStringList{QStringLiteral("--review")})
+                                .out.split(u'\n', Qt::SkipEmptyParts);
+        return lines.mid(lines.size() - 3);
+    };
+    const QStringList all = review();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0], QStringLiteral("Regras aplicadas: dia-nao-trabalhado, peso-fora-do-usual, ordem-impossivel, "
+                                     "registro-de-outra-empresa, devolucao-acima-da-venda, data-deslocada, "
+                                     "nivel-por-desvio."));
+    EXPECT_TRUE(all[1].startsWith(QStringLiteral("ATENÇÃO: "))) << all[1].toStdString();
+    EXPECT_TRUE(all[2].startsWith(QStringLiteral("Prazo de envio dos mapas: "))) << all[2].toStdString();
+    pcp063::test::run(db.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                               "values (2, 'data-deslocada', 'Lança com datas do ano seguinte')"));
+    const QStringList switched = review();
+    pcp063::test::run(db.get(), QStringLiteral("delete from pcp063.dia_planta where codigo_empresa = 2 and "
+                                               "regra_desligada = 'data-deslocada'"));
+    EXPECT_EQ(switched[0], QStringLiteral("Regras aplicadas: dia-nao-trabalhado, peso-fora-do-usual, ordem-impossivel, "
+                                          "registro-de-outra-empresa, devolucao-acima-da-venda, nivel-por-desvio; "
+                                          "desligadas pela planta: data-deslocada (Lança com datas do ano seguinte)."));
 }
 
 // The company's own days, added by the ERP's owner (the test's login) and

@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTest>
 #include <QToolButton>
@@ -706,4 +708,192 @@ TEST_F(MapFormTest, APeriodNotOverIsNotRecordedAsSent)
               QStringLiteral("Registrar Envio - O período termina em %1: um período é registrado como enviado depois "
                              "de terminado.")
                   .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+namespace {
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QString describe(const QWidget* widget)
+{
+    const QRect r = globalRect(widget);
+    return QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+        .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+// The controls a user sees side by side: the shown children of the form's
+// body, of its frames and of the tool bar (not the parts inside a combo,
+// a date or a memo).
+std::vector<QWidget*> placedControls(QWidget* parent)
+{
+    std::vector<QWidget*> controls;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            controls.push_back(child);
+    return controls;
+}
+
+} // namespace
+
+// At the form's fixed size, in Portuguese, nothing is cut or lies over
+// another control: each control within its parent, its text within its
+// width, no two side by side controls overlapping; the rows keep their
+// order and each map's box sits on its frame's top edge.
+TEST_F(MapFormTest, AtItsFixedSizeNothingIsCutOrOverlapsAndTheRowsKeepTheirOrder)
+{
+    open();
+    form->ckMapaEstoque->setChecked(true); // every option enabled, as when most crowded
+    QTest::qWait(20);
+    EXPECT_EQ(form->size(), QSize(731, 634));
+    EXPECT_LE(form->minimumSizeHint().height(), 634);
+    EXPECT_LE(form->minimumSizeHint().width(), 731);
+
+    // a map's box stands over its frame's top edge, and over nothing else
+    const std::map<QString, QWidget*> edges = {
+        {QStringLiteral("gbVerificaProdutos"), form->ckProdutos}, {QStringLiteral("gbMapaAbate"), form->ckMapaAbate},
+        {QStringLiteral("gbMapaRecebimento"), form->CkMapaRecebimento},
+        {QStringLiteral("gbMapaVendas"), form->ckMapaVendas}, {QStringLiteral("gbMapaProducao"), form->ckMapaProducao}};
+    const auto onItsEdge = [&edges](const QWidget* frame, const QWidget* box) {
+        const auto edge = edges.find(frame->objectName());
+        return edge != edges.end() && edge->second == box;
+    };
+    std::vector<QWidget*> parents = {form->body(), form->ToolBar1};
+    for (QWidget* frame : form->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^gb"))))
+        parents.push_back(frame);
+    for (QWidget* parent : parents) {
+        const std::vector<QWidget*> controls = placedControls(parent);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* c = controls[i];
+            EXPECT_TRUE(parent->rect().contains(c->geometry())) << describe(c).toStdString() << " out of "
+                                                                 << describe(parent).toStdString();
+            EXPECT_TRUE(form->rect().contains(QRect(c->mapTo(form.get(), QPoint(0, 0)), c->size())))
+                << describe(c).toStdString();
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(c))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(c))
+                text = button->text().remove(u'&'); // the mnemonic's mark is not drawn
+            for (const QString& line : text.split(u'\n')) {
+                EXPECT_LE(c->fontMetrics().horizontalAdvance(line), c->width()) << describe(c).toStdString();
+            }
+            if (!text.isEmpty()) {
+                EXPECT_GE(c->height(), c->fontMetrics().height()) << describe(c).toStdString();
+            }
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (onItsEdge(c, controls[j]) || onItsEdge(controls[j], c))
+                    continue;
+                EXPECT_FALSE(c->geometry().intersects(controls[j]->geometry()))
+                    << describe(c).toStdString() << " over " << describe(controls[j]).toStdString();
+            }
+        }
+    }
+
+    // top to bottom: company, period, category, SIF group; the dates side
+    // by side; the verification to the right, beside those rows
+    const auto top = [](const QWidget* w) { return globalRect(w).top(); };
+    const auto middle = [](const QWidget* w) { return globalRect(w).center().y(); };
+    const std::vector<QWidget*> column = {form->dbLookEmpresa, form->cxDataInicial, form->NumCategoria, form->NumSIF};
+    for (std::size_t i = 1; i < column.size(); ++i)
+        EXPECT_GT(top(column[i]), globalRect(column[i - 1]).bottom()) << describe(column[i]).toStdString();
+    EXPECT_EQ(middle(form->cxDataFinal), middle(form->cxDataInicial));
+    EXPECT_GT(globalRect(form->cxDataFinal).left(), globalRect(form->cxDataInicial).right());
+    for (QWidget* beside : {static_cast<QWidget*>(form->b_Categoria), static_cast<QWidget*>(form->lbCategoria)})
+        EXPECT_EQ(middle(beside), middle(form->NumCategoria)) << describe(beside).toStdString();
+    auto* verification = form->findChild<QWidget*>(QStringLiteral("gbVerificaProdutos"));
+    ASSERT_NE(verification, nullptr);
+    EXPECT_GT(globalRect(verification).left(), globalRect(form->dbLookEmpresa).right());
+    EXPECT_LT(top(verification), top(form->NumSIF));
+    for (QWidget* inside : {static_cast<QWidget*>(form->NumCategoriaProd), static_cast<QWidget*>(form->NumSIFProd),
+                            static_cast<QWidget*>(form->ckSifBr)})
+        EXPECT_TRUE(globalRect(verification).contains(globalRect(inside))) << describe(inside).toStdString();
+    EXPECT_LT(top(form->NumCategoriaProd), top(form->NumSIFProd));
+    EXPECT_LT(top(form->NumSIFProd), top(form->ckSifBr));
+
+    // a frame per map, in order, each with its box on its top edge above
+    // what the frame holds
+    const std::vector<std::pair<const char*, QCheckBox*>> frames = {
+        {"gbVerificaProdutos", form->ckProdutos},   {"gbMapaAbate", form->ckMapaAbate},
+        {"gbMapaRecebimento", form->CkMapaRecebimento}, {"gbMapaVendas", form->ckMapaVendas},
+        {"gbMapaProducao", form->ckMapaProducao}};
+    int previousBottom = globalRect(form->NumSIF).bottom();
+    for (const auto& [name, box] : frames) {
+        auto* frame = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(frame, nullptr) << name;
+        if (auto* group = qobject_cast<QGroupBox*>(frame)) {
+            EXPECT_TRUE(group->title().isEmpty()) << name;
+        }
+        const QRect edge = globalRect(frame);
+        const QRect check = globalRect(box);
+        EXPECT_LE(check.top(), edge.top() + 4) << name;
+        EXPECT_GE(check.bottom(), edge.top()) << name;
+        EXPECT_LT(check.left() - edge.left(), 20) << name;
+        for (QWidget* inside : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inside != box && inside->isVisible()) {
+                EXPECT_GT(top(inside), check.bottom() - 2) << name << " " << describe(inside).toStdString();
+            }
+        }
+        if (frame != verification) {
+            EXPECT_GT(check.top(), previousBottom) << name;
+            previousBottom = edge.bottom();
+        }
+    }
+    // the reception's three rows, the sales' row, the production's fields in
+    // order with its kind at the upper right and the two lists not printed
+    for (QWidget* type : {form->chkRetEst, form->chkComp, form->chkRetArm})
+        EXPECT_EQ(middle(type), middle(form->chkRetEst)) << describe(type).toStdString();
+    for (QWidget* type : {form->chkTransP, form->chkTransTri, form->chkProdRast})
+        EXPECT_EQ(middle(type), middle(form->chkTransP)) << describe(type).toStdString();
+    for (QWidget* state : {form->chkAbertos, form->ChkEncerrados, form->ckInterMapRec, form->ckImpMapRec})
+        EXPECT_EQ(middle(state), middle(form->chkAbertos)) << describe(state).toStdString();
+    EXPECT_LT(middle(form->chkRetEst), middle(form->chkTransP));
+    EXPECT_LT(middle(form->chkTransP), middle(form->chkAbertos));
+    for (QWidget* sales : {static_cast<QWidget*>(form->b_Destino), static_cast<QWidget*>(form->lbDestino),
+                           static_cast<QWidget*>(form->ckEstadualMapaVendas),
+                           static_cast<QWidget*>(form->ckInternacionalMapaVendas)})
+        EXPECT_EQ(middle(sales), middle(form->edDestino)) << describe(sales).toStdString();
+    const std::vector<QWidget*> fields = {form->memoLinhaProd, form->NumLote, form->NumFamilia, form->NumFamiliaREND,
+                                          form->NumGrupo, form->NumLinha, form->NumOrdem, form->ckvisualizaSobras};
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        EXPECT_GT(top(fields[i]), globalRect(fields[i - 1]).bottom()) << describe(fields[i]).toStdString();
+    EXPECT_GT(globalRect(form->cbTipoProd).left(), globalRect(form->lbLote).left());
+    EXPECT_LT(top(form->cbTipoProd), top(form->NumLote));
+    auto* excluded = form->findChild<QGroupBox*>(QStringLiteral("gbNaoListar"));
+    ASSERT_NE(excluded, nullptr);
+    EXPECT_EQ(excluded->title(), QStringLiteral("Não Listar:"));
+    EXPECT_GT(top(excluded), globalRect(form->cbTipoProd).bottom());
+    for (QWidget* list : {form->MemoLinhaProdNao, form->MemoGrupoSIFNao})
+        EXPECT_TRUE(globalRect(excluded).contains(globalRect(list))) << describe(list).toStdString();
+    EXPECT_GT(top(form->ckMapaEstoque), previousBottom);
+
+    // Tab and Enter order
+    const QStringList order = {
+        QStringLiteral("dbLookEmpresa"), QStringLiteral("cxDataInicial"), QStringLiteral("cxDataFinal"),
+        QStringLiteral("NumCategoria"), QStringLiteral("NumSIF"), QStringLiteral("ckMapaAbate"),
+        QStringLiteral("DBLookLinha"), QStringLiteral("ckOrdMunicipio"), QStringLiteral("CkMapaRecebimento"),
+        QStringLiteral("chkRetEst"), QStringLiteral("chkComp"), QStringLiteral("chkRetArm"),
+        QStringLiteral("chkTransP"), QStringLiteral("chkTransTri"), QStringLiteral("chkProdRast"),
+        QStringLiteral("chkAbertos"), QStringLiteral("ChkEncerrados"), QStringLiteral("ckInterMapRec"),
+        QStringLiteral("ckImpMapRec"), QStringLiteral("ckMapaVendas"), QStringLiteral("edDestino"),
+        QStringLiteral("ckEstadualMapaVendas"), QStringLiteral("ckInternacionalMapaVendas"),
+        QStringLiteral("ckMapaProducao"), QStringLiteral("memoLinhaProd"), QStringLiteral("NumLote"),
+        QStringLiteral("NumFamilia"), QStringLiteral("NumFamiliaREND"), QStringLiteral("NumGrupo"),
+        QStringLiteral("NumLinha"), QStringLiteral("NumOrdem"), QStringLiteral("ckvisualizaSobras"),
+        QStringLiteral("MemoLinhaProdNao"), QStringLiteral("MemoGrupoSIFNao"), QStringLiteral("cbTipoProd"),
+        QStringLiteral("ckMapaEstoque"), QStringLiteral("ckProdutos"), QStringLiteral("NumCategoriaProd"),
+        QStringLiteral("NumSIFProd"), QStringLiteral("ckSifBr")};
+    QStringList chain;
+    QWidget* w = form->dbLookEmpresa;
+    do {
+        if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != form->dbLookEmpresa);
+    EXPECT_EQ(chain, order);
 }

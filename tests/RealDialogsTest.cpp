@@ -439,7 +439,7 @@ TEST_F(RealDialogsTest, TheCalendarsDaysWithDocumentsAreThoseTheCheckDrawsFrom)
         if (checksDays(*step))
             all << step->name();
     }
-    ASSERT_EQ(all.size(), 7);
+    ASSERT_EQ(all.size(), 8);
     // company, maps, a production lot no box is of: a day of boxes the
     // filter alone leaves out is not the map's (the days of boxes left out
     // for their data are)
@@ -465,7 +465,12 @@ TEST_F(RealDialogsTest, TheCalendarsDaysWithDocumentsAreThoseTheCheckDrawsFrom)
         }
         const QList<QDate> shown = daysWithDocuments(steps, chosen, filters);
         EXPECT_EQ(shown, check.daysWithDocuments());
-        EXPECT_GT(shown.size(), 3);
+        // The verification list's products have no day.
+        if (chosen != QStringList{QStringLiteral("verificacao-produtos")}) {
+            EXPECT_GT(shown.size(), 3);
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
     }
 }
 

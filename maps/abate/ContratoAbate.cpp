@@ -21,6 +21,7 @@ table tavro_pec.carcaca_pesagem
     id_lote_abate                    number
     peso1                            number
     peso2                            number
+    sequencia_carcaca                number
 table tavro_pec.classificacao_pesagem
     id_classificacao_pesagem         number
     id_especie_gado                  number

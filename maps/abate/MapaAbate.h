@@ -31,6 +31,7 @@ public:
     QString headsColumn() const override { return QStringLiteral("QUANTIDADE"); }
     const RecountDesign* recount() const override;
     UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    std::vector<DocumentRule> documentRules(const MapFilters& filters) const override;
     ReviewMeasures reviewMeasures() const override
     {
         return {QStringLiteral("kg abatidos"), QStringLiteral("Cabeças abatidas")};

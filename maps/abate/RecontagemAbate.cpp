@@ -93,16 +93,26 @@ const char* const kLotesSql = R"SQL(WITH lote AS MATERIALIZED (
 ))SQL";
 
 // One row per printed row: a lot on the map once per municipality of
-// origin; a lot off the map once, with its reason.
-const char* const kDocumentosSql = R"SQL(
+// origin; a lot off the map once, with its reason. A lot counts once in the
+// totals, on the row of its first municipality in alphabetical order; its
+// other rows repeat it and carry the mark "*".
+const char* const kDocumentosSql = R"SQL(, linha AS (
+    SELECT d.*, o.cidade,
+           o.cidade IS NOT NULL AND o.cidade > min(o.cidade) OVER (PARTITION BY d.id_lote_abate) AS repete
+      FROM lote_fato d
+      LEFT JOIN origem o ON o.id_ordem_compra_gado = d.ordem AND d.motivo IS NULL
+)
 SELECT d.dia AS DATA, d.sequencia AS SEQUENCIA, d.numero_gta AS NUMERO_GTA, d.serie AS SERIE,
-       o.cidade AS CIDADE, d.sexo AS SEXO,
+       d.cidade AS CIDADE, d.sexo AS SEXO,
        d.cabecas AS QUANTIDADE, d.peso AS PESO_TOTAL, d.morto + d.emergencia AS QT_MORTO,
+       CASE WHEN d.repete THEN '*' END AS MARCA,
+       CASE WHEN d.repete THEN 0 ELSE d.cabecas END AS CABECAS_DO_LOTE,
+       CASE WHEN d.repete THEN 0 ELSE d.peso END AS PESO_DO_LOTE,
+       CASE WHEN d.repete THEN 0 ELSE d.morto + d.emergencia END AS MORTOS_DO_LOTE,
        d.documento AS DOCUMENTO,
        concat_ws('; ', 'Ordem de compra ' || d.id_ordem_compra_gado, 'GTA ' || d.todas) AS DETALHE,
        d.dia AS DIA, d.motivo AS MOTIVO, CAST(NULL AS varchar) AS REGRA
-  FROM lote_fato d
-  LEFT JOIN origem o ON o.id_ordem_compra_gado = d.ordem AND d.motivo IS NULL)SQL";
+  FROM linha d)SQL";
 
 // The ERP counts a lot's heads three times: in its pens, in its weighed
 // carcasses (each head that reached the line: the pens' heads less the
@@ -162,6 +172,12 @@ RecountDesign recontagemAbate()
         {QStringLiteral("QUANTIDADE"), ColumnKind::Count},
         {QStringLiteral("PESO_TOTAL"), ColumnKind::Weight, QStringLiteral("Peso (Kg)")},
         {QStringLiteral("QT_MORTO"), ColumnKind::Count, QStringLiteral("Mortos")},
+    };
+    design.marks = {{QStringLiteral("MARCA"), ColumnKind::Text, QStringLiteral("Marca de lote repetido")}};
+    design.totals = {
+        {QStringLiteral("QUANTIDADE"), QStringLiteral("CABECAS_DO_LOTE"), ColumnKind::Count, QStringLiteral("Cabeças")},
+        {QStringLiteral("PESO_TOTAL"), QStringLiteral("PESO_DO_LOTE"), ColumnKind::Weight, QStringLiteral("Peso (Kg)")},
+        {QStringLiteral("QT_MORTO"), QStringLiteral("MORTOS_DO_LOTE"), ColumnKind::Count, QStringLiteral("Mortos")},
     };
     design.pairBy = {QStringLiteral("DATA"), QStringLiteral("SEQUENCIA")};
     design.dayColumn = QStringLiteral("DATA");

@@ -32,6 +32,7 @@ public:
     bool hasCoverage() const override { return true; }
     const RecountDesign* recount() const override;
     UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    std::vector<DocumentRule> documentRules(const MapFilters& filters) const override;
     ReviewMeasures reviewMeasures() const override { return {QStringLiteral("kg produzidos"), {}}; }
     // The automatic and the manual statement, each with every optional
     // filter on, so the objects each filter reads are in them too.

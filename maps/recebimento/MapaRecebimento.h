@@ -44,6 +44,7 @@ public:
     bool hasCoverage() const override { return true; }
     const RecountDesign* recount() const override;
     UnfinishedDesign unfinished(const MapFilters& filters) const override;
+    std::vector<DocumentRule> documentRules(const MapFilters& filters) const override;
     ReviewMeasures reviewMeasures() const override { return {QStringLiteral("kg recebidos"), {}}; }
     std::span<const NeutralValue> neutralValues() const override;
     QString contract() const override;

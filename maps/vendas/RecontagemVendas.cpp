@@ -329,6 +329,16 @@ item AS (
             OR inf.codigo_inspecao IS NULL)
        AND (CAST(:destino AS text) = '' OR CAST(m.id_pais AS text) = CAST(:destino AS text) OR m.id_pais IS NULL)
 ),
+-- An item loaded in several containers is in the row of each; the TOTAL
+-- counts it once, in the row of its first destination (alphabetically,
+-- none last). Its lines of the further containers repeat it.
+linha AS (
+    SELECT i.*,
+           i.motivo IS NULL AND i.id_boletim IS NULL
+           AND row_number() OVER (PARTITION BY i.id_item, i.id_boletim IS NULL, i.motivo IS NULL
+                                  ORDER BY i.pais_desc NULLS LAST) > 1 AS repetida
+      FROM item i
+),
 -- The map's day: the items of one day of invoicing (whatever the hour the
 -- order records),
 -- category, SIF group and country. Its descriptions and edibility are the
@@ -338,8 +348,9 @@ dia AS (
            i.id_categoria_sif, i.codigo_inspecao, i.pais_desc,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
            CASE WHEN bool_or(i.comestivel = 1) THEN 'SIM' ELSE 'NÃO' END AS comestivel,
-           SUM(i.quantidade) AS liquido
-      FROM item i
+           SUM(i.quantidade) AS liquido,
+           SUM(CASE WHEN i.repetida THEN 0 ELSE i.quantidade END) AS liquido_unico
+      FROM linha i
      WHERE i.motivo IS NULL
      GROUP BY CAST(i.data_faturamento AS date), i.id_categoria_sif, i.codigo_inspecao, i.pais_desc
 ),
@@ -352,6 +363,8 @@ SELECT i.id_categoria_sif AS ID_CATEGORIA_SIF, COALESCE(x.descricao, i.descricao
        COALESCE(x.comestivel, CASE WHEN i.comestivel = 1 THEN 'SIM' ELSE 'NÃO' END) AS COMESTIVEL,
        i.pais_desc AS PAIS_DESC, em.sif AS SIF,
        i.quantidade AS QUANTIDADE, i.data_faturamento AS DATA_FATURAMENTO,
+       CASE WHEN i.repetida THEN '*' END AS MARCA,
+       CASE WHEN i.repetida THEN 0 ELSE i.quantidade END AS QUANTIDADE_UNICA,
        CASE WHEN i.id_boletim IS NULL THEN 'Pedido ' || CAST(i.id_pedido AS varchar)
             ELSE 'Devolução ' || CAST(i.id_boletim AS varchar) || ' (pedido ' || CAST(i.id_pedido AS varchar) || ')'
        END AS DOCUMENTO,
@@ -361,23 +374,24 @@ SELECT i.id_categoria_sif AS ID_CATEGORIA_SIF, COALESCE(x.descricao, i.descricao
                    ELSE COALESCE(', nota de entrada ' || i.nota, '') || ', item devolvido ' || CAST(i.id_item AS varchar)
               END AS DETALHE,
        CAST(i.data_faturamento AS date) AS DIA, i.motivo AS MOTIVO, CAST(NULL AS text) AS REGRA
-  FROM item i
+  FROM linha i
   CROSS JOIN empresa em
   LEFT JOIN dia x ON i.motivo IS NULL
             AND x.dia_faturamento = CAST(i.data_faturamento AS date) AND x.id_categoria_sif = i.id_categoria_sif
             AND x.codigo_inspecao = i.codigo_inspecao AND x.pais_desc = i.pais_desc
 UNION ALL
 -- A day whose returns outweigh its sales counts zero: the line gives back
--- what the returns took beyond the sales.
+-- what the returns took beyond the sales, in the row and in the TOTAL,
+-- where each item counts once.
 SELECT x.id_categoria_sif, x.descricao, x.codigo_inspecao, x.desc_sif, x.comestivel, x.pais_desc, em.sif,
-       -x.liquido, x.data_faturamento,
+       GREATEST(-x.liquido, 0), x.data_faturamento, CAST(NULL AS text), GREATEST(-x.liquido_unico, 0),
        'Saldo de ' || to_char(x.dia_faturamento, 'DD/MM/YYYY'),
        'categoria ' || CAST(x.id_categoria_sif AS varchar) || ', grupo SIF ' || CAST(x.codigo_inspecao AS varchar)
            || ', ' || x.pais_desc,
        CAST(x.data_faturamento AS date), NULL, 'Devoluções acima das vendas do dia'
   FROM dia x
   CROSS JOIN empresa em
- WHERE x.liquido < 0)SQL";
+ WHERE x.liquido < 0 OR x.liquido_unico < 0)SQL";
 
 // Where the international map's documents record one fact twice and the
 // records differ: an export order's container without an invoice or
@@ -503,10 +517,14 @@ RecountDesign recontagemVendasEstaduais()
 
 RecountDesign recontagemVendasInternacionais()
 {
-    return salesDesign({{QStringLiteral("PAIS_DESC"), ColumnKind::Text, QStringLiteral("País Destino")},
-                        {QStringLiteral("SIF"), ColumnKind::Number}},
-                       kVendasInternacionaisSql, kDevolucoesInternacionaisSql,
-                       kDivergenciasInternacionaisSql);
+    RecountDesign design = salesDesign({{QStringLiteral("PAIS_DESC"), ColumnKind::Text, QStringLiteral("País Destino")},
+                                        {QStringLiteral("SIF"), ColumnKind::Number}},
+                                       kVendasInternacionaisSql, kDevolucoesInternacionaisSql,
+                                       kDivergenciasInternacionaisSql);
+    design.marks = {{QStringLiteral("MARCA"), ColumnKind::Text, QStringLiteral("Marca de item repetido")}};
+    design.totals = {{QStringLiteral("QUANTIDADE_UNICA"), QStringLiteral("QUANTIDADE_UNICA"), ColumnKind::Weight,
+                      QStringLiteral("Peso (Kg), cada item uma vez")}};
+    return design;
 }
 
 const RecountDesign* MapaVendas::recount() const

@@ -121,7 +121,7 @@ void VerificaProdutos::prepare(const MapFilters& f)
     setCaption(ppVerificaProd, m_frame.companyCaptionName, f.razaoSocial);
     setCaption(ppVerificaProd, QStringLiteral("pplbGrupoSIFVerificaProd"), shortestNumber(f.numSIFProd));
     setCaption(ppVerificaProd, QStringLiteral("pplCategoriaVerificaProd"), shortestNumber(f.numCategoriaProd));
-    Q_MAPA_VerificaProd.open();
+    openStatement(Q_MAPA_VerificaProd);
 }
 
 void VerificaProdutos::buildLayout()

@@ -23,6 +23,8 @@ public:
     void prepare(const MapFilters& filters) override;
     Query& query() override { return Q_MAPA_VerificaProd; }
     report::Report& report() override { return ppVerificaProd; }
+    // The check's own count of the list from the product register.
+    const RecountDesign* recount() const override;
     // Both statements: the plain one and the one of products without a group.
     std::vector<MapStatement> checkStatements() override;
     QString contract() const override;

@@ -36,6 +36,13 @@ void ModalDriver::tick()
     QWidget* window = QApplication::activeModalWidget();
     if (!window)
         window = QApplication::activePopupWidget();
+    // The statement wait comes and goes at the server's pace, not the
+    // test's: on a busy server it shows before the dialog a step is for,
+    // and no step is for it.
+    if (window && window->objectName() == QStringLiteral("F_Aguarde")) {
+        m_sinceActivity.restart();
+        return;
+    }
     const bool newWindow = window && window->isVisible() && window != m_last;
     if (newWindow && !m_steps.empty()) {
         m_last = window;

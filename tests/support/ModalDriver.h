@@ -19,7 +19,7 @@ namespace pcp063::test {
 // Drives the real modal windows of the module (QDialog::exec, message boxes,
 // Qt's print and file dialogs) from a timer that turns inside their loops,
 // with the module's real dialog service in force. Each step runs on the next
-// modal window that appears. A watchdog notices a loop that goes on with no
+// modal window that appears, the statement wait aside. A watchdog notices a loop that goes on with no
 // modal window on screen, or a window that no step ends, and then ends every
 // dialog so that the test can go on and fail.
 class ModalDriver : public QObject {

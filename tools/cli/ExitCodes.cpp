@@ -24,8 +24,8 @@ const std::vector<ExitCodeText>& exitCodeTexts()
                                          "nome tomado, um esquema pcp063 ou registro de outro dono), os objetos da "
                                          "remoção estão presos por outros, ou uma trava não veio em 5 s (a mensagem "
                                          "nomeia as sessões e diz o que foi mudado)")},
-        {kRowsDoNotTie, QStringLiteral("--audit-days, --sample-days: uma linha de um mapa não confere com os seus "
-                                       "documentos (o relatório e a saída padrão dizem qual)")},
+        {kRowsDoNotTie, QStringLiteral("--audit-days, --sample-days: uma linha ou um total de um mapa não confere "
+                                       "com os seus documentos (o relatório e a saída padrão dizem qual)")},
         {kReviewFindings, QStringLiteral("--review: há achados a olhar antes de enviar os mapas")},
         {kSentChanged, QStringLiteral("--compare-sent: um mapa mudou desde o envio (o relatório e a saída padrão "
                                       "dizem quais linhas)")},

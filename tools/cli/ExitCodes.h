@@ -17,7 +17,7 @@ enum ExitCode : int {
     kLeftOut = 6,
     kDatabaseUnfit = 7,  // --check-database: an object the module needs is missing or closed, a map fails
     kInstallRefused = 8, // --install-database, --uninstall-database: not a database for the module
-    kRowsDoNotTie = 9,   // --audit-days, --sample-days: a map's row does not tie with its documents
+    kRowsDoNotTie = 9,   // --audit-days, --sample-days: a map's row or total does not tie with its documents
     kReviewFindings = 10, // --review: findings to look at before the maps are sent
     kSentChanged = 11,    // --compare-sent: a map changed since it was sent
     kLoginMayNotSetRole = 12, // --check-database: fit for the ERP's role, but the login may not set it

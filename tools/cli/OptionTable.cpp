@@ -242,10 +242,10 @@ std::vector<OptionEntry> makeTable()
                         "linhas de novo, por um comando próprio, a partir dos documentos do ERP (lotes com currais, "
                         "GTAs, propriedades e pesagens; recebimentos e itens; pedidos, itens, contêineres e "
                         "devoluções; caixas, pesagens e lançamentos complementares; o estoque pelas contagens das "
-                        "suas origens): cada valor de cada linha é conferido (no mapa de abate, de linhas diárias, só "
-                        "os dos dias conferidos) e os documentos dos dias conferidos são listados sob a sua linha; "
-                        "registros de um mesmo fato que discordam entre si são listados como dados da planta a "
-                        "corrigir. Com --pdf o relatório, com --csv PASTA conferencia-dias.csv, com --xlsx uma "
+                        "suas origens; a listagem de verificação pelo cadastro de produtos): cada valor impresso de "
+                        "cada linha de todos os dias do período e cada total e subtotal é conferido, e os documentos "
+                        "dos dias conferidos são listados sob a sua linha; registros de um mesmo fato que discordam "
+                        "entre si são listados como dados da planta a corrigir. Com --pdf o relatório, com --csv PASTA conferencia-dias.csv, com --xlsx uma "
                         "planilha das mesmas linhas"),
          [](ParseState& s, const QString& o, const QString& v) {
              s.options.sampleDays = static_cast<int>(code(o, v));

@@ -421,7 +421,30 @@ std::vector<MapStep*> pointers(const std::vector<std::unique_ptr<MapStep>>& step
     return all;
 }
 
-// The sampled-day check: the days (and the seed of a draw) and a line per
+// Each row and total of a checked map that does not tie, a line each under
+// the map's (the first ones: the report has them all).
+void printUntied(const CheckedMap& map)
+{
+    constexpr int kShown = 20;
+    int shown = 0;
+    for (const CheckedRow& row : map.rows) {
+        if (row.ties() || shown++ >= kShown)
+            continue;
+        if (row.printed.isEmpty())
+            printLine(QStringLiteral("  documentos sem linha no mapa: ") + row.recounted);
+        else if (row.recounted.isEmpty())
+            printLine(QStringLiteral("  linha do mapa sem documentos: ") + row.printed);
+        else
+            printLine(QStringLiteral("  linha que não confere: ") + rowDifferences(row));
+    }
+    for (const CheckedTotal& total : map.totals)
+        if (!total.ties() && shown++ < kShown)
+            printLine(QStringLiteral("  ") + totalTie(total));
+    if (shown > kShown)
+        printLine(QStringLiteral("  e mais %1 no relatório").arg(countText(shown - kShown)));
+}
+
+// The day check: the days (and the seed of a draw) and a line per
 // map on standard output, the report, the rows as CSV and a sheet.
 // kRowsDoNotTie when a row does not tie with its documents; more days to
 // draw than have documents is a bad command line.
@@ -455,20 +478,26 @@ int checkDays(const std::vector<std::unique_ptr<MapStep>>& steps, const std::set
         std::size_t documents = 0;
         for (const CheckedRow& row : map.rows)
             documents += row.documents.size();
-        QString line = QStringLiteral("%1: %2%3, %4 dos dias conferidos, %5")
+        const bool totals = !map.totals.empty();
+        QString line = QStringLiteral("%1: %2%3 de todos os dias, %4 listados, %5")
                            .arg(mapTitle(map.map), rowsText(static_cast<qint64>(map.rows.size())),
-                                map.perDay ? QStringLiteral(" dos dias conferidos") : QString(),
+                                totals ? QStringLiteral(" e ") + countedText(static_cast<qint64>(map.totals.size()),
+                                                                            QStringLiteral("total"), QStringLiteral("totais"))
+                                       : QString(),
                                 countedText(static_cast<qint64>(documents + map.leftOut.size()),
                                             QStringLiteral("documento"), QStringLiteral("documentos")),
-                                map.findings() == 0 ? QStringLiteral("todas as linhas conferem")
-                                                    : QStringLiteral("%1 NÃO CONFEREM").arg(countText(map.findings())));
+                                map.findings() > 0 ? dayCheckFindings(map.rowFindings(), map.totalFindings())
+                                : totals           ? QStringLiteral("todas as linhas e todos os totais conferem")
+                                                   : QStringLiteral("todas as linhas conferem"));
         if (!map.disagreements.empty())
             line += map.disagreements.size() == 1
                         ? QStringLiteral("; 1 registro da planta discorda de outro")
                         : QStringLiteral("; %1 registros da planta discordam de outros")
                               .arg(countText(static_cast<qint64>(map.disagreements.size())));
         printLine(line);
+        printUntied(map);
     }
+    printLine(dayCheckVerdict(check));
     RelatorioConferenciaDias report;
     report.fill(check, filters, seed);
     writeReport(options, {report.ppConferenciaDias.printerDocumentName, QString(), &report.ppConferenciaDias,
@@ -501,6 +530,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
         report.fill(review, filters);
         writeReport(options, {report.ppRevisaoMes.printerDocumentName, QString(), &report.ppRevisaoMes, std::nullopt, {}});
     }
+    printLine(reviewRulesLine(review));
     printLine(reviewVerdict(review));
     printLine(dueDateLine(filters.dataFinal, review.calendar()));
     return review.flaggedCount() == 0 ? kOk : kReviewFindings;
@@ -707,6 +737,8 @@ int compareSent(const std::vector<std::unique_ptr<MapStep>>& steps, const MapFil
 // A day of the plant's calendar as the listings name it.
 QString plantDayName(const PlantDay& day)
 {
+    if (!day.ruleOff.isEmpty())
+        return QStringLiteral("regra desligada: ") + day.ruleOff;
     return day.day.isValid() ? day.day.toString(Qt::ISODate) : day.movable + QStringLiteral(" (todo ano)");
 }
 

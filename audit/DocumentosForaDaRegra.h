@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+
+#include "maps/RegrasDocumento.h"
+
+namespace pcp063 {
+
+struct MapFilters;
+
+// A document of the period that breaks one of its map's rules, as the
+// rule's statement reads it.
+struct DocumentOutsideRule {
+    QString documento;
+    QDate dia;
+    double quantidade = 0;
+    std::optional<double> referencia;
+    QDate outroDia;
+    QString detalhe;
+};
+
+// The documents that break `rule` within `filters`, in the caller's
+// session.
+std::vector<DocumentOutsideRule> documentsOutsideRule(const DocumentRule& rule, const MapFilters& filters);
+
+} // namespace pcp063
