@@ -185,6 +185,11 @@ TEST_F(ReplicaTest, EveryReadingVerbGivesThePrimarysOutput)
                      QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")} +
              kNovember + QStringList{QStringLiteral("--csv"), QStringLiteral("{}/conferencia")},
          0, 1},
+        {"the listed days",
+         QStringList{QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--audit-days"),
+                     QStringLiteral("2026-11-03,2026-11-09")} +
+             kNovember + QStringList{QStringLiteral("--csv"), QStringLiteral("{}/dias")},
+         0, 1},
         {"the month's review",
          QStringList{QStringLiteral("--map"), QStringLiteral("all"), QStringLiteral("--review")} + kNovember, 10, 0},
         {"the comparison with what was sent", QStringList{QStringLiteral("--compare-sent")} + kNovember, 5, 0},
