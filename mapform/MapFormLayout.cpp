@@ -439,8 +439,8 @@ void addChecksRow(TF_RMapa_SIGSIF_PCP063& form, QWidget* b, QBoxLayout* column)
                        "cada quilo fora dele"));
     form.B_ConferenciaDias =
         addButton(b, QStringLiteral("B_ConferenciaDias"), QStringLiteral("Conferência de Dias..."),
-                  QStringLiteral("Para os mapas marcados, em dias escolhidos ou sorteados: cada linha do mapa com os "
-                                 "documentos que a formam, e se conferem"));
+                  QStringLiteral("Para os mapas marcados: cada linha e cada total de todos os dias do período "
+                                 "conferidos com os documentos, listados os dos dias escolhidos ou sorteados"));
     auto* checks = new QHBoxLayout;
     checks->setContentsMargins(8, 0, 0, 0);
     checks->setSpacing(6);
