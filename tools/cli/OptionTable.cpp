@@ -229,7 +229,7 @@ std::vector<OptionEntry> makeTable()
          [](ParseState& s, const QString&, const QString&) { s.options.coverage = true; }},
 
         {QStringLiteral("--audit-days"), {}, QStringLiteral("LISTA"), G::DayCheck,
-         QStringLiteral("os dias a conferir, AAAA-MM-DD, dentro do período"),
+         QStringLiteral("os dias cujos documentos a conferência lista, AAAA-MM-DD, dentro do período; todos os dias são conferidos"),
          [](ParseState& s, const QString&, const QString& v) {
              s.auditDaysText = v;
              if (v.trimmed().isEmpty())
@@ -244,7 +244,7 @@ std::vector<OptionEntry> makeTable()
                         "devoluções; caixas, pesagens e lançamentos complementares; o estoque pelas contagens das "
                         "suas origens; a listagem de verificação pelo cadastro de produtos): cada valor impresso de "
                         "cada linha de todos os dias do período e cada total e subtotal é conferido, e os documentos "
-                        "dos dias conferidos são listados sob a sua linha; registros de um mesmo fato que discordam "
+                        "dos dias escolhidos são listados sob a sua linha; registros de um mesmo fato que discordam "
                         "entre si são listados como dados da planta a corrigir. Com --pdf o relatório, com --csv PASTA conferencia-dias.csv, com --xlsx uma "
                         "planilha das mesmas linhas"),
          [](ParseState& s, const QString& o, const QString& v) {
