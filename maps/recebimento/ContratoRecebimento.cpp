@@ -46,7 +46,10 @@ table tavro_ven.v_categoria_sif
     descricao                        text
     id_categoria_sif                 number
 index pcp063_recepcao_produto_data tavro_ven.recepcao_produto(data_recepcao)
-index pcp063_item_recepcao_produto_recepcao tavro_ven.item_recepcao_produto(id_recepcao_produto)
+# A reception's items with every column the maps read of them: read from
+# the index alone, a month's items are reached through its receptions at a
+# fraction of what hashing a year's items costs, which the planner then sees.
+index pcp063_item_recepcao_produto_itens tavro_ven.item_recepcao_produto(id_recepcao_produto,sequencial_produto,numero_caixa,peso,id_item_recepcao_produto)
 index pcp063_lote_entrada_caixa tavro_pcp.lote_entrada(numero_caixa)
 )";
 

@@ -60,7 +60,10 @@ table tavro_ven.v_categoria_sif
     descricao                        text
     id_categoria_sif                 number
 index pcp063_pedido_faturamento tavro_ven.pedido(data_faturamento)
-index pcp063_item_pedido_pedido tavro_ven.item_pedido(id_pedido)
+# An order's items with every column the maps read of them: read from the
+# index alone, a month's items are reached through its orders at a fraction
+# of what hashing a year's items costs, which the planner then sees.
+index pcp063_item_pedido_itens tavro_ven.item_pedido(id_pedido,id_item_pedido,sequencial_produto,quantidade_peso)
 index pcp063_boletim_pedido tavro_ven.boletim_ocorrencia_dev(id_pedido)
 index pcp063_lote_devolucao_boletim tavro_ven.lote_devolucao(id_boletim_ocorrencia_dev)
 index pcp063_item_lote_devolucao_lote tavro_ven.item_lote_devolucao(id_lote_devolucao)
