@@ -70,13 +70,13 @@ WITH produto_sif AS (
       FROM fonte f
      WHERE COALESCE(f.motivo IS NULL, FALSE)
 ), diario AS (
-    SELECT i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
+    SELECT MAX(i.data_faturamento) AS data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino,
            MAX(i.descricao) AS descricao, MAX(i.desc_sif) AS desc_sif,
            CASE WHEN MAX(i.comestivel) = 1 THEN 'SIM' ELSE 'NÃO' END AS comestivel,
            SUM(i.quantidade) AS liquido,
            COALESCE(SUM(i.quantidade) FILTER (WHERE i.repetida), 0) AS repetido
       FROM item i
-     GROUP BY i.data_faturamento, i.id_categoria_sif, i.codigo_inspecao, i.destino
+     GROUP BY CAST(i.data_faturamento AS date), i.id_categoria_sif, i.codigo_inspecao, i.destino
 )
 SELECT MAX(d.data_faturamento) AS DATA_FATURAMENTO,
        d.id_categoria_sif AS ID_CATEGORIA_SIF,
