@@ -178,6 +178,9 @@ struct Recount {
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
 // with the days known beforehand one statement reads the documents once.
+// The days' list is read once, into a hashed subquery: a text cast to a
+// date depends on the session's date style, so the server would otherwise
+// parse the whole list again for every document and walk it to compare.
 constexpr int kListedPerReason = 20;
 
 QString totalsBranch(const RecountDesign& design)
@@ -215,10 +218,17 @@ QString listingBranch(const RecountDesign& design)
     select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
            << QStringLiteral("1 AS documentos") << QStringLiteral("CAST(documento AS text) AS documento")
            << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
-    return QStringLiteral("SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
-                          "AS do_motivo\n          FROM documento d\n         WHERE d.dia IS NULL OR CAST(d.dia AS date) = ANY "
-                          "(CAST(string_to_array(:dias, ',') AS date[]))) d\n WHERE d.motivo IS NULL OR d.do_motivo <= %2")
-        .arg(select.join(QStringLiteral(", ")))
+    // Only the documents left out are counted per day and reason: those on
+    // the map, nearly all of them, are listed as they come, without the
+    // sort a count over them would take.
+    const QString listedDay = QStringLiteral(
+        "(d.dia IS NULL OR CAST(d.dia AS date) IN "
+        "(SELECT CAST(listado AS date) FROM unnest(string_to_array(:dias, ',')) AS listado))");
+    return QStringLiteral("SELECT %1\n  FROM documento d\n WHERE d.motivo IS NULL AND %2\nUNION ALL\n"
+                          "SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
+                          "AS do_motivo\n          FROM documento d\n         WHERE d.motivo IS NOT NULL AND %2) d\n"
+                          " WHERE d.do_motivo <= %3")
+        .arg(select.join(QStringLiteral(", ")), listedDay)
         .arg(kListedPerReason);
 }
 
@@ -522,6 +532,11 @@ QStringList labelsOf(const Query& query, const RecountDesign& design, const Reco
     for (std::size_t i = 0; i < design.labels.size(); ++i)
         labels << valueText(query.field(at.labels[i]), design.labels[i].kind);
     return labels;
+}
+
+bool byDay(const CheckedDocument& a, const CheckedDocument& b)
+{
+    return a.dia < b.dia;
 }
 
 QList<QDate> sorted(QList<QDate> days)
@@ -1109,6 +1124,9 @@ private:
             if (row != rowOfLabels.end())
                 checked.rows[row->second].documents.push_back(std::move(document));
         }
+        // A row's documents day by day, as the statement lists them unsorted.
+        for (CheckedRow& row : checked.rows)
+            std::stable_sort(row.documents.begin(), row.documents.end(), byDay);
         listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
@@ -1122,8 +1140,7 @@ private:
             folded.grams = left.grams;
             checked.leftOut.push_back(folded);
         }
-        std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(),
-                         [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+        std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(), byDay);
     }
 
     // A row that does not tie lists every document of its, not only those
@@ -1155,8 +1172,7 @@ private:
         }
         for (const auto& [labels, index] : wanted) {
             std::vector<CheckedDocument>& documents = checked.rows[index].documents;
-            std::stable_sort(documents.begin(), documents.end(),
-                             [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+            std::stable_sort(documents.begin(), documents.end(), byDay);
         }
     }
 
