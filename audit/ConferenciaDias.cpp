@@ -248,9 +248,8 @@ QString totalsAndListingStatement(const RecountDesign& design, const QString& do
         .arg(documents, totalsBranch(design), listingBranch(design));
 }
 
-Row& recountRow(Recount& recount, const QStringList& labels, const RecountDesign& design)
+Row& recountRow(Recount& recount, const QStringList& labels, const QString& key, const RecountDesign& design)
 {
-    const QString key = joinKey(labels);
     const auto found = recount.byLabels.find(key);
     if (found != recount.byLabels.end())
         return recount.rows[found->second];
@@ -321,15 +320,52 @@ struct RecountColumns {
 CheckedDocument readDocument(const Query& query, const RecountDesign& design, const RecountColumns& at);
 QStringList labelsOf(const Query& query, const RecountDesign& design, const RecountColumns& at);
 
+// The printed labels of a recount's rows and their key, by the server's
+// texts of them: a month's documents share few label sets, and each
+// printed date or number is worked out once per set, not per document.
+class PrintedLabels {
+public:
+    PrintedLabels(const RecountDesign& design, const RecountColumns& at) : m_design(design), m_at(at) {}
+
+    // Of the query's current row.
+    const std::pair<QStringList, QString>& of(const Query& query)
+    {
+        m_raw.clear();
+        for (int column : m_at.labels) {
+            const Field field = query.field(column);
+            // Each text with its length, a null apart from an empty text.
+            if (field.isNull()) {
+                m_raw += QStringLiteral("-;");
+            } else {
+                const QString text = field.asString();
+                m_raw += QString::number(text.size()) + u';' + text;
+            }
+        }
+        const auto found = m_printed.constFind(m_raw);
+        if (found != m_printed.constEnd())
+            return *found;
+        QStringList labels = labelsOf(query, m_design, m_at);
+        QString key = joinKey(labels);
+        return *m_printed.insert(m_raw, {std::move(labels), std::move(key)});
+    }
+
+private:
+    const RecountDesign& m_design;
+    const RecountColumns& m_at;
+    QString m_raw;
+    QHash<QString, std::pair<QStringList, QString>> m_printed;
+};
+
 void readRecount(Query& query, const RecountDesign& design, const QString& map, Recount& recount)
 {
     const RecountColumns at(query, design, map);
     const int weightIndex = indexOf(design.sums, QStringLiteral("QUANTIDADE"));
     const std::size_t weight = weightIndex < 0 ? 0 : static_cast<std::size_t>(weightIndex);
+    PrintedLabels printed(design, at);
     for (query.first(); !query.eof(); query.next()) {
         if (query.field(at.listado).asInteger() != 0) {
             recount.listing = true;
-            recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
+            recount.listed.emplace_back(printed.of(query).second, readDocument(query, design, at));
             continue;
         }
         const Field motivo = query.field(at.motivo);
@@ -345,7 +381,8 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
             continue;
         }
         recount.days.insert(day);
-        Row& row = recountRow(recount, labelsOf(query, design, at), design);
+        const auto& [labels, key] = printed.of(query);
+        Row& row = recountRow(recount, labels, key, design);
         for (std::size_t i = 0; i < design.sums.size(); ++i) {
             const Field sum = query.field(at.sums[i]);
             row.sums[i] += grams(sum);
