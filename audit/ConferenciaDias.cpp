@@ -123,15 +123,31 @@ struct Row {
     QStringList rules;
     QString labelKey;            // the labels' values: the recount's row
 
-    QString text(const std::vector<RecountColumn>& columns) const
+    // `captions`: each column's, as `captionsOf` gives them.
+    QString text(const QStringList& captions) const
     {
-        QStringList parts;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (!values[i].isEmpty())
-                parts << recountCaption(columns[i]) + QStringLiteral(": ") + values[i];
-        return parts.join(QStringLiteral(" · "));
+        QString written;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            if (values[i].isEmpty())
+                continue;
+            if (!written.isEmpty())
+                written += QStringLiteral(" · ");
+            written += captions[i];
+            written += values[i];
+        }
+        return written;
     }
 };
+
+// Each column's caption before its value in a row's text, worked out once
+// for all the rows.
+QStringList captionsOf(const std::vector<RecountColumn>& columns)
+{
+    QStringList captions;
+    for (const RecountColumn& column : columns)
+        captions << recountCaption(column) + QStringLiteral(": ");
+    return captions;
+}
 
 QString joinKey(const QStringList& values)
 {
@@ -333,12 +349,16 @@ public:
         m_raw.clear();
         for (int column : m_at.labels) {
             const Field field = query.field(column);
-            // Each text with its length, a null apart from an empty text.
+            // Each text after its length, a null apart from an empty text
+            // (a length no text reaches).
             if (field.isNull()) {
-                m_raw += QStringLiteral("-;");
+                m_raw += QChar(0xffff);
+                m_raw += QChar(0xffff);
             } else {
                 const QString text = field.asString();
-                m_raw += QString::number(text.size()) + u';' + text;
+                m_raw += QChar(static_cast<char16_t>(text.size() & 0xffff));
+                m_raw += QChar(static_cast<char16_t>((text.size() >> 16) & 0x7fff));
+                m_raw += text;
             }
         }
         const auto found = m_printed.constFind(m_raw);
@@ -437,6 +457,7 @@ StockRecount recountStock(const RecountDesign& design, const std::vector<StockSo
     std::map<QString, Net> nets;
     for (const StockSourceRows& source : sources) {
         const std::vector<RecountColumn> columns = columnsOf(*source.design);
+        const QStringList captions = captionsOf(columns);
         const auto value = [&](const Row& row, const QString& name) {
             const int i = indexOf(columns, name);
             return i < 0 ? QString() : row.values[i];
@@ -464,7 +485,7 @@ StockRecount recountStock(const RecountDesign& design, const std::vector<StockSo
             net.documents += row.documents;
             CheckedDocument line;
             line.documento = source.title;
-            line.detalhe = row.text(columns);
+            line.detalhe = row.text(captions);
             line.dia = time.date();
             line.grams = grams;
             net.lines.push_back(line);
@@ -1063,6 +1084,7 @@ private:
                                           [](const RecountColumn& c) { return c.kind == ColumnKind::Count; });
         checked.perDay = !d.dayColumn.isEmpty();
         const int dayColumn = checked.perDay ? indexOf(columns, d.dayColumn) : -1;
+        const QStringList captions = captionsOf(columns);
 
         // Every row of the period, whatever the days listed.
         std::vector<const Row*> printed;
@@ -1080,11 +1102,11 @@ private:
         for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, d)) {
             CheckedRow row;
             if (mapRow) {
-                row.printed = mapRow->text(columns);
+                row.printed = mapRow->text(captions);
                 row.mapRow = static_cast<int>(mapRow - m_printed[step].data());
             }
             if (recountRow) {
-                row.recounted = recountRow->text(columns);
+                row.recounted = recountRow->text(captions);
                 row.documentCount = recountRow->documents;
                 row.rules = recountRow->rules;
                 rowOfLabels[recountRow->labelKey] = checked.rows.size();
