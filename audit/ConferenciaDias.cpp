@@ -178,7 +178,9 @@ struct Recount {
     std::set<QDate> days; // with documents, on the map or left out by a rule
     // The documents of the checked days, by the labels of their row.
     std::vector<std::pair<QString, CheckedDocument>> listed;
-    bool listing = false; // `listed` has been read
+    // `listed` holds every day of the period, not only the checked ones (a
+    // draw, whose days the totals choose).
+    bool wholePeriod = false;
     // Per day and reason, the documents the map's rules leave out.
     struct LeftOut {
         long long count = 0;
@@ -193,7 +195,7 @@ struct Recount {
 // products) one by one, but for a reason that leaves
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
-// with the days known beforehand one statement reads the documents once.
+// one statement reads the documents once.
 // The days' list is read once, into a hashed subquery: a text cast to a
 // date depends on the session's date style, so the server would otherwise
 // parse the whole list again for every document and walk it to compare.
@@ -384,7 +386,6 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
     PrintedLabels printed(design, at);
     for (query.first(); !query.eof(); query.next()) {
         if (query.field(at.listado).asInteger() != 0) {
-            recount.listing = true;
             recount.listed.emplace_back(printed.of(query).second, readDocument(query, design, at));
             continue;
         }
@@ -940,21 +941,29 @@ private:
         query.fetchAll();
     }
 
-    // With the days known beforehand, one statement reads the documents
-    // once for the totals and the listing; a draw waits for the totals.
+    // One statement reads the documents once for the totals and the
+    // listing: of the days asked for, or, for a draw, whose days the totals
+    // choose, of every day of the period, the drawn ones kept afterwards.
     void recount(MapStep* step, const DayChoice& choice)
     {
         const RecountDesign& d = design(step);
         tell(step, QStringLiteral("recontagem dos documentos"));
         const QString documents = statementOf(step, d.documents);
         Query query;
-        if (choice.drawn())
-            open(query, totalsStatement(d, documents));
-        else
-            open(query, totalsAndListingStatement(d, documents), daysParameter(sorted(choice.days)));
+        open(query, totalsAndListingStatement(d, documents),
+             daysParameter(choice.drawn() ? periodDays() : sorted(choice.days)));
         Recount& recount = m_byStatement[documents];
         readRecount(query, d, step->name(), recount);
+        recount.wholePeriod = choice.drawn();
         m_recounts[step] = &recount;
+    }
+
+    QList<QDate> periodDays() const
+    {
+        QList<QDate> days;
+        for (QDate day = m_filters.dataInicial; day.isValid() && day <= m_filters.dataFinal; day = day.addDays(1))
+            days << day;
+        return days;
     }
 
     // A recount the stock map nets: read once however many maps of the
@@ -1165,16 +1174,18 @@ private:
         // Documents without a day (a register's products) are listed whatever the days.
         if (m_check.m_days.isEmpty() && !recount.days.count(QDate()))
             return;
-        if (!recount.listing) {
-            Query query;
-            open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
-            const RecountColumns at(query, design, step->name());
-            for (query.first(); !query.eof(); query.next())
-                recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
-        }
+        const std::set<QDate> checkedDays(m_check.m_days.begin(), m_check.m_days.end());
+        // The documents on the map of the period's other days, when the
+        // listing holds them: those of the rows that do not tie.
+        std::vector<std::pair<QString, CheckedDocument>> otherDays;
         for (auto& [labels, document] : recount.listed) {
             if (document.motivo == kFilterReason)
                 continue; // the user's own choice: not the map's to account for
+            if (recount.wholePeriod && document.dia.isValid() && !checkedDays.count(document.dia)) {
+                if (document.onMap())
+                    otherDays.emplace_back(labels, std::move(document));
+                continue;
+            }
             if (!document.onMap()) {
                 checked.leftOut.push_back(std::move(document));
                 continue;
@@ -1186,7 +1197,8 @@ private:
         // A row's documents day by day, as the statement lists them unsorted.
         for (CheckedRow& row : checked.rows)
             std::stable_sort(row.documents.begin(), row.documents.end(), byDay);
-        listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
+        listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels,
+                                            recount.wholePeriod ? &otherDays : nullptr);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
             if (left.count <= kListedPerReason ||
@@ -1204,8 +1216,11 @@ private:
 
     // A row that does not tie lists every document of its, not only those
     // of the checked days: they are what the plant must look at.
+    // `otherDays`: the documents on the map of the period's days not
+    // checked, when already read; else they are read here.
     void listEveryDocumentOfRowsThatDoNotTie(MapStep* step, const RecountDesign& design, CheckedMap& checked,
-                                             const std::map<QString, std::size_t>& rowOfLabels)
+                                             const std::map<QString, std::size_t>& rowOfLabels,
+                                             std::vector<std::pair<QString, CheckedDocument>>* otherDays)
     {
         std::map<QString, std::size_t> wanted;
         for (const auto& [labels, index] : rowOfLabels) {
@@ -1215,19 +1230,27 @@ private:
         }
         if (wanted.empty())
             return;
-        QList<QDate> period;
-        for (QDate day = m_filters.dataInicial; day.isValid() && day <= m_filters.dataFinal; day = day.addDays(1))
-            if (!m_check.m_days.contains(day))
-                period << day;
-        Query query;
-        open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
-        const RecountColumns at(query, design, step->name());
-        for (query.first(); !query.eof(); query.next()) {
-            if (!query.field(at.motivo).isNull())
-                continue;
-            const auto row = wanted.find(joinKey(labelsOf(query, design, at)));
-            if (row != wanted.end())
-                checked.rows[row->second].documents.push_back(readDocument(query, design, at));
+        if (otherDays) {
+            for (auto& [labels, document] : *otherDays) {
+                const auto row = wanted.find(labels);
+                if (row != wanted.end())
+                    checked.rows[row->second].documents.push_back(std::move(document));
+            }
+        } else {
+            QList<QDate> period;
+            for (const QDate& day : periodDays())
+                if (!m_check.m_days.contains(day))
+                    period << day;
+            Query query;
+            open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
+            const RecountColumns at(query, design, step->name());
+            for (query.first(); !query.eof(); query.next()) {
+                if (!query.field(at.motivo).isNull())
+                    continue;
+                const auto row = wanted.find(joinKey(labelsOf(query, design, at)));
+                if (row != wanted.end())
+                    checked.rows[row->second].documents.push_back(readDocument(query, design, at));
+            }
         }
         for (const auto& [labels, index] : wanted) {
             std::vector<CheckedDocument>& documents = checked.rows[index].documents;

@@ -426,6 +426,49 @@ TEST_F(AuditTest, RowsDoNotTieWithDocumentsChangedAfterTheMapWasRead)
     }
 }
 
+// With drawn days, whose documents one statement reads with those of the
+// rest of the period, a row that does not tie still lists every document
+// of its, those of the days not drawn among them, and a row that ties only
+// those of the drawn days.
+TEST_F(AuditTest, ARowThatDoesNotTieOnADrawOfDaysListsEveryDocumentOfItsOfAnyDay)
+{
+    const QStringList map{QStringLiteral("producao")};
+    DayChoice choice;
+    choice.count = 3;
+    choice.seed = 11;
+    ConferenciaDias check;
+    run(host.get(), QStringLiteral("savepoint changed"));
+    bool changed = false;
+    check.progress = [&](const QString& step, int, int) {
+        if (!changed && step.contains(QStringLiteral("recontagem"))) {
+            run(host.get(), QStringLiteral("update tavro_pcp.lote_entrada set peso = peso + 1 where codigo_empresa = 1 "
+                                           "and data_producao::date = '2026-11-07'"));
+            changed = true;
+        }
+    };
+    check.run(pointers, map, november(), choice);
+    run(host.get(), QStringLiteral("rollback to savepoint changed"));
+    ASSERT_EQ(check.days().size(), 3);
+    EXPECT_GT(check.findings(), 0);
+    int notTyingRows = 0;
+    bool otherDay = false;
+    for (const CheckedRow& row : check.results().at(0).rows) {
+        if (row.recounted.isEmpty())
+            continue;
+        if (row.ties()) {
+            for (const CheckedDocument& document : row.documents)
+                EXPECT_TRUE(check.days().contains(document.dia)) << row.recounted.toStdString();
+            continue;
+        }
+        ++notTyingRows;
+        EXPECT_EQ(static_cast<long long>(row.documents.size()), row.documentCount) << row.recounted.toStdString();
+        for (const CheckedDocument& document : row.documents)
+            otherDay = otherDay || !check.days().contains(document.dia);
+    }
+    EXPECT_GT(notTyingRows, 0);
+    EXPECT_TRUE(otherDay);
+}
+
 // A row that does not tie prints the map's row and the documents' on two
 // lines of the report's own, and its CSV holds them as two lines.
 TEST_F(AuditTest, ARowThatDoesNotTiePrintsTheMapsRowAndTheDocumentsOnTwoLines)
