@@ -196,9 +196,6 @@ struct Recount {
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
 // one statement reads the documents once.
-// The days' list is read once, into a hashed subquery: a text cast to a
-// date depends on the session's date style, so the server would otherwise
-// parse the whole list again for every document and walk it to compare.
 constexpr int kListedPerReason = 20;
 
 QString totalsBranch(const RecountDesign& design)
@@ -238,7 +235,10 @@ QString listingBranch(const RecountDesign& design)
            << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
     // Only the documents left out are counted per day and reason: those on
     // the map, nearly all of them, are listed as they come, without the
-    // sort a count over them would take.
+    // sort a count over them would take. The days' list is read once, into
+    // a hashed subquery: a text cast to a date depends on the session's
+    // date style, so the server would otherwise parse the whole list again
+    // for every document and walk it to compare.
     const QString listedDay = QStringLiteral(
         "(d.dia IS NULL OR CAST(d.dia AS date) IN "
         "(SELECT CAST(listado AS date) FROM unnest(string_to_array(:dias, ',')) AS listado))");
