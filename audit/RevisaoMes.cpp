@@ -472,11 +472,18 @@ void RevisaoMes::reviewDocumentRules(MapStep& step, const MapFilters& filters)
         return s.map == step.name() && s.measure == measure;
     });
     bool ran = false;
+    // A statement shared by several rules runs once, for the first of them.
+    std::map<QString, std::vector<DocumentOutsideRule>> read;
     for (const DocumentRule& rule : step.documentRules(filters)) {
         if (!m_calendar.runs(documentRuleSwitch(rule.kind)))
             continue;
         ran = true;
-        for (const DocumentOutsideRule& document : documentsOutsideRule(rule, filters)) {
+        auto documents = read.find(rule.sql);
+        if (documents == read.end())
+            documents = read.emplace(rule.sql, documentsOutsideRule(rule, filters)).first;
+        for (const DocumentOutsideRule& document : documents->second) {
+            if (!breaks(document, rule))
+                continue;
             const QString text = QString(rule.says)
                                      .replace(QStringLiteral("%1"), document.documento)
                                      .replace(QStringLiteral("%2"), number(document.quantidade, 3))
