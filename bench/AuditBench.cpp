@@ -5,6 +5,9 @@
 // run of all maps prepares them), for one company and period: alternately
 // on one connection, medians.
 //   bench_audit COMPANY FROM TO ROUNDS
+// A month of the large plant (1 2026-06-01 2026-06-30 5): the review
+// 1187–1229 ms, 3.2 times every map (docs/DECISIONS.md says where the time
+// goes).
 #include <algorithm>
 #include <cstdio>
 
