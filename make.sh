@@ -46,7 +46,7 @@ compile() {
 # The cluster lives in the build tree when the postgres user can reach it
 # there (and the socket path is short enough), else in /tmp with a link.
 cluster_dir() {
-  local want=$build/pg
+  local want=$build/${1:-pg}
   if [ -L "$want" ]; then readlink -f "$want"; return; fi
   local reachable=1
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- test -x "$build" 2>/dev/null || reachable=0; fi
@@ -83,6 +83,23 @@ stop_db() {
 # At the end of a run: the cluster as the run found it.
 restore_db() {
   [ "${db_was_running:-0}" = 1 ] || stop_db
+}
+
+# The tests' streaming replica of the private cluster (a hot standby, as a
+# busy plant's reports run on), made afresh from the databases just loaded,
+# on a port of its own beside the primary's; the tests find it by
+# PCP063_REPLICA_HOST and PCP063_REPLICA_PORT. The run stops it again.
+replica_port=5433
+start_replica() {
+  local dir
+  dir=$(cluster_dir pg-replica)
+  echo "== streaming replica of the private PostgreSQL on socket folder $dir, port $replica_port"
+  "$top/scripts/pg-cluster.sh" replica "$dir" "$PGHOST" "$replica_port" >/dev/null
+  export PCP063_REPLICA_HOST=$dir PCP063_REPLICA_PORT=$replica_port
+}
+
+stop_replica() {
+  [ -e "$build/pg-replica" ] && "$top/scripts/pg-cluster.sh" stop "$(readlink -f "$build/pg-replica")" || true
 }
 
 # Before the build too: the build lists each test executable's tests by
@@ -135,12 +152,13 @@ demo)
   ;;
 test)
   install_packages; headless_env; compile; start_db
-  trap restore_db EXIT
+  trap 'stop_replica; restore_db' EXIT
   echo "== loading the test ERP databases pcp063_test (a month), pcp063_year (a year)" \
     "and pcp063_bare (a month, without the module's objects)"
   "$top/scripts/load-erp.sh" pcp063_test 30 1 2026-11-01 postgres
   "$top/scripts/load-erp.sh" pcp063_year 365 1 2026-01-01 postgres
   PCP063_MODULE=none "$top/scripts/load-erp.sh" pcp063_bare 30 1 2026-11-01 postgres
+  start_replica
   export PGDATABASE=pcp063_test QT_QPA_PLATFORM=offscreen
   ctest --test-dir "$build" --output-on-failure -j2
   ;;
@@ -197,6 +215,7 @@ start)
   ;;
 stop)
   if cluster_running; then
+    stop_replica
     stop_db
     echo "== stopped the private PostgreSQL in $(readlink -f "$build/pg")"
   else

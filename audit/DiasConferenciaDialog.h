@@ -35,7 +35,7 @@ struct MarkedDay {
     QString hint;
 };
 
-// The days of the sampled-day check: picked on a calendar of the period
+// The days whose documents the day check lists: picked on a calendar of the period
 // (a click adds a day, a second click takes it out), or a number of days
 // drawn at random, with the seed of an earlier draw when it is to be
 // repeated. OK stays off until there is a day to check. The calendar marks

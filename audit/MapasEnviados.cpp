@@ -248,8 +248,10 @@ SentRecord draftRecord(MapStep& step, const MapFilters& filters, const SendingFa
     return record;
 }
 
-// The record stored, with what the database filled in.
-SentRecord storeRecord(SentRecord record)
+// The record stored in `database`, with what the database filled in; the
+// replica's replayed time, when the maps were read on one, with its filters.
+SentRecord storeRecord(SentRecord record, const QDateTime& replayedAt = {},
+                       const QString& database = QStringLiteral("Data_Base"))
 {
     QJsonArray columns;
     for (const SentColumn& column : record.rows.columns)
@@ -260,14 +262,17 @@ SentRecord storeRecord(SentRecord record)
     for (const QStringList& row : record.rows.rows)
         lines.append(QJsonArray::fromStringList(row));
 
-    Query insert;
+    QJsonObject filters = filtersToJson(record.filters);
+    if (replayedAt.isValid())
+        filters.insert(QStringLiteral("replicaReproduzidaAte"), replayedAt.toUTC().toString(Qt::ISODateWithMs));
+    Query insert(database);
     insert.setSqlText(QString::fromUtf8(kRecordSql));
     insert.param(QStringLiteral("codigo_empresa")).setFloat(record.company);
     insert.param(QStringLiteral("data_inicial")).setText(record.from.toString(Qt::ISODate));
     insert.param(QStringLiteral("data_final")).setText(record.to.toString(Qt::ISODate));
     insert.param(QStringLiteral("mapa")).setText(record.map);
     insert.param(QStringLiteral("titulo")).setText(record.title);
-    insert.param(QStringLiteral("filtros")).setText(compact(filtersToJson(record.filters)));
+    insert.param(QStringLiteral("filtros")).setText(compact(filters));
     insert.param(QStringLiteral("colunas")).setText(compact(columns));
     insert.param(QStringLiteral("linhas")).setText(compact(lines));
     insert.param(QStringLiteral("resumo_linhas")).setText(record.rowsDigest);
@@ -290,7 +295,7 @@ SentRecord storeRecord(SentRecord record)
 
 SentRecord recordSent(MapStep& step, const MapFilters& filters, const SendingFacts& facts)
 {
-    return storeRecord(draftRecord(step, filters, facts));
+    return storeRecord(draftRecord(step, filters, facts), facts.replicaReplayedAt);
 }
 
 
@@ -298,11 +303,11 @@ namespace {
 
 // The records of one run, all or none: in a transaction of their own on an
 // idle session; inside the host's transaction, as part of it.
-PGconn* recordsSession()
+PGconn* recordsSession(const QString& database)
 {
-    Database* db = Database::find(QStringLiteral("Data_Base"));
+    Database* db = Database::find(database);
     if (!db)
-        throw DatabaseError(QStringLiteral("Banco desconhecido: Data_Base"));
+        throw DatabaseError(QStringLiteral("Banco desconhecido: %1").arg(database));
     return db->connection();
 }
 
@@ -310,9 +315,9 @@ PGconn* recordsSession()
 
 // Seals the company's committed records, the new ones among them, each
 // with the time the database gave it.
-void sealRecords(double company, std::vector<SentRecord>& records)
+void sealRecords(double company, std::vector<SentRecord>& records, const QString& database)
 {
-    Query seal;
+    Query seal(database);
     seal.setSqlText(QString::fromUtf8(kSealSql));
     seal.param(QStringLiteral("codigo_empresa")).setFloat(company);
     seal.open();
@@ -327,9 +332,9 @@ void sealRecords(double company, std::vector<SentRecord>& records)
 
 // The number the company's next record takes; this transaction holds it
 // until it ends.
-qint64 nextRecordNumber(double company)
+qint64 nextRecordNumber(double company, const QString& database)
 {
-    Query next;
+    Query next(database);
     next.setSqlText(QString::fromUtf8(kNextNumberSql));
     next.param(QStringLiteral("codigo_empresa")).setFloat(company);
     next.open();
@@ -339,19 +344,20 @@ qint64 nextRecordNumber(double company)
 }
 
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
-                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf)
+                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf,
+                                       const QString& database)
 {
     std::vector<SentRecord> records;
     {
-        Transaction together(recordsSession());
-        const qint64 first = writePdf ? nextRecordNumber(filters.codigoEmpresa) : 0;
+        Transaction together(recordsSession(database));
+        const qint64 first = writePdf ? nextRecordNumber(filters.codigoEmpresa, database) : 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SentRecord draft = draftRecord(*steps[i], filters, facts[i]);
             if (writePdf) {
                 draft.number = first + static_cast<qint64>(i);
                 draft.pdfDigest = writePdf(*steps[i], draft);
             }
-            SentRecord stored = storeRecord(std::move(draft));
+            SentRecord stored = storeRecord(std::move(draft), facts[i].replicaReplayedAt, database);
             if (writePdf && stored.number != first + static_cast<qint64>(i))
                 throw Error(QStringLiteral("the record of %1 took number %2, not the %3 its PDF carries; nothing was "
                                            "recorded")
@@ -363,7 +369,7 @@ std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const
         if (!together.commit())
             return records;
     }
-    sealRecords(filters.codigoEmpresa, records);
+    sealRecords(filters.codigoEmpresa, records, database);
     return records;
 }
 

@@ -86,9 +86,12 @@ report::PdfArchive keptPdfProperties(const SentRecord& record);
 // the time it was written and that it is not sealed.
 QString sentWhen(const SentRecord& record);
 
-// What a record says besides the map's own rows.
+// What a record says besides the map's own rows: the note, and, for maps
+// read on a replica, the time of the last change the replica had replayed
+// (kept with the record's filters, "replicaReproduzidaAte").
 struct SendingFacts {
     QString note;
+    QDateTime replicaReplayedAt;
 };
 
 // Records `step`'s open rows, run with `filters`, as sent; the record as
@@ -105,9 +108,12 @@ using KeptPdfWriter = std::function<QString(MapStep& step, const SentRecord& rec
 // one per step), then sealed in a transaction of their own. Inside the
 // host's transaction they stay unsealed: a later record seals them. With
 // `writePdf`, each map's PDF is written in the records' transaction, once
-// its number is held, and its digest recorded.
+// its number is held, and its digest recorded. The records go to the open
+// database `database` (the maps' own session, or the primary's while the
+// maps were read on a replica).
 std::vector<SentRecord> recordSentMaps(const std::vector<MapStep*>& steps, const MapFilters& filters,
-                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf = {});
+                                       const std::vector<SendingFacts>& facts, const KeptPdfWriter& writePdf = {},
+                                       const QString& database = QStringLiteral("Data_Base"));
 
 // Reads a record's filters, columns and rows into it; false when they are
 // not what the record says (a digest differs, a value is no text, a row

@@ -151,7 +151,7 @@ QString dayRuns(const QList<QDate>& days)
 QString dayCheckDays(const ConferenciaDias& check, qint64 seed)
 {
     const QString days = dayRuns(check.days());
-    QString text = QStringLiteral("Dias conferidos: ") + (days.isEmpty() ? QStringLiteral("nenhum") : days);
+    QString text = QStringLiteral("Dias listados: ") + (days.isEmpty() ? QStringLiteral("nenhum") : days);
     if (seed >= 0)
         text += QStringLiteral(" (sorteados entre os %1 dias com documentos dos mapas, semente %2)")
                     .arg(check.daysWithDocuments().size())
@@ -208,13 +208,13 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
             const QVariantList head{lastGroup, ++rowNumber, rowText(row), tie(row)};
             if (row.documents.empty())
                 m_rows.append(head + QVariantList{QString(), map.perDay && !check.days().contains(row.day) && row.documentCount > 0
-                                                                 ? QStringLiteral("(%1 num dia não conferido: não listados)")
+                                                                 ? QStringLiteral("(%1 num dia não listado)")
                                                                        .arg(countedText(row.documentCount,
                                                                                         QStringLiteral("documento"),
                                                                                         QStringLiteral("documentos")))
                                                              : map.perDay || check.days().isEmpty()
                                                                  ? QStringLiteral("(nenhum documento)")
-                                                                 : QStringLiteral("(nenhum documento nos dias conferidos)")});
+                                                                 : QStringLiteral("(nenhum documento nos dias listados)")});
             for (const CheckedDocument& document : row.documents)
                 m_rows.append(head + documentRow(document, map.countsHeads));
             const long long others = row.documentCount - static_cast<long long>(row.documents.size());
@@ -235,7 +235,7 @@ void RelatorioConferenciaDias::fill(const ConferenciaDias& check, const MapFilte
         ++rowNumber;
         for (const CheckedDocument& document : map.leftOut)
             m_rows.append(QVariantList{map.perDay ? groupOf(document.dia) : lastGroup, rowNumber,
-                                       QStringLiteral("Documentos dos dias conferidos fora do mapa"), QString()} +
+                                       QStringLiteral("Documentos dos dias listados fora do mapa"), QString()} +
                           documentRow(document, map.countsHeads));
         ++rowNumber;
         const QString disagreements = map.title + QStringLiteral(" — registros que divergem entre si no ") + period;

@@ -84,12 +84,15 @@ int run(char** argv)
         }));
     }
     const double m = median(maps), c = median(check), e = median(checkEveryDay), r = median(review);
+    std::printf("session: %s\n", db.canWrite() ? "writes (scratch tables)" : "read-only (bound lists and stock rows)");
     std::printf("every map          %10.1f ms\n", m);
     std::printf("day check, 10 days %10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", c, c / m,
                 findings);
     std::printf("day check, each day%10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", e, e / m,
                 findingsEveryDay);
     std::printf("month's review     %10.1f ms  %5.2f x the maps  (%zu findings)\n", r, r / m, reviewed);
+    std::printf("month's routine    %10.1f ms  %5.2f x the maps  (every map, the check, the review)\n", m + c + r,
+                (m + c + r) / m);
     return 0;
 }
 

@@ -172,6 +172,10 @@ const char* const kPlannerSettings[] = {
     "SET enable_seqscan = off",
 };
 
+const char* const kServerSettings =
+    "SELECT current_setting('max_parallel_workers_per_gather'), current_setting('max_parallel_workers'), "
+    "current_setting('max_worker_processes'), current_setting('jit')";
+
 void exec(const QString& sql)
 {
     Query q;
@@ -313,6 +317,19 @@ int run(int argc, char** argv)
         periods.emplace_back(from, to);
     }
 
+    // Which path the maps take, and what the server may give them in
+    // parallel: both decide the figures.
+    {
+        Query settings;
+        settings.setSqlText(QString::fromUtf8(kServerSettings));
+        settings.open();
+        std::printf("session: %s; server: max_parallel_workers_per_gather %s, max_parallel_workers %s, "
+                    "max_worker_processes %s, jit %s\n",
+                    db.canWrite() ? "writes (value lists and stock rows in the scratch tables)"
+                                  : "read-only (value lists and stock rows bound)",
+                    settings.field(0).asString().toUtf8().constData(), settings.field(1).asString().toUtf8().constData(),
+                    settings.field(2).asString().toUtf8().constData(), settings.field(3).asString().toUtf8().constData());
+    }
     std::printf("%-26s %-6s %7s %9s %9s %9s  %-8s %8s %8s %9s %10s %9s\n", "map", "period", "rows", "map ms",
                 "bare best", "bare dflt", "best", "map/best", "map/dflt", "rules ms", "rules/best", "map/rules");
     const auto steps = makeMapSteps();

@@ -58,6 +58,9 @@ awk -v r="$rows" -v s="$start" -v e="$end" -v z="$size" 'BEGIN {
 echo "== maps against a bare scan of the same rows (its best plan and its default one), company 1: a year and a month"
 echo "   (plans and statements in $build/bench-plans; bench/plans keeps the ones of the last change to the statements)"
 PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 5 "$build/bench-plans" 2026-01-01:2026-12-31 2026-06-01:2026-06-30
+echo "== the same in a session that cannot write, as on a replica (value lists and the stock map's rows bound)"
+PGOPTIONS="-c default_transaction_read_only=on" PGDATABASE=pcp063_bench "$build/bench/bench_maps" 1 5 \
+  "$build/bench-plans/somente-leitura" 2026-01-01:2026-12-31 2026-06-01:2026-06-30
 
 echo "== coverage accounts against the maps themselves, company 1: a month (both production sources), then a year"
 PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-06-01 2026-06-30 5
@@ -66,6 +69,7 @@ PGDATABASE=pcp063_bench "$build/bench/bench_coverage" 1 2026-01-01 2026-12-31 3
 
 echo "== the day check (ten days listed, then every day) and the month's review of every map against the maps themselves, company 1, a month"
 PGDATABASE=pcp063_bench "$build/bench/bench_audit" 1 2026-06-01 2026-06-30 3
+PGOPTIONS="-c default_transaction_read_only=on" PGDATABASE=pcp063_bench "$build/bench/bench_audit" 1 2026-06-01 2026-06-30 3
 
 echo "== a month as a user runs it, company 1: each map from the form (click to first page), every map from the tool"
 PGDATABASE=pcp063_bench "$build/bench/bench_form" 2026-06-01 2026-06-30 3 2>/dev/null

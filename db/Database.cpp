@@ -14,6 +14,12 @@ namespace {
 // that fixes the path must not itself be looked up through the old one.
 const char* const kSqlCatalogSearchPath = "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', false)";
 
+// A standby is always read-only; a primary's session is when its
+// transactions are (the setting's default, or the transaction it is in).
+const char* const kSqlCanWrite =
+    "SELECT NOT (pg_catalog.pg_is_in_recovery() OR pg_catalog.current_setting('transaction_read_only') = 'on'), "
+    "pg_catalog.pg_is_in_recovery()";
+
 std::vector<Database*>& registry()
 {
     static std::vector<Database*> databases;
@@ -80,12 +86,14 @@ void Database::adoptHandle(PGconn* handle)
     // now rather than at the first statement.
     ClientFormat::of(handle);
     m_adopted = handle;
+    m_writesKnownFor = nullptr;
 }
 
 void Database::detachHandle()
 {
     closeDataSets();
     m_adopted = nullptr;
+    m_writesKnownFor = nullptr;
 }
 
 QString Database::connectionString() const
@@ -149,6 +157,7 @@ void Database::close()
     closeDataSets();
     m_adopted = nullptr;
     m_owned.reset();
+    m_writesKnownFor = nullptr;
 }
 
 bool Database::isConnected() const
@@ -162,6 +171,39 @@ PGconn* Database::connection()
         return m_adopted;
     open();
     return m_owned.get();
+}
+
+bool Database::canWrite()
+{
+    learnSessionKind();
+    return m_canWrite;
+}
+
+bool Database::inRecovery()
+{
+    learnSessionKind();
+    return m_inRecovery;
+}
+
+void Database::learnSessionKind()
+{
+    PGconn* conn = connection();
+    if (conn == m_writesKnownFor)
+        return;
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, kSqlCanWrite), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1 || PQnfields(result.get()) != 2) {
+        const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+        throw DatabaseError(serverMessage(conn), QString::fromLatin1(state ? state : ""));
+    }
+    m_canWrite = PQgetvalue(result.get(), 0, 0)[0] == 't';
+    m_inRecovery = PQgetvalue(result.get(), 0, 1)[0] == 't';
+    m_writesKnownFor = conn;
+}
+
+bool sessionCanWrite(const QString& databaseName)
+{
+    Database* db = Database::find(databaseName);
+    return db == nullptr || db->canWrite();
 }
 
 void useCatalogSearchPath(PGconn* conn)

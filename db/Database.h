@@ -54,11 +54,21 @@ public:
     // The live connection, connecting by itself first when needed.
     PGconn* connection();
 
+    // Whether the session can write: false on a hot standby and in a
+    // read-only session (default_transaction_read_only, or a read-only
+    // transaction the host has open). Asked once per session and kept: the
+    // maps choose by it, for the whole session, where their value lists
+    // and the stock map's rows live. Throws DatabaseError.
+    bool canWrite();
+    // Whether the session is on a hot standby (asked with canWrite).
+    bool inRecovery();
+
 private:
     friend class Query;
     void registerOpen(Query* query) { m_openQueries.insert(query); }
     void unregisterOpen(Query* query) { m_openQueries.erase(query); }
     QString connectionString() const;
+    void learnSessionKind();
 
     struct ConnCloser {
         void operator()(PGconn* c) const { PQfinish(c); }
@@ -69,7 +79,14 @@ private:
     PGconn* m_adopted = nullptr;
     std::unique_ptr<PGconn, ConnCloser> m_owned;
     std::set<Query*> m_openQueries;
+    PGconn* m_writesKnownFor = nullptr; // the session canWrite asked
+    bool m_canWrite = true;
+    bool m_inRecovery = false;
 };
+
+// canWrite of the open database of that name; true when there is none
+// (nothing runs then anyway).
+bool sessionCanWrite(const QString& databaseName = QStringLiteral("Data_Base"));
 
 // Makes the session look up every name a statement leaves unqualified in the
 // catalog, and then, for a table, in the session's own temporary schema: no

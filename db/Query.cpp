@@ -421,6 +421,35 @@ Query::Result Query::underSavepoint(const QByteArray& name, const std::function<
     return result;
 }
 
+Query::Result Query::againAfterRecoveryConflict(const std::function<Result()>& statement)
+{
+    // A hot standby cancels a statement that holds back the replay of the
+    // primary's changes (rows a vacuum removed that its snapshot still
+    // needs, a lock the primary took) once max_standby_streaming_delay has
+    // passed. It fails before it changed anything, and the changes it held
+    // back are replayed by now: it runs once more.
+    const auto conflict = [this](const DatabaseError& e) {
+        return (e.sqlState() == QLatin1String("40001") || e.sqlState() == QLatin1String("40P01")) &&
+               database().inRecovery();
+    };
+    try {
+        return statement();
+    } catch (const DatabaseError& e) {
+        if (!conflict(e))
+            throw;
+    }
+    try {
+        return statement();
+    } catch (const DatabaseError& e) {
+        if (!conflict(e))
+            throw;
+        throw DatabaseError(QStringLiteral("a réplica cancelou o comando duas vezes para reproduzir as mudanças do "
+                                           "primário: veja hot_standby_feedback (servidor: %1)")
+                                .arg(e.message()),
+                            e.sqlState());
+    }
+}
+
 void Query::open()
 {
     close();
@@ -431,7 +460,8 @@ void Query::open()
         return;
     }
     std::shared_ptr<const ClientFormat> format;
-    Result result = m_withoutJit ? runWithoutJit(format) : run(true, format);
+    Result result = againAfterRecoveryConflict(
+        [&] { return m_withoutJit ? runWithoutJit(format) : run(true, format); });
     QStringList names;
     for (int i = 0; i < PQnfields(result.get()); ++i)
         names.append(format->decode(PQfname(result.get(), i)));
@@ -576,7 +606,7 @@ void Query::execSql()
 {
     close();
     std::shared_ptr<const ClientFormat> format;
-    run(false, format);
+    againAfterRecoveryConflict([&] { return run(false, format); });
 }
 
 int Query::recordCount() const

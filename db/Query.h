@@ -177,6 +177,9 @@ private:
     Result run(bool wantRows, std::shared_ptr<const ClientFormat>& format, const QByteArray& prefix = {},
                bool guardTransaction = true);
     Result runCommand(const QByteArray& command, bool wantRows);
+    // Runs `statement` again when a hot standby cancelled it for a
+    // recovery conflict; a second such cancel is named as one.
+    Result againAfterRecoveryConflict(const std::function<Result()>& statement);
     void openWithCursor();
     Result fetchBatch();
     // Runs `statement` under the savepoint `name`: released when it

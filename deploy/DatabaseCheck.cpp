@@ -111,6 +111,8 @@ const char* const kExplain = "EXPLAIN ";
 // The name the check's Query session is registered under.
 const QString kCheckSession = QStringLiteral("pcp063_verificacao_banco");
 
+const char* const kInRecovery = "SELECT pg_is_in_recovery()";
+
 unsigned everything()
 {
     return mapFeatures() | kFormulario | kSessao | kErros;
@@ -518,6 +520,16 @@ void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std
     }
     Database session(kCheckSession);
     session.adoptHandle(db.connection());
+    // A session that cannot write runs the maps' read-only statements: the
+    // check plans those, and says why.
+    const bool writes = session.canWrite();
+    if (!writes)
+        lines.push_back(ok(QStringLiteral("configuração"), QStringLiteral("sessão"), QStringLiteral("qualquer"),
+                           db.query(kInRecovery).flag(0, 0)
+                               ? QStringLiteral("ok: réplica em recuperação (hot standby): planejados os comandos "
+                                                "que só leem")
+                               : QStringLiteral("ok: somente leitura: planejados os comandos que só leem")));
+    const SessionKind kind = writes ? SessionKind::Writing : SessionKind::ReadOnly;
     // The stock map plans its sources' statements again: each text once.
     std::map<QString, Outcome> planned;
     for (const MapStatements& map : maps) {
@@ -533,6 +545,8 @@ void checkMaps(AdminSession& db, const QString& role, const QString& notRun, std
                 same->second << label;
         };
         for (const MapStatement& statement : map.statements) {
+            if (statement.runsIn != SessionKind::Any && statement.runsIn != kind)
+                continue;
             auto it = planned.find(statement.sql);
             if (it == planned.end())
                 it = planned.emplace(statement.sql, plan(statement)).first;

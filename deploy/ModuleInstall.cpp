@@ -430,6 +430,7 @@ QStringList moduleRelations()
 QStringList moduleRoutines()
 {
     return {QStringLiteral("pcp063.abre_sessao()"), QStringLiteral("pcp063.sessao_verificada()"),
+            QStringLiteral("pcp063.sessao_comprovada()"),
             QStringLiteral("pcp063.sessao_atual()"), QStringLiteral("pcp063.limpa_sessoes_encerradas()"),
             QStringLiteral("pcp063.resumo_das_linhas(jsonb)"),
             // The ERP's role's ways in to the records of maps sent, with

@@ -93,8 +93,8 @@ std::vector<MapStep*> MapAuditButtons::auditSteps(QStringList& chosen)
     return steps;
 }
 
-// The sampled-day check of the chosen maps in the preview, on the days the
-// user picks or draws in the day dialog. The form stays closed to clicks
+// The day check of the chosen maps in the preview: every day tied, the
+// documents listed of the days the user picks or draws in the day dialog. The form stays closed to clicks
 // while it runs, and a window tells how far it is and lets it be cancelled.
 void MapAuditButtons::B_ConferenciaDiasClick()
 {

@@ -18,7 +18,7 @@ class RelatorioRevisaoMes;
 class TF_RMapa_SIGSIF_PCP063;
 
 // The form's buttons of what a plant checks before and after its maps go
-// out: the stock reconciliation, the coverage accounts, the sampled-day
+// out: the stock reconciliation, the coverage accounts, the day
 // check, the record of the maps sent, the comparison with what was sent
 // and the month's review, each in the preview. The form's handlers of the
 // same names hand over to these.

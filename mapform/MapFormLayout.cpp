@@ -184,6 +184,24 @@ QLabel* addColumnCaption(QWidget* parent, const QString& text)
     return label;
 }
 
+// Two boxes of one choice side by side (open and closed documents, a map's
+// two variants), left in their cell.
+QHBoxLayout* choiceRow(QCheckBox* first, QCheckBox* second)
+{
+    QHBoxLayout* choice = row({first, second});
+    choice->setSpacing(12);
+    choice->addStretch(1);
+    return choice;
+}
+
+// A map's "Imprimir: " row in the last two columns of its grid: which of
+// its two variants to print.
+void addVariantsRow(QGridLayout* grid, int gridRow, QWidget* parent, QCheckBox* first, QCheckBox* second)
+{
+    grid->addWidget(addColumnCaption(parent, QStringLiteral("Imprimir: ")), gridRow, 2);
+    grid->addLayout(choiceRow(first, second), gridRow, 3);
+}
+
 QFormLayout* fieldColumn()
 {
     auto* form = new QFormLayout;
@@ -291,17 +309,10 @@ QGridLayout* addReception(TF_RMapa_SIGSIF_PCP063& form, QWidget* b)
     grid->addWidget(addCaption(r, QStringLiteral("Situação: ")), 2, 0);
     form.chkAbertos = addCheck(r, QStringLiteral("chkAbertos"), QStringLiteral("Abertos"), false);
     form.ChkEncerrados = addCheck(r, QStringLiteral("ChkEncerrados"), QStringLiteral("Encerrados"), true);
-    QHBoxLayout* situation = row({form.chkAbertos, form.ChkEncerrados});
-    situation->setSpacing(12);
-    situation->addStretch(1);
-    grid->addLayout(situation, 2, 1);
-    grid->addWidget(addColumnCaption(r, QStringLiteral("Imprimir: ")), 2, 2);
+    grid->addLayout(choiceRow(form.chkAbertos, form.ChkEncerrados), 2, 1);
     form.ckInterMapRec = addCheck(r, QStringLiteral("ckInterMapRec"), QStringLiteral("Interestadual"), false);
     form.ckImpMapRec = addCheck(r, QStringLiteral("ckImpMapRec"), QStringLiteral("Importações"), true);
-    QHBoxLayout* printed = row({form.ckInterMapRec, form.ckImpMapRec});
-    printed->setSpacing(12);
-    printed->addStretch(1);
-    grid->addLayout(printed, 2, 3);
+    addVariantsRow(grid, 2, r, form.ckInterMapRec, form.ckImpMapRec);
     receptionEdge.contents->addLayout(grid);
     return receptionEdge.place;
 }
@@ -322,15 +333,11 @@ QGridLayout* addSales(TF_RMapa_SIGSIF_PCP063& form, QWidget* b)
     form.b_Destino = addSearchButton(sales, QStringLiteral("b_Destino"));
     form.lbDestino = addNameLabel(sales, QStringLiteral("lbDestino"), kAllMSpaced);
     grid->addLayout(row({form.edDestino, form.b_Destino, form.lbDestino}), 0, 1);
-    grid->addWidget(addColumnCaption(sales, QStringLiteral("Imprimir: ")), 0, 2);
     form.ckEstadualMapaVendas =
         addCheck(sales, QStringLiteral("ckEstadualMapaVendas"), QStringLiteral("Interestadual"), false);
     form.ckInternacionalMapaVendas =
         addCheck(sales, QStringLiteral("ckInternacionalMapaVendas"), QStringLiteral("Internacional"), true);
-    QHBoxLayout* printed = row({form.ckEstadualMapaVendas, form.ckInternacionalMapaVendas});
-    printed->setSpacing(12);
-    printed->addStretch(1);
-    grid->addLayout(printed, 0, 3);
+    addVariantsRow(grid, 0, sales, form.ckEstadualMapaVendas, form.ckInternacionalMapaVendas);
     salesEdge.contents->addLayout(grid);
     return salesEdge.place;
 }
@@ -439,8 +446,8 @@ void addChecksRow(TF_RMapa_SIGSIF_PCP063& form, QWidget* b, QBoxLayout* column)
                        "cada quilo fora dele"));
     form.B_ConferenciaDias =
         addButton(b, QStringLiteral("B_ConferenciaDias"), QStringLiteral("Conferência de Dias..."),
-                  QStringLiteral("Para os mapas marcados, em dias escolhidos ou sorteados: cada linha do mapa com os "
-                                 "documentos que a formam, e se conferem"));
+                  QStringLiteral("Para os mapas marcados: cada linha e cada total de todos os dias do período "
+                                 "conferidos com os documentos, listados os dos dias escolhidos ou sorteados"));
     auto* checks = new QHBoxLayout;
     checks->setContentsMargins(8, 0, 0, 0);
     checks->setSpacing(6);

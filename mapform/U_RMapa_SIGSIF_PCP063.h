@@ -121,7 +121,8 @@ public:
     // The stock reconciliation of the chosen company, period and filters.
     QPushButton* B_ConciliacaoEstoque;
     QPushButton* B_ContaCobertura;
-    // The sampled-day check of the chosen maps, on days picked or drawn.
+    // The day check of the chosen maps: every day tied, the documents of
+    // the days picked or drawn listed.
     QPushButton* B_ConferenciaDias;
     // The chosen maps of the period recorded as sent, after a confirmation;
     // and the recorded maps of the period run again against their records.

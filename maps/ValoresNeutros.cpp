@@ -51,6 +51,12 @@ void bindNeutral(Query& query, std::span<const NeutralValue> own)
     }
 }
 
+MapStatement onlyIn(SessionKind kind, MapStatement statement)
+{
+    statement.runsIn = kind;
+    return statement;
+}
+
 MapStatement neutralStatement(const QString& label, const QString& sql, std::span<const NeutralValue> own)
 {
     return {label, sql, [own](Query& query) { bindNeutral(query, own); }};

@@ -39,7 +39,7 @@ const KnownOption kKnownOptions[] = {
     {"--group", "1"}, {"--product-line", "1"}, {"--pcp-order", "1"}, {"--show-leftovers", ""},
     {"--verify-category", "1"}, {"--verify-sif-group", "1"}, {"--blank-sif", ""}, {"--coverage", ""},
     {"--audit-days", "2026-11-03"}, {"--sample-days", "2"}, {"--seed", "5"}, {"--review", ""},
-    {"--record-sent", ""}, {"--record-again", ""}, {"--note", "x"}, {"--compare-sent", ""}, {"--list-sent", ""},
+    {"--record-sent", ""}, {"--record-again", ""}, {"--record-to", "service=primario"}, {"--note", "x"}, {"--compare-sent", ""}, {"--list-sent", ""},
     {"--plant-days", ""}, {"--history", ""}, {"--add-plant-day", "carnaval"}, {"--reconcile", ""},
     {"--check-database", ""}, {"--install-database", ""}, {"--with-indexes", ""}, {"--uninstall-database", ""},
     {"--drop-sent-records", ""}, {"--db", "service=erp"}, {"--quiet", ""}, {"-q", ""}, {"--help", ""},

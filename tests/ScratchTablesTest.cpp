@@ -254,6 +254,7 @@ TEST(ScratchTablesOwner, TheSessionFunctionsRunAsARoleWithoutLoginThatReachesOnl
                            QStringLiteral("pcp063.proximo_envio(numeric) ") + owner,
                            QStringLiteral("pcp063.registra_envio(numeric,date,date,text,text,jsonb,jsonb,jsonb,text,text,text) ") + owner,
                            QStringLiteral("pcp063.sela_envios(numeric) ") + owner,
+                           QStringLiteral("pcp063.sessao_comprovada() pcp063_sessao"),
                            QStringLiteral("pcp063.sessao_verificada() pcp063_sessao")}));
     EXPECT_EQ(scalar(admin.get(), QStringLiteral("select rolcanlogin or rolsuper or rolcreaterole or rolbypassrls "
                                                  "from pg_roles where rolname = 'pcp063_sessao'")),

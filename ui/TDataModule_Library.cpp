@@ -23,9 +23,9 @@ QString environment(const char* name)
     return qEnvironmentVariable(name);
 }
 
-void setEmpresa(double codigo_empresa)
+void setEmpresa(double codigo_empresa, const QString& database = QStringLiteral("Data_Base"))
 {
-    Query query;
+    Query query(database);
     query.setSqlText(kSqlSetEmpresa);
     query.param(QStringLiteral("empresa")).setFloat(codigo_empresa);
     query.execSql();
@@ -102,33 +102,38 @@ void TDataModule_Library::DataModuleCreate(const QString& path)
 // rather than the server's bare "role does not exist".
 static void requireErpDatabase(Database& sender)
 {
-    Query query;
+    Query query(sender.databaseName());
     query.setSqlText(kSqlErpSchema);
     query.open();
     if (query.field(QStringLiteral("erp")).asInteger() == 1)
         return;
     // The setting itself is not shown: a connection string may hold a password.
     const bool configured = !sender.paramValue(QStringLiteral("SERVER NAME")).trimmed().isEmpty();
-    throw Error(QStringLiteral("The module reached database \"%1\" on %2, which is not an ERP database: it has no "
-                               "schema tavro. The setting PCP063_SERVER_NAME names the ERP's server (a service of "
-                               "pg_service.conf or a connection string); %3")
+    throw Error(QStringLiteral("O módulo chegou ao banco \"%1\" em %2, que não é um banco do ERP: não tem o "
+                               "esquema tavro. A configuração PCP063_SERVER_NAME diz qual é o servidor do ERP (um "
+                               "serviço do pg_service.conf ou uma string de conexão); %3")
                     .arg(query.field(QStringLiteral("banco")).asString(),
                          QString::fromLocal8Bit(PQhost(sender.connection())),
-                         configured ? QStringLiteral("check where it points.")
-                                    : QStringLiteral("it is not set, so libpq's defaults were used.")));
+                         configured ? QStringLiteral("confira para onde ela aponta.")
+                                    : QStringLiteral("ela não está definida, e os padrões da libpq foram usados.")));
 }
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
+    setUpErpSession(sender);
+}
+
+void TDataModule_Library::setUpErpSession(Database& sender)
+{
     requireErpDatabase(sender);
     // PostgreSQL roles have no activation password: SET ROLE takes none, and
     // the deployment's role password setting (PCP063_ROLE_PASSWORD) is not read.
-    Query query;
+    Query query(sender.databaseName());
     query.setSqlText(kSqlSetRole);
     query.execSql();
     query.setSqlText(kSqlNlsParameters);
     query.execSql();
-    setEmpresa(numericParam(sender, QStringLiteral("DEFAULT COMPANY"), 1));
+    setEmpresa(numericParam(sender, QStringLiteral("DEFAULT COMPANY"), 1), sender.databaseName());
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)

@@ -34,6 +34,13 @@ public:
     // Makes `codigo_empresa` the session's current company.
     void SetEmpresa(double codigo_empresa);
 
+    // A session of the module's own before its first statement: the ERP's
+    // database, its role, formats and company (its DEFAULT COMPANY). The
+    // maps' session takes it after connecting; so does another session of
+    // the module's (the records of maps sent, written on the primary while
+    // the maps are read on a replica).
+    static void setUpErpSession(Database& sender);
+
     // The translation file the localizer reads, beside the host program.
     static QString localizerPath();
 

@@ -25,6 +25,7 @@ DROP VIEW IF EXISTS tavro.tavro_session, tavro.clausula_in, tavro_ven.mapa_sif_p
 DROP TABLE IF EXISTS pcp063.tavro_session_linhas, pcp063.clausula_in_linhas, pcp063.mapa_sif_pcp063_tmp_linhas,
                      pcp063.inconsistencia_pendente_linhas, pcp063.inconsistencia_contabilizacao_linhas,
                      pcp063.sessao_emitida;
+DROP FUNCTION IF EXISTS pcp063.sessao_comprovada();
 DROP FUNCTION IF EXISTS pcp063.sessao_atual(), pcp063.sessao_verificada(), pcp063.abre_sessao(),
                         pcp063.limpa_sessoes_encerradas();
 DROP SEQUENCE IF EXISTS pcp063.sessao_numero;

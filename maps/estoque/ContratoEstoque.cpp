@@ -44,9 +44,11 @@ std::vector<MapStatement> MapaEstoque::checkStatements()
             s.label += QStringLiteral(" de ") + source->name();
             statements.push_back(std::move(s));
         }
-    statements.push_back({QStringLiteral("escrita da tabela de trabalho"), stockScratchWriteSql(),
-                          [](Query& query) { bindStockRows(query, collectStockRows({})); }});
-    statements.push_back(neutralStatement(QStringLiteral("comando"), Q_RelMapaEst.sqlText()));
+    const auto noRows = [](Query& query) { bindStockRows(query, collectStockRows({})); };
+    statements.push_back(onlyIn(SessionKind::Writing,
+                                {QStringLiteral("escrita da tabela de trabalho"), stockScratchWriteSql(), noRows}));
+    statements.push_back(onlyIn(SessionKind::Writing, neutralStatement(QStringLiteral("comando"), stockScratchReadSql())));
+    statements.push_back(onlyIn(SessionKind::ReadOnly, {QStringLiteral("comando"), stockBoundReadSql(), noRows}));
     return statements;
 }
 

@@ -1,5 +1,6 @@
 #include "maps/estoque/MapaEstoque.h"
 
+#include "db/Database.h"
 #include "maps/MapColumns.h"
 #include "maps/MapFilters.h"
 #include "maps/estoque/StockRows.h"
@@ -35,9 +36,41 @@ const char* const kMapaEstSql = R"SQL(SELECT DATA,
  GROUP BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO
  ORDER BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
 
+// The same rows summed in one statement over the sources' rows bound as
+// arrays, for a session that cannot write (a hot standby): the columns
+// typed as the work table types them, so both give the same rows.
+const char* const kMapaEstLigadoSql = R"SQL(SELECT DATA,
+       ID_CATEGORIA_SIF,
+       MAX(DESCRICAO) AS DESCRICAO,
+       CODIGO_INSPECAO,
+       MAX(DESCRICAO_SIF) AS DESCRICAO_SIF,
+       MAX(COMESTIVEL) AS COMESTIVEL,
+       CASE WHEN SUM(PESO) < 0 THEN 0 ELSE SUM(PESO) END AS PESO
+  FROM (SELECT CAST(m.data AS timestamp(0)) AS data, m.id_categoria_sif, CAST(m.descricao AS varchar(100)) AS descricao,
+               m.codigo_inspecao, CAST(m.descricao_sif AS varchar(200)) AS descricao_sif,
+               CAST(m.comestivel AS varchar(3)) AS comestivel, m.peso
+          FROM unnest(CAST(:DATA AS timestamp[]), CAST(:ID_CATEGORIA AS numeric[]), CAST(:DESCRICAO AS varchar[]),
+                      CAST(:CODIGO_INSP AS numeric[]), CAST(:DESC_SIF AS varchar[]), CAST(:COMESTIVEL AS varchar[]),
+                      CAST(:PESO AS numeric[]))
+               AS m(data, id_categoria_sif, descricao, codigo_inspecao, descricao_sif, comestivel, peso)) TMP
+ GROUP BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO
+ ORDER BY DATA, ID_CATEGORIA_SIF, CODIGO_INSPECAO)SQL";
+
 const MapColumn kWeight{"Peso (Kg)", "PESO", 174.6, 21.5, Qt::AlignRight};
 
 } // namespace
+
+const QString& stockScratchReadSql()
+{
+    static const QString text = QString::fromUtf8(kMapaEstSql);
+    return text;
+}
+
+const QString& stockBoundReadSql()
+{
+    static const QString text = QString::fromUtf8(kMapaEstLigadoSql);
+    return text;
+}
 
 const QString& stockScratchWriteSql()
 {
@@ -55,7 +88,7 @@ void writeStockScratchTable(const std::vector<MapStep*>& sources)
 
 MapaEstoque::MapaEstoque(std::vector<MapStep*> sources) : m_sources(std::move(sources))
 {
-    Q_RelMapaEst.setSqlText(QString::fromUtf8(kMapaEstSql));
+    Q_RelMapaEst.setSqlText(stockScratchReadSql());
     Q_RelMapaEst.setFieldDisplayFormat(QStringLiteral("PESO"), kWeightFormat);
 
     m_frame.title = QStringLiteral("Mapa de Estoque");
@@ -84,8 +117,14 @@ QString MapaEstoque::emptyMessage() const
 
 void MapaEstoque::prepare(const MapFilters& f)
 {
-    writeStockScratchTable(m_sources);
     Q_RelMapaEst.close();
+    if (sessionCanWrite()) {
+        writeStockScratchTable(m_sources);
+        Q_RelMapaEst.setSqlText(stockScratchReadSql());
+    } else {
+        Q_RelMapaEst.setSqlText(stockBoundReadSql());
+        bindStockRows(Q_RelMapaEst, collectStockRows(m_sources));
+    }
     openStatement(Q_RelMapaEst);
     setCaption(ppRelMapaEst, m_frame.companyCaptionName, f.razaoSocial);
     setCaption(ppRelMapaEst, m_frame.periodCaptionName, periodCaption(f));

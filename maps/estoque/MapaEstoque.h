@@ -15,7 +15,8 @@ namespace pcp063 {
 // production and receptions of the run less its sales, cut at zero. It has
 // no statement over the movements of its own: it copies the rows of the
 // five maps the run has just opened into the session's scratch table
-// TAVRO_VEN.MAPA_SIF_PCP063_TMP and reads them back summed.
+// TAVRO_VEN.MAPA_SIF_PCP063_TMP and reads them back summed; a session that
+// cannot write sums the same rows, bound, in one statement.
 class MapaEstoque : public MapStep {
 public:
     // `sources`: production, interstate and import receptions, state and
@@ -58,6 +59,14 @@ std::unique_ptr<MapStep> makeMapaEstoque(const std::vector<std::unique_ptr<MapSt
 // The statement of writeStockScratchTable, its rows as the array
 // parameters bindStockRows binds (the database check plans it as well).
 const QString& stockScratchWriteSql();
+
+// The read of the work table, summed.
+const QString& stockScratchReadSql();
+
+// The stock map's statement of a session that cannot write: its sources'
+// rows bound as bindStockRows binds them, summed as the work table's read
+// sums them.
+const QString& stockBoundReadSql();
 
 // Replaces the session's scratch rows with the rows of `sources` (dates
 // from each one's date column, weights signed), in one statement: one round

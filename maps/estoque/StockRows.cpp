@@ -1,42 +1,12 @@
 #include "maps/estoque/StockRows.h"
 
+#include "db/ArrayLiteral.h"
 #include "db/Query.h"
 #include "maps/MapStep.h"
 
 namespace pcp063 {
 
 namespace {
-
-// A PostgreSQL array literal built element by element, every element
-// quoted and escaped, so any text reads back exactly as it was.
-class ArrayLiteral {
-public:
-    void addNull()
-    {
-        separate();
-        m_text += QStringLiteral("NULL");
-    }
-    void add(const QString& value)
-    {
-        separate();
-        m_text += u'"';
-        for (const QChar c : value) {
-            if (c == u'"' || c == u'\\')
-                m_text += u'\\';
-            m_text += c;
-        }
-        m_text += u'"';
-    }
-    QString text() const { return u'{' + m_text + u'}'; }
-
-private:
-    void separate()
-    {
-        if (!m_text.isEmpty())
-            m_text += u',';
-    }
-    QString m_text;
-};
 
 // The server's text of a number, negated without a round trip through
 // floating point.

@@ -1,5 +1,8 @@
+#include <utility>
+
 #include "maps/ValoresNeutros.h"
 #include "maps/producao/MapaProducao.h"
+#include "maps/producao/MapaProducaoSql.h"
 
 namespace pcp063 {
 
@@ -125,6 +128,9 @@ constexpr NeutralValue kNeutros[] = {
     {"CODIGO_FAMILIA", ValueKind::Number, 0, nullptr},
     {"CODIGO_FAMILIA_REND", ValueKind::Number, 0, nullptr},
     {"CODIGO_LINHA", ValueKind::Text, 0, "0"},
+    {"VALORES_1", ValueKind::Text, 0, "{}"},
+    {"VALORES_2", ValueKind::Text, 0, "{}"},
+    {"VALORES_3", ValueKind::Text, 0, "{}"},
 };
 
 } // namespace
@@ -134,10 +140,16 @@ std::span<const NeutralValue> MapaProducao::neutralValues() const
     return kNeutros;
 }
 
+// A session that cannot write runs the statements with their lists bound.
 std::vector<MapStatement> MapaProducao::checkStatements()
 {
-    return {neutralStatement(QStringLiteral("comando automático"), Q_MapaProdAuto.sqlText(), kNeutros),
-            neutralStatement(QStringLiteral("comando manual"), Q_MapaProdManual.sqlText(), kNeutros)};
+    std::vector<MapStatement> statements;
+    for (const auto& [label, text] : {std::pair{QStringLiteral("comando automático"), Q_MapaProdAuto.sqlText()},
+                                      std::pair{QStringLiteral("comando manual"), Q_MapaProdManual.sqlText()}}) {
+        statements.push_back(onlyIn(SessionKind::Writing, neutralStatement(label, text, kNeutros)));
+        statements.push_back(onlyIn(SessionKind::ReadOnly, neutralStatement(label, withBoundValueLists(text), kNeutros)));
+    }
+    return statements;
 }
 
 QString MapaProducao::contract() const

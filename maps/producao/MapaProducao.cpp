@@ -1,9 +1,12 @@
 #include "maps/producao/MapaProducao.h"
 
+#include <cmath>
 #include <utility>
 
 #include <QLocale>
 
+#include "db/ArrayLiteral.h"
+#include "db/Database.h"
 #include "db/Errors.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
@@ -104,30 +107,47 @@ QString MapaProducao::emptyMessage() const
 QString MapaProducao::fillValueList(int chave, const QStringList& lines, std::int8_t& flag)
 {
     flag = 0;
-    ApagaClausulaIn(chave);
+    m_boundLists = !sessionCanWrite();
+    ArrayLiteral bound;
+    if (!m_boundLists)
+        ApagaClausulaIn(chave);
     QString caption;
-    if (lines.join(u'\n').trimmed().isEmpty())
-        return caption;
-    // Every line counts, however long the list.
-    for (const QString& line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        flag = 1;
-        bool stored = false;
-        if (const auto number = lineNumber(trimmed)) {
-            try {
-                InsereClausulaIn(chave, *number);
-                stored = true;
-            } catch (const Error&) {
-                stored = false;
+    if (!lines.join(u'\n').trimmed().isEmpty()) {
+        // Every line counts, however long the list.
+        for (const QString& line : lines) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            flag = 1;
+            bool stored = false;
+            if (const auto number = lineNumber(trimmed)) {
+                if (m_boundLists) {
+                    // What the table's number column would refuse stays out
+                    // of the bound list too.
+                    stored = std::isfinite(*number);
+                    if (stored)
+                        bound.add(serverText(*number));
+                } else {
+                    try {
+                        InsereClausulaIn(chave, *number);
+                        stored = true;
+                    } catch (const Error&) {
+                        stored = false;
+                    }
+                }
             }
+            if (!stored && warn)
+                warn(QStringLiteral("Campo Inválido: ") + line);
+            caption += trimmed + u',';
         }
-        if (!stored && warn)
-            warn(QStringLiteral("Campo Inválido: ") + line);
-        caption += trimmed + u',';
     }
+    m_valores[chave - 1] = bound.text();
     return caption;
+}
+
+QString MapaProducao::forSession(const QString& statement) const
+{
+    return m_boundLists ? withBoundValueLists(statement) : statement;
 }
 
 // "Manual" is any choice but the first ("Automática"), a typed text too.
@@ -160,7 +180,7 @@ bool MapaProducao::openCoverage(Query& rows, const MapFilters& f)
         fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
         warn = quiet;
     }
-    openCoverageRows(rows, isManual(f) ? coberturaProdManualSql() : coberturaProdAutoSql(), [&](Query& query) {
+    openCoverageRows(rows, forSession(isManual(f) ? coberturaProdManualSql() : coberturaProdAutoSql()), [&](Query& query) {
         bindCommon(query, f);
         query.beforeOpen = [this](Query& opening) { Q_RelMapaProdBeforeOpen(opening); };
     });
@@ -172,13 +192,13 @@ void MapaProducao::prepare(const MapFilters& f)
     m_filters = f;
     Q_RelMapaProd.close();
     const bool manual = isManual(f);
-    Q_RelMapaProd.setSql(manual ? Q_MapaProdManual.sql() : Q_MapaProdAuto.sql());
     setCaption(ppRelMapaProd, QStringLiteral("ppProducaoAuto"),
                manual ? QStringLiteral("Manual") : QStringLiteral("Automática"));
 
     const QString linhas = fillValueList(1, f.linhasProducao, vUtilizaFiltroLinhaProd);
     const QString gruposNao = fillValueList(2, f.gruposSIFNao, vUtilizaFiltroGrupoSIFNao);
     const QString linhasNao = fillValueList(3, f.linhasProducaoNao, vUtilizaFiltroLinhaProdNao);
+    Q_RelMapaProd.setSqlText(forSession(manual ? Q_MapaProdManual.sqlText() : Q_MapaProdAuto.sqlText()));
 
     Q_RelMapaProd.close();
     bindCommon(Q_RelMapaProd, f);
@@ -245,6 +265,9 @@ void MapaProducao::Q_RelMapaProdBeforeOpen(Query& query)
     bind("CODIGO_FAMILIA_REND", f.numFamiliaRend);
     const std::optional<double> linhaNumber = lineNumber(linha);
     bind("CODIGO_LINHA", linhaNumber ? shortestNumber(*linhaNumber) : linha);
+    bind("VALORES_1", m_valores[0]);
+    bind("VALORES_2", m_valores[1]);
+    bind("VALORES_3", m_valores[2]);
 }
 
 void MapaProducao::buildLayout()

@@ -55,12 +55,18 @@ public:
 
 private:
     // Fills value list `chave` from a memo's lines; returns its caption
-    // text, every non-blank line followed by ",".
+    // text, every non-blank line followed by ",". A session that can write
+    // keeps the list in TAVRO.CLAUSULA_IN; one that cannot, in m_valores,
+    // bound to the statement's array parameter of the key.
     QString fillValueList(int chave, const QStringList& lines, std::int8_t& flag);
+    // The statement text of the session's kind from a template's.
+    QString forSession(const QString& statement) const;
     void Q_RelMapaProdBeforeOpen(Query& query);
     void buildLayout();
 
     MapFilters m_filters; // of the run, for the hook
+    bool m_boundLists = false; // the session cannot write: lists are bound
+    QString m_valores[3];      // the lists as array literals, keys 1 to 3
     PageFrameLayout m_frame;
     report::QueryDataSource ppDBRelMapaProd{Q_RelMapaProd};
     report::Report ppRelMapaProd{QStringLiteral("ppRelMapaProd")};

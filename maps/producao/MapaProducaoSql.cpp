@@ -320,6 +320,14 @@ SELECT c.motivo AS MOTIVO, c.documento AS DOCUMENTO, c.data_producao AS DATA, c.
        c.id_categoria_sif AS ID_CATEGORIA_SIF, c.codigo_inspecao AS CODIGO_INSPECAO
   FROM conta c)SQL";
 
+// A list's rows in the scratch table, and the same list bound: membership
+// and its absence keep their meaning ("x NOT IN (rows)" is "x <> ALL
+// (array)", a null or an empty list alike).
+const char* const kScratchListIn = " IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = %1)";
+const char* const kScratchListNotIn = " NOT IN (SELECT c.numero FROM tavro.clausula_in c WHERE c.chave = %1)";
+const char* const kBoundListIn = " = ANY (CAST(:VALORES_%1 AS numeric[]))";
+const char* const kBoundListNotIn = " <> ALL (CAST(:VALORES_%1 AS numeric[]))";
+
 QString supplementSql()
 {
     return QString::fromUtf8(kSupplementSql).arg(classificationBlocks("cs.id_categoria_sif"));
@@ -339,6 +347,16 @@ QString coverageSql(const char* source)
 }
 
 } // namespace
+
+QString withBoundValueLists(const QString& statement)
+{
+    QString text = statement;
+    for (int key = 1; key <= 3; ++key) {
+        text.replace(QString::fromLatin1(kScratchListNotIn).arg(key), QString::fromLatin1(kBoundListNotIn).arg(key));
+        text.replace(QString::fromLatin1(kScratchListIn).arg(key), QString::fromLatin1(kBoundListIn).arg(key));
+    }
+    return text;
+}
 
 const QString& mapaProdAutoSql()
 {

@@ -17,4 +17,11 @@ const QString& mapaProdManualSql();
 const QString& coberturaProdAutoSql();
 const QString& coberturaProdManualSql();
 
+// The same statement reading the value lists from three bound arrays,
+// :VALORES_1 to :VALORES_3 (numbers, an array literal each), in place of the
+// session's scratch table TAVRO.CLAUSULA_IN: the form of a session that
+// cannot write (a hot standby), where the table is out of reach. A value
+// is in a list, or not, exactly as it is in the table's rows of that key.
+QString withBoundValueLists(const QString& statement);
+
 } // namespace pcp063

@@ -52,6 +52,7 @@ struct CliOptions {
     // `note`), list the records, or run the recorded maps again and compare.
     bool recordSent = false;
     bool recordAgain = false; // --record-sent: also the maps whose rows are their latest record's
+    QString recordTo;         // --record-sent on a replica: the primary that keeps the records
     bool listSent = false;
     bool compareSent = false;
     // Instead of maps: a deployment step on the database.

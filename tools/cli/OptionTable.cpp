@@ -229,7 +229,7 @@ std::vector<OptionEntry> makeTable()
          [](ParseState& s, const QString&, const QString&) { s.options.coverage = true; }},
 
         {QStringLiteral("--audit-days"), {}, QStringLiteral("LISTA"), G::DayCheck,
-         QStringLiteral("os dias a conferir, AAAA-MM-DD, dentro do período"),
+         QStringLiteral("os dias cujos documentos a conferência lista, AAAA-MM-DD, dentro do período; todos os dias são conferidos"),
          [](ParseState& s, const QString&, const QString& v) {
              s.auditDaysText = v;
              if (v.trimmed().isEmpty())
@@ -244,7 +244,7 @@ std::vector<OptionEntry> makeTable()
                         "devoluções; caixas, pesagens e lançamentos complementares; o estoque pelas contagens das "
                         "suas origens; a listagem de verificação pelo cadastro de produtos): cada valor impresso de "
                         "cada linha de todos os dias do período e cada total e subtotal é conferido, e os documentos "
-                        "dos dias conferidos são listados sob a sua linha; registros de um mesmo fato que discordam "
+                        "dos dias escolhidos são listados sob a sua linha; registros de um mesmo fato que discordam "
                         "entre si são listados como dados da planta a corrigir. Com --pdf o relatório, com --csv PASTA conferencia-dias.csv, com --xlsx uma "
                         "planilha das mesmas linhas"),
          [](ParseState& s, const QString& o, const QString& v) {
@@ -280,6 +280,14 @@ std::vector<OptionEntry> makeTable()
         {QStringLiteral("--record-again"), {}, {}, G::Sent,
          QStringLiteral("com --record-sent: registra também os mapas cujas linhas são as do seu último registro"),
          [](ParseState& s, const QString&, const QString&) { s.options.recordAgain = true; },
+         false, {QStringLiteral("--record-sent")}},
+        {QStringLiteral("--record-to"), {}, QStringLiteral("SERVIÇO"), G::Sent,
+         QStringLiteral("com --record-sent, numa sessão que só lê (uma réplica): o servidor primário onde os "
+                        "registros são gravados, um serviço do pg_service.conf ou uma conexão (sem ela, a configuração "
+                        "PCP063_RECORD_TO). Os mapas são lidos da réplica; o registro guarda a hora da última mudança "
+                        "que ela reproduziu, e nada é registrado quando ela está atrás do primário mais que "
+                        "PCP063_REPLICA_MAX_LAG segundos (60)"),
+         [](ParseState& s, const QString&, const QString& v) { s.options.recordTo = v.trimmed(); },
          false, {QStringLiteral("--record-sent")}},
         {QStringLiteral("--note"), {}, QStringLiteral("TEXTO"), G::Sent,
          QStringLiteral("com --record-sent, a nota do registro (até 500 caracteres); com --add-plant-day, o que é o "

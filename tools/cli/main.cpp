@@ -26,12 +26,14 @@
 #include "audit/RelatorioRevisaoMes.h"
 #include "audit/RevisaoMes.h"
 #include "audit/SorteioDias.h"
+#include "db/Database.h"
 #include "db/Errors.h"
 #include "db/PrintableText.h"
 #include "db/Query.h"
 #include "db/StatementWait.h"
 #include "db/ValueText.h"
 #include "deploy/AdminSession.h"
+#include "deploy/ModuleVersion.h"
 #include "driver/MapOutputs.h"
 #include "driver/MapRun.h"
 #include "driver/OutputFiles.h"
@@ -52,6 +54,7 @@
 #include "tools/cli/OptionDocs.h"
 #include "tools/cli/PageProgress.h"
 #include "tools/cli/Quantities.h"
+#include "tools/cli/RecordsOnPrimary.h"
 #include "tools/cli/TextTable.h"
 #include "ui/TDataModule_Library.h"
 
@@ -537,7 +540,7 @@ int reviewMonth(const std::vector<std::unique_ptr<MapStep>>& steps, const std::s
 // The maps written in this run recorded as sent, all or none, each with
 // the digest of its PDF when one was written, then sealed.
 void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, const MapFilters& filters,
-                    const CliOptions& options)
+                    const CliOptions& options, const RecordsOnPrimary& onPrimary)
 {
     // A map that prints what its latest record holds is recorded already.
     std::map<QString, SentRecord> latest;
@@ -560,7 +563,7 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
             continue;
         }
         steps.push_back(step);
-        facts.push_back({options.note});
+        facts.push_back({options.note, onPrimary.replayedAt});
         if (!pdf.isEmpty())
             pdfs[step] = pdf;
     }
@@ -585,7 +588,9 @@ void recordMapsSent(const std::vector<std::pair<MapStep*, QString>>& written, co
     if (steps.empty())
         return;
     g_recording = true;
-    const std::vector<SentRecord> records = recordSentMaps(steps, filters, facts, keepPdf);
+    const std::vector<SentRecord> records =
+        onPrimary.primary ? recordSentMaps(steps, filters, facts, keepPdf, onPrimary.primary->databaseName())
+                          : recordSentMaps(steps, filters, facts, keepPdf);
     g_recording = false;
     kept.commit();
     bool late = false;
@@ -767,6 +772,9 @@ int plantCalendarTask(const CliOptions& options)
 {
     visibleCompany(options.company);
     if (!options.addPlantDay.isEmpty()) {
+        if (!sessionCanWrite())
+            throw Refusal{QStringLiteral("--add-plant-day grava o calendário da empresa: rode-o no servidor primário "
+                                         "(esta sessão só lê: uma réplica, ou somente leitura)")};
         PlantDay day;
         if (options.addPlantDay == kCarnival || options.addPlantDay == kCorpusChristi)
             day.movable = options.addPlantDay;
@@ -827,6 +835,18 @@ int run(const CliOptions& options)
             say(line);
         return kNoDatabase;
     }
+    if (const QString behind = deploy::moduleObjectsBehind(); !behind.isEmpty()) {
+        say(behind);
+        return kDatabaseUnfit;
+    }
+    // Maps read on a replica are recorded on its primary, and only while
+    // the replica is near enough to it: known before any map runs.
+    RecordsOnPrimary onPrimary;
+    if (options.recordSent && !sessionCanWrite()) {
+        onPrimary = openRecordsOnPrimary(options);
+        if (!onPrimary.refusal.isEmpty())
+            throw Refusal{onPrimary.refusal};
+    }
     if (options.plantCalendarTask())
         return plantCalendarTask(options);
     if (options.listSent)
@@ -882,7 +902,7 @@ int run(const CliOptions& options)
     mapRun.run(chosen, filters, &files);
     files.close();
     if (options.recordSent)
-        recordMapsSent(files.written(), filters, options);
+        recordMapsSent(files.written(), filters, options, onPrimary);
     setStatementWait(nullptr);
     return files.anyEmpty() ? kEmptyMap : kOk;
 }
