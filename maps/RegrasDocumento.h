@@ -57,8 +57,9 @@ QString documentRuleSwitch(DocumentRule::Kind kind);
 //
 // `alongside`: rules read in the same statement from the same items, each
 // with its own SELECT branch over `item` (the items' own columns, and any
-// the map's `items` add for them) returning the rule's columns with regra
-// first; the rules returned share the statement and its binding.
+// the map's `items` add for them) returning a rule's columns, documento to
+// detalhe; the statement adds regra, and the rules returned, the weight
+// rule first, share it and its binding.
 struct RuleOnItems {
     DocumentRule::Kind kind;
     const char* branch;
