@@ -5,13 +5,16 @@
 // prepared and read, as the tool's run of all maps prepares them), for one
 // company and period: alternately on one connection, medians.
 //   bench_audit COMPANY FROM TO ROUNDS
-// The large plant, June, company 1, 5 rounds, three runs of the build
+// The day check on the large plant (June, company 1, 5 rounds), three runs of the build
 // before and after the check's last rework, alternately (15 cores shared):
 //   every map            359-392 ms
 //   ten days listed     1113-1159 ms before (3.0-3.1 x), 1022-1065 after (2.7-2.9 x)
 //   ten days drawn                            1096-1149 after (3.0 x)
 //   every day listed    1310-1405 ms before (3.6-3.8 x), 1091-1126 after (2.9-3.0 x)
 // Where the rest goes: docs/DECISIONS.md, "The sampled-day check".
+// A month of the large plant (1 2026-06-01 2026-06-30 5): the review
+// 1187–1229 ms, 3.2 times every map (docs/DECISIONS.md says where the time
+// goes).
 #include <algorithm>
 #include <cstdio>
 

@@ -1246,6 +1246,8 @@ const PlantedSlip kSlips[] = {
     {"a lot typed with last year's date", "abate", K::DatedAway, LOT("2026-11-26"),
      "update tavro_pec.lote_abate set data_abate = data_abate - interval '1 year' where id_lote_abate = %1",
      LOT_DAY, "select 'Lote ' || sequencia || ' (' || %1 || ')' from tavro_pec.lote_abate where id_lote_abate = %1"},
+    {"a box registered to another company", "producao", K::OtherCompany, BOX("2026-11-24"),
+     "update tavro_pcp.lote_entrada set codigo_empresa = 2 where id_lote_entrada = %1", BOX_DAY, BOX_NAME},
 };
 
 const std::set<K> kDocumentKinds = {K::WeekdayNotWorked, K::UnusualWeight, K::ImpossibleOrder,
@@ -1324,6 +1326,34 @@ TEST_F(AuditTest, ARuleThePlantSwitchedOffIsNotRunAndTheReviewSaysWhichRan)
     }
     // The day off of the company's calendar is none of its days.
     EXPECT_FALSE(plantCalendar(1).isHoliday(QDate()));
+}
+
+// The rules that read a map's documents in one statement each keep their
+// own switch: with the weight rule off, a box typed in grams is not named,
+// and the box dated before its PCP table, read by the same statement, is.
+TEST_F(AuditTest, ARuleSwitchedOffLeavesTheRulesReadWithItRunning)
+{
+    run(host.get(), QStringLiteral("savepoint shared"));
+    const QString grams = scalar(host.get(), QString::fromUtf8(kSlips[3].pick));
+    const QString early = scalar(host.get(), QString::fromUtf8(kSlips[6].pick));
+    ASSERT_FALSE(grams.isEmpty());
+    ASSERT_FALSE(early.isEmpty());
+    run(host.get(), QString::fromUtf8(kSlips[3].plant).arg(grams));
+    run(host.get(), QString::fromUtf8(kSlips[6].plant).arg(early));
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                   "values (1, 'peso-fora-do-usual', 'Caixas de peso variável')"));
+    const QString earlyName = scalar(host.get(), QString::fromUtf8(kSlips[6].document).arg(early));
+    RevisaoMes review;
+    review.run(pointers, {QStringLiteral("producao")}, novemberOf(1), plantCalendar(1));
+    run(host.get(), QStringLiteral("rollback to savepoint shared"));
+    std::vector<const ReviewFinding*> named;
+    for (const ReviewFinding& f : review.findings())
+        if (kDocumentKinds.count(f.kind))
+            named.push_back(&f);
+    ASSERT_EQ(named.size(), 1u) << (named.empty() ? std::string() : named[1 % named.size()]->text.toStdString());
+    EXPECT_EQ(named[0]->kind, K::ImpossibleOrder) << named[0]->text.toStdString();
+    EXPECT_TRUE(named[0]->documents.contains(earlyName)) << named[0]->documents.join(u'|').toStdString();
+    EXPECT_FALSE(review.rulesRun().contains(QStringLiteral("peso-fora-do-usual")));
 }
 
 // A day many MADs from its level is unusual though less than half away,
