@@ -311,7 +311,7 @@ struct RecountColumns {
             for (int i = 0; i < names.size(); ++i)
                 if (names[i].compare(name, Qt::CaseInsensitive) == 0)
                     return i;
-            throw DatabaseError(QStringLiteral("The recount of %1 has no column %2").arg(map, name));
+            throw DatabaseError(QStringLiteral("A recontagem de %1 não tem a coluna %2").arg(map, name));
         };
         for (const RecountColumn& column : design.labels)
             labels.push_back(at(column.name));
