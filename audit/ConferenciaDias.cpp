@@ -123,15 +123,31 @@ struct Row {
     QStringList rules;
     QString labelKey;            // the labels' values: the recount's row
 
-    QString text(const std::vector<RecountColumn>& columns) const
+    // `captions`: each column's, as `captionsOf` gives them.
+    QString text(const QStringList& captions) const
     {
-        QStringList parts;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (!values[i].isEmpty())
-                parts << recountCaption(columns[i]) + QStringLiteral(": ") + values[i];
-        return parts.join(QStringLiteral(" · "));
+        QString written;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            if (values[i].isEmpty())
+                continue;
+            if (!written.isEmpty())
+                written += QStringLiteral(" · ");
+            written += captions[i];
+            written += values[i];
+        }
+        return written;
     }
 };
+
+// Each column's caption before its value in a row's text, worked out once
+// for all the rows.
+QStringList captionsOf(const std::vector<RecountColumn>& columns)
+{
+    QStringList captions;
+    for (const RecountColumn& column : columns)
+        captions << recountCaption(column) + QStringLiteral(": ");
+    return captions;
+}
 
 QString joinKey(const QStringList& values)
 {
@@ -162,7 +178,9 @@ struct Recount {
     std::set<QDate> days; // with documents, on the map or left out by a rule
     // The documents of the checked days, by the labels of their row.
     std::vector<std::pair<QString, CheckedDocument>> listed;
-    bool listing = false; // `listed` has been read
+    // `listed` holds every day of the period, not only the checked ones (a
+    // draw, whose days the totals choose).
+    bool wholePeriod = false;
     // Per day and reason, the documents the map's rules leave out.
     struct LeftOut {
         long long count = 0;
@@ -177,7 +195,7 @@ struct Recount {
 // products) one by one, but for a reason that leaves
 // out more than `kListedPerReason` of a day's, which the totals tell as one
 // line. Both give the same columns, `listado` telling them apart, so that
-// with the days known beforehand one statement reads the documents once.
+// one statement reads the documents once.
 constexpr int kListedPerReason = 20;
 
 QString totalsBranch(const RecountDesign& design)
@@ -215,10 +233,20 @@ QString listingBranch(const RecountDesign& design)
     select << QStringLiteral("dia") << QStringLiteral("motivo") << QStringLiteral("regra")
            << QStringLiteral("1 AS documentos") << QStringLiteral("CAST(documento AS text) AS documento")
            << QStringLiteral("CAST(detalhe AS text) AS detalhe") << QStringLiteral("1 AS listado");
-    return QStringLiteral("SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
-                          "AS do_motivo\n          FROM documento d\n         WHERE d.dia IS NULL OR CAST(d.dia AS date) = ANY "
-                          "(CAST(string_to_array(:dias, ',') AS date[]))) d\n WHERE d.motivo IS NULL OR d.do_motivo <= %2")
-        .arg(select.join(QStringLiteral(", ")))
+    // Only the documents left out are counted per day and reason: those on
+    // the map, nearly all of them, are listed as they come, without the
+    // sort a count over them would take. The days' list is read once, into
+    // a hashed subquery: a text cast to a date depends on the session's
+    // date style, so the server would otherwise parse the whole list again
+    // for every document and walk it to compare.
+    const QString listedDay = QStringLiteral(
+        "(d.dia IS NULL OR CAST(d.dia AS date) IN "
+        "(SELECT CAST(listado AS date) FROM unnest(string_to_array(:dias, ',')) AS listado))");
+    return QStringLiteral("SELECT %1\n  FROM documento d\n WHERE d.motivo IS NULL AND %2\nUNION ALL\n"
+                          "SELECT %1\n  FROM (SELECT d.*, COUNT(*) OVER (PARTITION BY CAST(d.dia AS date), d.motivo) "
+                          "AS do_motivo\n          FROM documento d\n         WHERE d.motivo IS NOT NULL AND %2) d\n"
+                          " WHERE d.do_motivo <= %3")
+        .arg(select.join(QStringLiteral(", ")), listedDay)
         .arg(kListedPerReason);
 }
 
@@ -238,9 +266,8 @@ QString totalsAndListingStatement(const RecountDesign& design, const QString& do
         .arg(documents, totalsBranch(design), listingBranch(design));
 }
 
-Row& recountRow(Recount& recount, const QStringList& labels, const RecountDesign& design)
+Row& recountRow(Recount& recount, const QStringList& labels, const QString& key, const RecountDesign& design)
 {
-    const QString key = joinKey(labels);
     const auto found = recount.byLabels.find(key);
     if (found != recount.byLabels.end())
         return recount.rows[found->second];
@@ -284,7 +311,7 @@ struct RecountColumns {
             for (int i = 0; i < names.size(); ++i)
                 if (names[i].compare(name, Qt::CaseInsensitive) == 0)
                     return i;
-            throw DatabaseError(QStringLiteral("The recount of %1 has no column %2").arg(map, name));
+            throw DatabaseError(QStringLiteral("A recontagem de %1 não tem a coluna %2").arg(map, name));
         };
         for (const RecountColumn& column : design.labels)
             labels.push_back(at(column.name));
@@ -311,15 +338,55 @@ struct RecountColumns {
 CheckedDocument readDocument(const Query& query, const RecountDesign& design, const RecountColumns& at);
 QStringList labelsOf(const Query& query, const RecountDesign& design, const RecountColumns& at);
 
+// The printed labels of a recount's rows and their key, by the server's
+// texts of them: a month's documents share few label sets, and each
+// printed date or number is worked out once per set, not per document.
+class PrintedLabels {
+public:
+    PrintedLabels(const RecountDesign& design, const RecountColumns& at) : m_design(design), m_at(at) {}
+
+    // Of the query's current row.
+    const std::pair<QStringList, QString>& of(const Query& query)
+    {
+        m_raw.clear();
+        for (int column : m_at.labels) {
+            const Field field = query.field(column);
+            // Each text after its length, a null apart from an empty text
+            // (a length no text reaches).
+            if (field.isNull()) {
+                m_raw += QChar(0xffff);
+                m_raw += QChar(0xffff);
+            } else {
+                const QString text = field.asString();
+                m_raw += QChar(static_cast<char16_t>(text.size() & 0xffff));
+                m_raw += QChar(static_cast<char16_t>((text.size() >> 16) & 0x7fff));
+                m_raw += text;
+            }
+        }
+        const auto found = m_printed.constFind(m_raw);
+        if (found != m_printed.constEnd())
+            return *found;
+        QStringList labels = labelsOf(query, m_design, m_at);
+        QString key = joinKey(labels);
+        return *m_printed.insert(m_raw, {std::move(labels), std::move(key)});
+    }
+
+private:
+    const RecountDesign& m_design;
+    const RecountColumns& m_at;
+    QString m_raw;
+    QHash<QString, std::pair<QStringList, QString>> m_printed;
+};
+
 void readRecount(Query& query, const RecountDesign& design, const QString& map, Recount& recount)
 {
     const RecountColumns at(query, design, map);
     const int weightIndex = indexOf(design.sums, QStringLiteral("QUANTIDADE"));
     const std::size_t weight = weightIndex < 0 ? 0 : static_cast<std::size_t>(weightIndex);
+    PrintedLabels printed(design, at);
     for (query.first(); !query.eof(); query.next()) {
         if (query.field(at.listado).asInteger() != 0) {
-            recount.listing = true;
-            recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
+            recount.listed.emplace_back(printed.of(query).second, readDocument(query, design, at));
             continue;
         }
         const Field motivo = query.field(at.motivo);
@@ -335,7 +402,8 @@ void readRecount(Query& query, const RecountDesign& design, const QString& map, 
             continue;
         }
         recount.days.insert(day);
-        Row& row = recountRow(recount, labelsOf(query, design, at), design);
+        const auto& [labels, key] = printed.of(query);
+        Row& row = recountRow(recount, labels, key, design);
         for (std::size_t i = 0; i < design.sums.size(); ++i) {
             const Field sum = query.field(at.sums[i]);
             row.sums[i] += grams(sum);
@@ -390,6 +458,7 @@ StockRecount recountStock(const RecountDesign& design, const std::vector<StockSo
     std::map<QString, Net> nets;
     for (const StockSourceRows& source : sources) {
         const std::vector<RecountColumn> columns = columnsOf(*source.design);
+        const QStringList captions = captionsOf(columns);
         const auto value = [&](const Row& row, const QString& name) {
             const int i = indexOf(columns, name);
             return i < 0 ? QString() : row.values[i];
@@ -417,7 +486,7 @@ StockRecount recountStock(const RecountDesign& design, const std::vector<StockSo
             net.documents += row.documents;
             CheckedDocument line;
             line.documento = source.title;
-            line.detalhe = row.text(columns);
+            line.detalhe = row.text(captions);
             line.dia = time.date();
             line.grams = grams;
             net.lines.push_back(line);
@@ -522,6 +591,11 @@ QStringList labelsOf(const Query& query, const RecountDesign& design, const Reco
     for (std::size_t i = 0; i < design.labels.size(); ++i)
         labels << valueText(query.field(at.labels[i]), design.labels[i].kind);
     return labels;
+}
+
+bool byDay(const CheckedDocument& a, const CheckedDocument& b)
+{
+    return a.dia < b.dia;
 }
 
 QList<QDate> sorted(QList<QDate> days)
@@ -867,21 +941,29 @@ private:
         query.fetchAll();
     }
 
-    // With the days known beforehand, one statement reads the documents
-    // once for the totals and the listing; a draw waits for the totals.
+    // One statement reads the documents once for the totals and the
+    // listing: of the days asked for, or, for a draw, whose days the totals
+    // choose, of every day of the period, the drawn ones kept afterwards.
     void recount(MapStep* step, const DayChoice& choice)
     {
         const RecountDesign& d = design(step);
         tell(step, QStringLiteral("recontagem dos documentos"));
         const QString documents = statementOf(step, d.documents);
         Query query;
-        if (choice.drawn())
-            open(query, totalsStatement(d, documents));
-        else
-            open(query, totalsAndListingStatement(d, documents), daysParameter(sorted(choice.days)));
+        open(query, totalsAndListingStatement(d, documents),
+             daysParameter(choice.drawn() ? periodDays() : sorted(choice.days)));
         Recount& recount = m_byStatement[documents];
         readRecount(query, d, step->name(), recount);
+        recount.wholePeriod = choice.drawn();
         m_recounts[step] = &recount;
+    }
+
+    QList<QDate> periodDays() const
+    {
+        QList<QDate> days;
+        for (QDate day = m_filters.dataInicial; day.isValid() && day <= m_filters.dataFinal; day = day.addDays(1))
+            days << day;
+        return days;
     }
 
     // A recount the stock map nets: read once however many maps of the
@@ -1011,6 +1093,7 @@ private:
                                           [](const RecountColumn& c) { return c.kind == ColumnKind::Count; });
         checked.perDay = !d.dayColumn.isEmpty();
         const int dayColumn = checked.perDay ? indexOf(columns, d.dayColumn) : -1;
+        const QStringList captions = captionsOf(columns);
 
         // Every row of the period, whatever the days listed.
         std::vector<const Row*> printed;
@@ -1028,11 +1111,11 @@ private:
         for (const auto& [mapRow, recountRow] : pairRows(printed, recounted, d)) {
             CheckedRow row;
             if (mapRow) {
-                row.printed = mapRow->text(columns);
+                row.printed = mapRow->text(captions);
                 row.mapRow = static_cast<int>(mapRow - m_printed[step].data());
             }
             if (recountRow) {
-                row.recounted = recountRow->text(columns);
+                row.recounted = recountRow->text(captions);
                 row.documentCount = recountRow->documents;
                 row.rules = recountRow->rules;
                 rowOfLabels[recountRow->labelKey] = checked.rows.size();
@@ -1091,16 +1174,18 @@ private:
         // Documents without a day (a register's products) are listed whatever the days.
         if (m_check.m_days.isEmpty() && !recount.days.count(QDate()))
             return;
-        if (!recount.listing) {
-            Query query;
-            open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(m_check.m_days));
-            const RecountColumns at(query, design, step->name());
-            for (query.first(); !query.eof(); query.next())
-                recount.listed.emplace_back(joinKey(labelsOf(query, design, at)), readDocument(query, design, at));
-        }
+        const std::set<QDate> checkedDays(m_check.m_days.begin(), m_check.m_days.end());
+        // The documents on the map of the period's other days, when the
+        // listing holds them: those of the rows that do not tie.
+        std::vector<std::pair<QString, CheckedDocument>> otherDays;
         for (auto& [labels, document] : recount.listed) {
             if (document.motivo == kFilterReason)
                 continue; // the user's own choice: not the map's to account for
+            if (recount.wholePeriod && document.dia.isValid() && !checkedDays.count(document.dia)) {
+                if (document.onMap())
+                    otherDays.emplace_back(labels, std::move(document));
+                continue;
+            }
             if (!document.onMap()) {
                 checked.leftOut.push_back(std::move(document));
                 continue;
@@ -1109,7 +1194,11 @@ private:
             if (row != rowOfLabels.end())
                 checked.rows[row->second].documents.push_back(std::move(document));
         }
-        listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels);
+        // A row's documents day by day, as the statement lists them unsorted.
+        for (CheckedRow& row : checked.rows)
+            std::stable_sort(row.documents.begin(), row.documents.end(), byDay);
+        listEveryDocumentOfRowsThatDoNotTie(step, design, checked, rowOfLabels,
+                                            recount.wholePeriod ? &otherDays : nullptr);
         // A reason that leaves out many of a day's documents is one line.
         for (const auto& [dayAndReason, left] : recount.leftOut) {
             if (left.count <= kListedPerReason ||
@@ -1122,14 +1211,16 @@ private:
             folded.grams = left.grams;
             checked.leftOut.push_back(folded);
         }
-        std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(),
-                         [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+        std::stable_sort(checked.leftOut.begin(), checked.leftOut.end(), byDay);
     }
 
     // A row that does not tie lists every document of its, not only those
     // of the checked days: they are what the plant must look at.
+    // `otherDays`: the documents on the map of the period's days not
+    // checked, when already read; else they are read here.
     void listEveryDocumentOfRowsThatDoNotTie(MapStep* step, const RecountDesign& design, CheckedMap& checked,
-                                             const std::map<QString, std::size_t>& rowOfLabels)
+                                             const std::map<QString, std::size_t>& rowOfLabels,
+                                             std::vector<std::pair<QString, CheckedDocument>>* otherDays)
     {
         std::map<QString, std::size_t> wanted;
         for (const auto& [labels, index] : rowOfLabels) {
@@ -1139,24 +1230,31 @@ private:
         }
         if (wanted.empty())
             return;
-        QList<QDate> period;
-        for (QDate day = m_filters.dataInicial; day.isValid() && day <= m_filters.dataFinal; day = day.addDays(1))
-            if (!m_check.m_days.contains(day))
-                period << day;
-        Query query;
-        open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
-        const RecountColumns at(query, design, step->name());
-        for (query.first(); !query.eof(); query.next()) {
-            if (!query.field(at.motivo).isNull())
-                continue;
-            const auto row = wanted.find(joinKey(labelsOf(query, design, at)));
-            if (row != wanted.end())
-                checked.rows[row->second].documents.push_back(readDocument(query, design, at));
+        if (otherDays) {
+            for (auto& [labels, document] : *otherDays) {
+                const auto row = wanted.find(labels);
+                if (row != wanted.end())
+                    checked.rows[row->second].documents.push_back(std::move(document));
+            }
+        } else {
+            QList<QDate> period;
+            for (const QDate& day : periodDays())
+                if (!m_check.m_days.contains(day))
+                    period << day;
+            Query query;
+            open(query, listingStatement(design, statementOf(step, design.documents)), daysParameter(period));
+            const RecountColumns at(query, design, step->name());
+            for (query.first(); !query.eof(); query.next()) {
+                if (!query.field(at.motivo).isNull())
+                    continue;
+                const auto row = wanted.find(joinKey(labelsOf(query, design, at)));
+                if (row != wanted.end())
+                    checked.rows[row->second].documents.push_back(readDocument(query, design, at));
+            }
         }
         for (const auto& [labels, index] : wanted) {
             std::vector<CheckedDocument>& documents = checked.rows[index].documents;
-            std::stable_sort(documents.begin(), documents.end(),
-                             [](const CheckedDocument& a, const CheckedDocument& b) { return a.dia < b.dia; });
+            std::stable_sort(documents.begin(), documents.end(), byDay);
         }
     }
 

@@ -17,6 +17,7 @@ std::vector<DocumentOutsideRule> documentsOutsideRule(const DocumentRule& rule, 
         rule.bindScope(query);
     query.open();
     std::vector<DocumentOutsideRule> documents;
+    const bool shared = query.hasField(QStringLiteral("regra"));
     for (query.first(); !query.eof(); query.next()) {
         const Field reference = query.field(QStringLiteral("referencia"));
         documents.push_back({query.field(QStringLiteral("documento")).asString(),
@@ -24,9 +25,15 @@ std::vector<DocumentOutsideRule> documentsOutsideRule(const DocumentRule& rule, 
                              query.field(QStringLiteral("quantidade")).asFloat(),
                              reference.isNull() ? std::nullopt : std::optional<double>(reference.asFloat()),
                              query.field(QStringLiteral("outro_dia")).asDateTime().date(),
-                             query.field(QStringLiteral("detalhe")).asString()});
+                             query.field(QStringLiteral("detalhe")).asString(),
+                             shared ? query.field(QStringLiteral("regra")).asString() : QString()});
     }
     return documents;
+}
+
+bool breaks(const DocumentOutsideRule& document, const DocumentRule& rule)
+{
+    return document.regra.isEmpty() || document.regra == documentRuleSwitch(rule.kind);
 }
 
 } // namespace pcp063

@@ -46,9 +46,41 @@ double median(std::vector<double> values)
     return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) / 2;
 }
 
-std::size_t dayIndex(const Field& date, const QDate& first)
+// The day of a date field, row after row. A month's coverage rows come by
+// the ten thousand on a few dozen days, and making each a local date time
+// (its zone looked up every time) cost more than the rest of the row: the
+// day of an ISO text is known by its first ten characters, so each day is
+// made once while its rows follow each other.
+class DayReader {
+public:
+    QDate operator()(const Field& field)
+    {
+        if (field.isNull())
+            return QDate();
+        const QString text = field.asString();
+        const bool iso = text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' &&
+                         (text.size() == 10 || text.at(10) == u' ');
+        const QString key = iso ? text.left(10) : text;
+        if (key != m_key || !m_day.isValid()) {
+            m_day = field.asDateTime().date();
+            m_key = key;
+        }
+        return m_day;
+    }
+
+private:
+    QString m_key;
+    QDate m_day;
+};
+
+// A column's index, looked up once for all the rows.
+int columnOf(const Query& rows, const QString& name)
 {
-    return static_cast<std::size_t>(first.daysTo(date.asDateTime().date()));
+    const QStringList names = rows.fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -472,11 +504,18 @@ void RevisaoMes::reviewDocumentRules(MapStep& step, const MapFilters& filters)
         return s.map == step.name() && s.measure == measure;
     });
     bool ran = false;
+    // A statement shared by several rules runs once, for the first of them.
+    std::map<QString, std::vector<DocumentOutsideRule>> read;
     for (const DocumentRule& rule : step.documentRules(filters)) {
         if (!m_calendar.runs(documentRuleSwitch(rule.kind)))
             continue;
         ran = true;
-        for (const DocumentOutsideRule& document : documentsOutsideRule(rule, filters)) {
+        auto documents = read.find(rule.sql);
+        if (documents == read.end())
+            documents = read.emplace(rule.sql, documentsOutsideRule(rule, filters)).first;
+        for (const DocumentOutsideRule& document : documents->second) {
+            if (!breaks(document, rule))
+                continue;
             const QString text = QString(rule.says)
                                      .replace(QStringLiteral("%1"), document.documento)
                                      .replace(QStringLiteral("%2"), number(document.quantidade, 3))
@@ -655,9 +694,17 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     const QDate first = filters.dataInicial;
     const auto days = static_cast<qint64>(first.daysTo(filters.dataFinal) + 1);
     const QString title = step.report().printerDocumentName;
-    const bool countsHeads = !step.headsColumn().isEmpty() && rows.hasField(QStringLiteral("CABECAS"));
-    const bool hasAdjustments = rows.hasField(QStringLiteral("AJUSTE"));
-    const bool hasRules = rows.hasField(QStringLiteral("REGRA"));
+    const int dataColumn = columnOf(rows, QStringLiteral("DATA"));
+    const int quantidadeColumn = columnOf(rows, QStringLiteral("QUANTIDADE"));
+    const int motivoColumn = columnOf(rows, QStringLiteral("MOTIVO"));
+    const int documentoColumn = columnOf(rows, QStringLiteral("DOCUMENTO"));
+    const int cabecasColumn = columnOf(rows, QStringLiteral("CABECAS"));
+    const int ajusteColumn = columnOf(rows, QStringLiteral("AJUSTE"));
+    const int regraColumn = columnOf(rows, QStringLiteral("REGRA"));
+    const bool countsHeads = !step.headsColumn().isEmpty() && cabecasColumn >= 0;
+    const bool hasAdjustments = ajusteColumn >= 0;
+    const bool hasRules = regraColumn >= 0;
+    DayReader dayOf;
     std::vector<double> kilograms(static_cast<std::size_t>(days), 0);
     std::vector<double> heads(static_cast<std::size_t>(days), 0);
     std::vector<std::set<QString>> documentsOfDay(static_cast<std::size_t>(days));
@@ -667,17 +714,17 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
     // Dated outside the period: per document, its date and kilograms.
     std::map<QString, std::pair<QDate, double>> outside;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const QDateTime stamp = rows.field(QStringLiteral("DATA")).asDateTime();
-        const qint64 day = first.daysTo(stamp.date());
-        const double weight = grams(rows.field(QStringLiteral("QUANTIDADE"))) / 1000.0;
-        const bool adjustment = hasAdjustments && rows.field(QStringLiteral("AJUSTE")).asInteger() != 0;
-        const Field motivo = rows.field(QStringLiteral("MOTIVO"));
-        const bool byRule = hasRules && rows.field(QStringLiteral("REGRA")).asInteger() != 0;
-        if (day < 0 || day >= days || !stamp.isValid()) {
+        const QDate date = dayOf(rows.field(dataColumn));
+        const qint64 day = first.daysTo(date);
+        const double weight = grams(rows.field(quantidadeColumn)) / 1000.0;
+        const bool adjustment = hasAdjustments && rows.field(ajusteColumn).asInteger() != 0;
+        const Field motivo = rows.field(motivoColumn);
+        const bool byRule = hasRules && rows.field(regraColumn).asInteger() != 0;
+        if (day < 0 || day >= days || !date.isValid()) {
             // The map's own additions and rules, and the user's filters, are
             // not the plant's documents.
             if (!adjustment && !byRule && (motivo.isNull() || motivo.asString() != kFilterReason)) {
-                auto [entry, added] = outside.try_emplace(rows.field(QStringLiteral("DOCUMENTO")).asString(), stamp.date(), 0.0);
+                auto [entry, added] = outside.try_emplace(rows.field(documentoColumn).asString(), date, 0.0);
                 entry->second.second += weight;
             }
             continue;
@@ -686,13 +733,12 @@ void RevisaoMes::reviewCoverage(MapStep& step, const MapFilters& filters)
         if (motivo.isNull() || adjustment) {
             kilograms[at] += adjustment ? -weight : weight;
             if (!adjustment)
-                documentsOfDay[at].insert(rows.field(QStringLiteral("DOCUMENTO")).asString());
+                documentsOfDay[at].insert(rows.field(documentoColumn).asString());
             if (countsHeads && !adjustment)
-                heads[at] += static_cast<double>(rows.field(QStringLiteral("CABECAS")).asInteger());
+                heads[at] += static_cast<double>(rows.field(cabecasColumn).asInteger());
             continue;
         }
         const QString reason = motivo.asString();
-        const QDate date = stamp.date();
         if (reason == kLateReason) {
             m_findings.push_back({ReviewFinding::Kind::SlaughteredLate, step.name(), title, date,
                                   rows.field(QStringLiteral("DOCUMENTO")).asString() +
@@ -788,10 +834,14 @@ void RevisaoMes::reviewStock(MapStep& stock, const MapFilters& filters)
     const QString title = stock.report().printerDocumentName;
     std::vector<double> net(days, 0);
     Query& rows = stock.query();
+    const int dataColumn = columnOf(rows, QStringLiteral("DATA"));
+    const int weightColumn = columnOf(rows, stock.weightColumn());
+    DayReader dayOf;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const std::size_t day = dayIndex(rows.field(QStringLiteral("DATA")), first);
-        if (day < days)
-            net[day] += grams(rows.field(stock.weightColumn())) / 1000.0;
+        const QDate date = dayOf(rows.field(dataColumn));
+        const qint64 day = first.daysTo(date);
+        if (day >= 0 && static_cast<std::size_t>(day) < days)
+            net[static_cast<std::size_t>(day)] += grams(rows.field(weightColumn)) / 1000.0;
     }
     ReconciliacaoEstoque reconciliation(stock.inputs());
     reconciliation.open();

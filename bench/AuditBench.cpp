@@ -1,10 +1,20 @@
 // The day check (every map run once and recounted from the documents,
 // every row and total of every day tied; the documents of ten listed days,
-// then of every day of the period, listed) and the month's review, of
-// every map, against the maps themselves (every map prepared and read, as the tool's
-// run of all maps prepares them), for one company and period: alternately
-// on one connection, medians.
+// of ten drawn days, then of every day of the period, listed) and the
+// month's review, of every map, against the maps themselves (every map
+// prepared and read, as the tool's run of all maps prepares them), for one
+// company and period: alternately on one connection, medians.
 //   bench_audit COMPANY FROM TO ROUNDS
+// The day check on the large plant (June, company 1, 5 rounds), three runs of the build
+// before and after the check's last rework, alternately (15 cores shared):
+//   every map            359-392 ms
+//   ten days listed     1113-1159 ms before (3.0-3.1 x), 1022-1065 after (2.7-2.9 x)
+//   ten days drawn                            1096-1149 after (3.0 x)
+//   every day listed    1310-1405 ms before (3.6-3.8 x), 1091-1126 after (2.9-3.0 x)
+// Where the rest goes: docs/DECISIONS.md, "The sampled-day check".
+// A month of the large plant (1 2026-06-01 2026-06-30 5): the review
+// 1187–1229 ms, 3.2 times every map (docs/DECISIONS.md says where the time
+// goes).
 #include <algorithm>
 #include <cstdio>
 
@@ -49,10 +59,14 @@ int run(char** argv)
     // inspection named.
     DayChoice days;
     days.days = drawDays(f.dataInicial, f.dataFinal, 10, 20261214);
+    // Ten days drawn, as a plant does before the maps go out.
+    DayChoice drawn;
+    drawn.count = 10;
+    drawn.seed = 20261214;
     DayChoice everyDay;
     for (QDate day = f.dataInicial; day <= f.dataFinal; day = day.addDays(1))
         everyDay.days << day;
-    std::vector<double> maps, check, checkEveryDay, review;
+    std::vector<double> maps, check, checkDrawn, checkEveryDay, review;
     int findings = 0;
     int findingsEveryDay = 0;
     std::size_t reviewed = 0;
@@ -69,6 +83,10 @@ int run(char** argv)
             run.run(steps, every, f, days);
             findings = run.findings();
         }));
+        checkDrawn.push_back(milliseconds([&] {
+            ConferenciaDias run;
+            run.run(steps, every, f, drawn);
+        }));
         checkEveryDay.push_back(milliseconds([&] {
             ConferenciaDias run;
             run.run(steps, every, f, everyDay);
@@ -80,11 +98,13 @@ int run(char** argv)
             reviewed = run.findings().size();
         }));
     }
-    const double m = median(maps), c = median(check), e = median(checkEveryDay), r = median(review);
+    const double m = median(maps), c = median(check), d = median(checkDrawn), e = median(checkEveryDay),
+                 r = median(review);
     std::printf("session: %s\n", db.canWrite() ? "writes (scratch tables)" : "read-only (bound lists and stock rows)");
     std::printf("every map          %10.1f ms\n", m);
     std::printf("day check, 10 days %10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", c, c / m,
                 findings);
+    std::printf("day check, 10 drawn%10.1f ms  %5.2f x the maps\n", d, d / m);
     std::printf("day check, each day%10.1f ms  %5.2f x the maps  (%d rows and totals that do not tie)\n", e, e / m,
                 findingsEveryDay);
     std::printf("month's review     %10.1f ms  %5.2f x the maps  (%zu findings)\n", r, r / m, reviewed);

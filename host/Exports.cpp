@@ -20,7 +20,7 @@ template <typename Action> void exportCall(Action&& action)
     } catch (const std::exception&) {
         throw;
     } catch (...) {
-        throw pcp063::Error(QStringLiteral("Unknown error inside the module"));
+        throw pcp063::Error(QStringLiteral("Erro desconhecido dentro do módulo"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "db/StatementWait.h"
 #include "db/U_TAVRO.h"
 #include "db/ValueText.h"
+#include "deploy/ModuleVersion.h"
 #include "host/QtTranslation.h"
 #include "host/U_Erro.h"
 #include "mapform/U_RMapa_SIGSIF_PCP063.h"
@@ -174,6 +175,8 @@ void Ex_F_RMapa_SIGSIF_PCP063(bool modal)
     QDateTime server;
     try {
         server = DataServidor();
+        if (const QString behind = deploy::moduleObjectsBehind(); !behind.isEmpty())
+            throw Error(behind);
     } catch (...) {
         F_RMapa_SIGSIF_PCP063 = nullptr;
         throw;

@@ -9,12 +9,47 @@ namespace pcp063 {
 
 const QString kFilterReason = QStringLiteral("Fora do filtro");
 
+namespace {
+
+// The grams of a plain decimal ("-1234.5678" is -1234567), digit by digit
+// (a month's check reads some hundred thousand); false for any other text.
+bool plainGrams(const QString& text, Grams& value)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const bool negative = size > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    Grams kg = 0;
+    int digits = 0;
+    for (; i < size && text[i].isDigit(); ++i, ++digits)
+        kg = kg * 10 + text[i].digitValue();
+    Grams fraction = 0;
+    int places = 0;
+    if (i < size && text[i] == u'.')
+        for (++i; i < size && text[i].isDigit(); ++i)
+            if (places < 3) {
+                fraction = fraction * 10 + text[i].digitValue();
+                ++places;
+            }
+    if (i != size || digits > 15)
+        return false;
+    for (; places < 3; ++places)
+        fraction *= 10;
+    value = negative ? -(kg * 1000 + fraction) : kg * 1000 + fraction;
+    return true;
+}
+
+} // namespace
+
 Grams grams(const Field& field)
 {
     if (field.isNull())
         return 0;
     // The server's text of a numeric is exact; only its digits are read.
     const QString text = field.asString();
+    if (Grams value = 0; plainGrams(text, value))
+        return value;
     const qsizetype point = text.indexOf(u'.');
     const QString whole = point < 0 ? text : text.left(point);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "db/Query.h"
+#include "db/ValueText.h"
 #include "report/DisplayFormat.h"
 
 namespace pcp063 {
@@ -21,13 +22,23 @@ const QColor kSilver(192, 192, 192);
 
 QString weightNumber(long long grams)
 {
-    // From the decimal the grams make ("1234.567"), not from a division.
+    // From the grams' own digits, not from a division: the display format
+    // "#,0.000" groups the kilograms by thousands and keeps three decimals.
+    const FormatSettings& settings = formatSettings();
     const long long whole = std::llabs(grams);
-    const QString decimal = QStringLiteral("%1%2.%3")
-                                .arg(grams < 0 ? QStringLiteral("-") : QString())
-                                .arg(whole / 1000)
-                                .arg(whole % 1000, 3, 10, QLatin1Char('0'));
-    return formatFloat(kWeightFormat, decimal.toDouble());
+    const QString kilograms = QString::number(whole / 1000);
+    QString text;
+    text.reserve(kilograms.size() + kilograms.size() / 3 + 5);
+    if (grams < 0)
+        text += u'-';
+    for (qsizetype i = 0; i < kilograms.size(); ++i) {
+        if (i > 0 && (kilograms.size() - i) % 3 == 0)
+            text += settings.thousandSeparator;
+        text += kilograms[i];
+    }
+    text += settings.decimalSeparator;
+    text += QStringLiteral("%1").arg(whole % 1000, 3, 10, QLatin1Char('0'));
+    return text;
 }
 
 QString kilogramsText(long long grams)

@@ -7,9 +7,12 @@ namespace pcp063 {
 
 namespace {
 
-// `%1`: the map's items, from :desde on. A group's usual weight needs three
-// items: their median stands whatever one of them weighs.
-const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
+// `%1`: the map's items, from :desde on; `%2`: how they are read, kept
+// (MATERIALIZED) or read again by each use (NOT MATERIALIZED); `%3`: the
+// regra column of a statement shared with other rules, and `%4` their
+// branches (both empty for the weight rule alone). A group's usual weight
+// needs three items: their median stands whatever one of them weighs.
+const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS %2 (%1
 ), antes AS (
     SELECT grupo, percentile_cont(0.5) WITHIN GROUP (ORDER BY peso) AS usual, COUNT(*) AS itens
       FROM item WHERE dia < date_trunc('day', :inicio) AND peso > 0 GROUP BY grupo
@@ -24,13 +27,21 @@ const char* const kPesoForaDoUsualSql = R"SQL(WITH item AS (%1
     UNION ALL
     SELECT grupo, usual FROM periodo WHERE itens >= 3
 )
-SELECT i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS referencia,
+SELECT %3i.documento, i.dia, i.peso AS quantidade, CAST(u.usual AS numeric) AS referencia,
        CAST(NULL AS timestamp) AS outro_dia, i.detalhe
   FROM item i
   JOIN usual u ON u.grupo = i.grupo
  WHERE i.dia >= date_trunc('day', :inicio)
-   AND (i.peso >= 6 * u.usual OR i.peso * 6 <= u.usual)
- ORDER BY 2, 1)SQL";
+   AND (i.peso >= 6 * u.usual OR i.peso * 6 <= u.usual)%4
+ ORDER BY dia, documento)SQL";
+
+// A rule's branch in a statement shared with the weight rule: `%1` its
+// switch name, `%2` its SELECT over `item`.
+const char* const kRegraJuntaSql = R"SQL(
+UNION ALL
+SELECT '%1' AS regra, b.documento, b.dia, b.quantidade, b.referencia, b.outro_dia, b.detalhe
+  FROM (%2
+       ) b)SQL";
 
 // `%1`: the map's documents of one window `j` (`date BETWEEN j.de AND
 // j.ate`, a window at a time, kept apart by OFFSET 0 so that each is read
@@ -88,19 +99,48 @@ QString documentRuleSwitch(DocumentRule::Kind kind)
     return QString();
 }
 
-DocumentRule unusualWeightRule(const char* items, const MapFilters& filters, std::function<void(Query&)> scope,
-                               QString says)
+namespace {
+
+std::function<void(Query&)> weightBinding(const MapFilters& filters, std::function<void(Query&)> scope)
 {
     // The weeks before the period as the review learns a map's weekdays.
     constexpr qint64 kHistoryDays = 28;
     const QDateTime since = filters.dataInicial.addDays(-kHistoryDays).startOfDay();
-    return {DocumentRule::Kind::UnusualWeight, QString::fromUtf8(kPesoForaDoUsualSql).arg(QString::fromUtf8(items)),
-            [since, scope](Query& query) {
-                query.param(QStringLiteral("desde")).setDateTime(since);
-                if (scope)
-                    scope(query);
-            },
-            std::move(says)};
+    return [since, scope = std::move(scope)](Query& query) {
+        query.param(QStringLiteral("desde")).setDateTime(since);
+        if (scope)
+            scope(query);
+    };
+}
+
+} // namespace
+
+DocumentRule unusualWeightRule(const char* items, const MapFilters& filters, std::function<void(Query&)> scope,
+                               QString says, ItemsRead read)
+{
+    const QString how = read == ItemsRead::PerUse ? QStringLiteral("NOT MATERIALIZED") : QStringLiteral("MATERIALIZED");
+    return {DocumentRule::Kind::UnusualWeight,
+            QString::fromUtf8(kPesoForaDoUsualSql).arg(QString::fromUtf8(items), how, QString(), QString()),
+            weightBinding(filters, std::move(scope)), std::move(says)};
+}
+
+std::vector<DocumentRule> unusualWeightRules(const char* items, const MapFilters& filters,
+                                             std::function<void(Query&)> scope, QString says,
+                                             const std::vector<RuleOnItems>& alongside)
+{
+    QString branches;
+    for (const RuleOnItems& rule : alongside)
+        branches += QString::fromUtf8(kRegraJuntaSql).arg(documentRuleSwitch(rule.kind), QString::fromUtf8(rule.branch));
+    // Kept: the rules alongside read the items again.
+    const QString sql = QString::fromUtf8(kPesoForaDoUsualSql)
+                            .arg(QString::fromUtf8(items), QStringLiteral("MATERIALIZED"),
+                                 QStringLiteral("'%1' AS regra, ").arg(documentRuleSwitch(DocumentRule::Kind::UnusualWeight)),
+                                 branches);
+    const auto bind = weightBinding(filters, std::move(scope));
+    std::vector<DocumentRule> rules{{DocumentRule::Kind::UnusualWeight, sql, bind, std::move(says)}};
+    for (const RuleOnItems& rule : alongside)
+        rules.push_back({rule.kind, sql, bind, rule.says});
+    return rules;
 }
 
 QString datedAwaySql(const char* documents)

@@ -21,6 +21,10 @@ struct MapFilters;
 // (the other date of a pair in the wrong order; null when none) and
 // detalhe (the product, species or company it is about). It takes by name
 // the parameters `bindFilterParameters` sets and those `bindScope` sets.
+// Rules of one map that read the same documents may share one statement
+// (the same `sql`), which then also returns regra, the switch name of the
+// rule each row breaks (`documentRuleSwitch`): the documents are read once
+// for all of them.
 struct DocumentRule {
     enum class Kind {
         UnusualWeight,   // far outside what the product (species) usually weighs per item
@@ -50,8 +54,27 @@ QString documentRuleSwitch(DocumentRule::Kind kind);
 // never reaches. The usual weight is the median of the weeks before the
 // period (as the weekdays a map works are learnt), or of the period itself
 // for a group with too few items before it.
+//
+// `alongside`: rules read in the same statement from the same items, each
+// with its own SELECT branch over `item` (the items' own columns, and any
+// the map's `items` add for them) returning a rule's columns, documento to
+// detalhe; the statement adds regra, and the rules returned, the weight
+// rule first, share it and its binding.
+struct RuleOnItems {
+    DocumentRule::Kind kind;
+    const char* branch;
+    QString says;
+};
+//
+// `read`: the items kept once and scanned by each use (the default), or read
+// again by each use, so that each reads only the columns and days it needs:
+// cheaper where the items are quick to find by date and dear to label.
+enum class ItemsRead { Once, PerUse };
 DocumentRule unusualWeightRule(const char* items, const MapFilters& filters, std::function<void(Query&)> scope,
-                               QString says);
+                               QString says, ItemsRead read = ItemsRead::Once);
+std::vector<DocumentRule> unusualWeightRules(const char* items, const MapFilters& filters,
+                                             std::function<void(Query&)> scope, QString says,
+                                             const std::vector<RuleOnItems>& alongside);
 
 // The dated-away rule's statement around `documents`, a SELECT of the map's
 // documents with documento, dia and quantidade dated from `j.de` to `j.ate`

@@ -88,7 +88,7 @@ SearchCondition searchCondition(const QString& column, const QString& operatorTe
                  .contains(operatorText))
         comparison = operatorText + u' ' + parameter;
     else
-        throw Error(QStringLiteral("Unknown search operator \"%1\"").arg(operatorText));
+        throw Error(QStringLiteral("Operador de pesquisa desconhecido \"%1\"").arg(operatorText));
     return {QStringLiteral("WHERE ") + expression + u' ' + comparison, value};
 }
 

@@ -426,6 +426,49 @@ TEST_F(AuditTest, RowsDoNotTieWithDocumentsChangedAfterTheMapWasRead)
     }
 }
 
+// With drawn days, whose documents one statement reads with those of the
+// rest of the period, a row that does not tie still lists every document
+// of its, those of the days not drawn among them, and a row that ties only
+// those of the drawn days.
+TEST_F(AuditTest, ARowThatDoesNotTieOnADrawOfDaysListsEveryDocumentOfItsOfAnyDay)
+{
+    const QStringList map{QStringLiteral("producao")};
+    DayChoice choice;
+    choice.count = 3;
+    choice.seed = 11;
+    ConferenciaDias check;
+    run(host.get(), QStringLiteral("savepoint changed"));
+    bool changed = false;
+    check.progress = [&](const QString& step, int, int) {
+        if (!changed && step.contains(QStringLiteral("recontagem"))) {
+            run(host.get(), QStringLiteral("update tavro_pcp.lote_entrada set peso = peso + 1 where codigo_empresa = 1 "
+                                           "and data_producao::date = '2026-11-07'"));
+            changed = true;
+        }
+    };
+    check.run(pointers, map, november(), choice);
+    run(host.get(), QStringLiteral("rollback to savepoint changed"));
+    ASSERT_EQ(check.days().size(), 3);
+    EXPECT_GT(check.findings(), 0);
+    int notTyingRows = 0;
+    bool otherDay = false;
+    for (const CheckedRow& row : check.results().at(0).rows) {
+        if (row.recounted.isEmpty())
+            continue;
+        if (row.ties()) {
+            for (const CheckedDocument& document : row.documents)
+                EXPECT_TRUE(check.days().contains(document.dia)) << row.recounted.toStdString();
+            continue;
+        }
+        ++notTyingRows;
+        EXPECT_EQ(static_cast<long long>(row.documents.size()), row.documentCount) << row.recounted.toStdString();
+        for (const CheckedDocument& document : row.documents)
+            otherDay = otherDay || !check.days().contains(document.dia);
+    }
+    EXPECT_GT(notTyingRows, 0);
+    EXPECT_TRUE(otherDay);
+}
+
 // A row that does not tie prints the map's row and the documents' on two
 // lines of the report's own, and its CSV holds them as two lines.
 TEST_F(AuditTest, ARowThatDoesNotTiePrintsTheMapsRowAndTheDocumentsOnTwoLines)
@@ -1203,6 +1246,8 @@ const PlantedSlip kSlips[] = {
     {"a lot typed with last year's date", "abate", K::DatedAway, LOT("2026-11-26"),
      "update tavro_pec.lote_abate set data_abate = data_abate - interval '1 year' where id_lote_abate = %1",
      LOT_DAY, "select 'Lote ' || sequencia || ' (' || %1 || ')' from tavro_pec.lote_abate where id_lote_abate = %1"},
+    {"a box registered to another company", "producao", K::OtherCompany, BOX("2026-11-24"),
+     "update tavro_pcp.lote_entrada set codigo_empresa = 2 where id_lote_entrada = %1", BOX_DAY, BOX_NAME},
 };
 
 const std::set<K> kDocumentKinds = {K::WeekdayNotWorked, K::UnusualWeight, K::ImpossibleOrder,
@@ -1281,6 +1326,34 @@ TEST_F(AuditTest, ARuleThePlantSwitchedOffIsNotRunAndTheReviewSaysWhichRan)
     }
     // The day off of the company's calendar is none of its days.
     EXPECT_FALSE(plantCalendar(1).isHoliday(QDate()));
+}
+
+// The rules that read a map's documents in one statement each keep their
+// own switch: with the weight rule off, a box typed in grams is not named,
+// and the box dated before its PCP table, read by the same statement, is.
+TEST_F(AuditTest, ARuleSwitchedOffLeavesTheRulesReadWithItRunning)
+{
+    run(host.get(), QStringLiteral("savepoint shared"));
+    const QString grams = scalar(host.get(), QString::fromUtf8(kSlips[3].pick));
+    const QString early = scalar(host.get(), QString::fromUtf8(kSlips[6].pick));
+    ASSERT_FALSE(grams.isEmpty());
+    ASSERT_FALSE(early.isEmpty());
+    run(host.get(), QString::fromUtf8(kSlips[3].plant).arg(grams));
+    run(host.get(), QString::fromUtf8(kSlips[6].plant).arg(early));
+    run(host.get(), QStringLiteral("insert into pcp063.dia_planta (codigo_empresa, regra_desligada, descricao) "
+                                   "values (1, 'peso-fora-do-usual', 'Caixas de peso variável')"));
+    const QString earlyName = scalar(host.get(), QString::fromUtf8(kSlips[6].document).arg(early));
+    RevisaoMes review;
+    review.run(pointers, {QStringLiteral("producao")}, novemberOf(1), plantCalendar(1));
+    run(host.get(), QStringLiteral("rollback to savepoint shared"));
+    std::vector<const ReviewFinding*> named;
+    for (const ReviewFinding& f : review.findings())
+        if (kDocumentKinds.count(f.kind))
+            named.push_back(&f);
+    ASSERT_EQ(named.size(), 1u) << (named.empty() ? std::string() : named[1 % named.size()]->text.toStdString());
+    EXPECT_EQ(named[0]->kind, K::ImpossibleOrder) << named[0]->text.toStdString();
+    EXPECT_TRUE(named[0]->documents.contains(earlyName)) << named[0]->documents.join(u'|').toStdString();
+    EXPECT_FALSE(review.rulesRun().contains(QStringLiteral("peso-fora-do-usual")));
 }
 
 // A day many MADs from its level is unusual though less than half away,

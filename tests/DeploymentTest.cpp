@@ -195,9 +195,30 @@ TEST(Deployment, CheckInstallRunAgainAndUninstallOnABareErpDatabase)
         bare.out.contains(QRegularExpression(QStringLiteral("módulo +pcp063 +versão %1 +não instalado").arg(scripts))))
         << bare.out.toStdString();
     const QString before = catalog(db.connect().get());
+    // A map before the install says what to run, not which column is missing.
+    const Outcome uninstalled = db.pcp063(kNovember + QStringList{QStringLiteral("--csv"), QStringLiteral("/nowhere")});
+    EXPECT_EQ(uninstalled.exitCode, 7);
+    EXPECT_TRUE(uninstalled.err.contains(QStringLiteral("os objetos do módulo não estão instalados neste banco")))
+        << uninstalled.err.toStdString();
 
     const Outcome install = db.pcp063({QStringLiteral("--install-database"), QStringLiteral("--with-indexes")});
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+    // Objects of an older version (the package upgraded, the install not
+    // run again) stop every map with what to do.
+    {
+        const Connection admin = db.connect();
+        const QString last = scalar(admin.get(), QStringLiteral("SELECT max(numero) FROM pcp063.migracao"));
+        run(admin.get(), QStringLiteral("CREATE TABLE migracao_guardada AS SELECT * FROM pcp063.migracao WHERE numero = %1; "
+                                        "DELETE FROM pcp063.migracao WHERE numero = %1")
+                             .arg(last));
+        const Outcome older = db.pcp063(kNovember + QStringList{QStringLiteral("--csv"), QStringLiteral("/nowhere")});
+        EXPECT_EQ(older.exitCode, 7);
+        EXPECT_TRUE(older.err.contains(QStringLiteral("estão na versão %1, e esta versão do módulo precisa da %2")
+                                           .arg(last.toInt() - 1)
+                                           .arg(scripts)))
+            << older.err.toStdString();
+        run(admin.get(), QStringLiteral("INSERT INTO pcp063.migracao SELECT * FROM migracao_guardada; DROP TABLE migracao_guardada"));
+    }
     const Outcome check = db.pcp063({QStringLiteral("--check-database")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     EXPECT_FALSE(check.out.contains(QStringLiteral("AVISO"))) << check.out.toStdString();

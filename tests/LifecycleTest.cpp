@@ -305,16 +305,16 @@ TEST_F(LifecycleTest, ADatabaseThatIsNotTheErpsIsNamedInTheError)
 {
     ModuleApplication::startUp();
     for (const auto& [server, advice] :
-         {std::pair{QString(), QStringLiteral("it is not set, so libpq's defaults were used.")},
-          std::pair{QStringLiteral("dbname=postgres password=segredo"), QStringLiteral("check where it points.")}}) {
+         {std::pair{QString(), QStringLiteral("ela não está definida, e os padrões da libpq foram usados.")},
+          std::pair{QStringLiteral("dbname=postgres password=segredo"), QStringLiteral("confira para onde ela aponta.")}}) {
         database1().close();
         database1().setParams({QStringLiteral("SERVER NAME=") + server});
         Query query;
         query.setSqlText(QStringLiteral("select 1"));
         const QString error = withEnvironment("PGDATABASE", "postgres", [&] { return errorOf([&] { query.open(); }); });
-        EXPECT_TRUE(error.startsWith(QStringLiteral("The module reached database \"postgres\" on ")))
+        EXPECT_TRUE(error.startsWith(QStringLiteral("O módulo chegou ao banco \"postgres\" em ")))
             << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("The setting PCP063_SERVER_NAME names the ERP's server")));
+        EXPECT_TRUE(error.contains(QStringLiteral("A configuração PCP063_SERVER_NAME diz qual é o servidor do ERP")));
         EXPECT_TRUE(error.endsWith(advice)) << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("segredo")));
         EXPECT_FALSE(database1().isConnected());
@@ -445,7 +445,7 @@ TEST_F(LocalizerFileTest, AnUnreadableFileIsReportedAndTheModuleStillStarts)
     const auto shown = dialogs.messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Não foi possível ler o arquivo de tradução")));
-    EXPECT_EQ(shown[1].text, QStringLiteral("The translation file %1 is not valid at line 1").arg(garbled));
+    EXPECT_EQ(shown[1].text, QStringLiteral("O arquivo de tradução %1 não é válido na linha 1").arg(garbled));
 }
 
 } // namespace

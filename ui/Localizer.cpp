@@ -34,11 +34,11 @@ void Localizer::loadFromFile(const QString& path)
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || languages.isEmpty())
-            throw Error(QStringLiteral("The translation file %1 is not valid at line %2").arg(path).arg(n + 1));
+            throw Error(QStringLiteral("O arquivo de tradução %1 não é válido na linha %2").arg(path).arg(n + 1));
         languages.last().texts.insert(line.left(eq).trimmed(), line.mid(eq + 1));
     }
     if (languages.isEmpty())
-        throw Error(QStringLiteral("The translation file %1 holds no language").arg(path));
+        throw Error(QStringLiteral("O arquivo de tradução %1 não tem nenhum idioma").arg(path));
     m_languages = std::move(languages);
 }
 

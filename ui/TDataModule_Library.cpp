@@ -109,13 +109,13 @@ static void requireErpDatabase(Database& sender)
         return;
     // The setting itself is not shown: a connection string may hold a password.
     const bool configured = !sender.paramValue(QStringLiteral("SERVER NAME")).trimmed().isEmpty();
-    throw Error(QStringLiteral("The module reached database \"%1\" on %2, which is not an ERP database: it has no "
-                               "schema tavro. The setting PCP063_SERVER_NAME names the ERP's server (a service of "
-                               "pg_service.conf or a connection string); %3")
+    throw Error(QStringLiteral("O módulo chegou ao banco \"%1\" em %2, que não é um banco do ERP: não tem o "
+                               "esquema tavro. A configuração PCP063_SERVER_NAME diz qual é o servidor do ERP (um "
+                               "serviço do pg_service.conf ou uma string de conexão); %3")
                     .arg(query.field(QStringLiteral("banco")).asString(),
                          QString::fromLocal8Bit(PQhost(sender.connection())),
-                         configured ? QStringLiteral("check where it points.")
-                                    : QStringLiteral("it is not set, so libpq's defaults were used.")));
+                         configured ? QStringLiteral("confira para onde ela aponta.")
+                                    : QStringLiteral("ela não está definida, e os padrões da libpq foram usados.")));
 }
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)

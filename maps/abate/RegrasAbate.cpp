@@ -76,8 +76,11 @@ std::vector<DocumentRule> MapaAbate::documentRules(const MapFilters& filters) co
 {
     using K = DocumentRule::Kind;
     return {
+        // Read per use: a lot's weighings are found by its date, and
+        // labelling every half of five weeks (each a text of its own) cost
+        // more than reading them again.
         unusualWeightRule(kCarcacasSql, filters, {},
-         QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg")),
+         QStringLiteral("%1 tem uma meia carcaça de %2 kg; o usual de %5 é %3 kg"), ItemsRead::PerUse),
         {K::ImpossibleOrder, QString::fromUtf8(kAbatidoAntesSql), {},
          QStringLiteral("%1 (%2 kg) abatido antes de receber o gado da %5, recebido em %4")},
         {K::OtherCompany, QString::fromUtf8(kOrdemDeOutraEmpresaSql), {},

@@ -18,7 +18,9 @@ const std::vector<ExitCodeText>& exitCodeTexts()
                                   "deixou quilogramas fora de um mapa")},
         {kDatabaseUnfit, QStringLiteral("--check-database: falta um objeto de que o módulo precisa, com o tipo "
                                         "errado ou fechado ao seu papel, ou os comandos de um mapa falham como esse "
-                                        "papel (a tabela diz qual e o que quebra)")},
+                                        "papel (a tabela diz qual e o que quebra); qualquer outra execução: os objetos do módulo "
+                                        "não estão no banco ou são de uma versão mais velha que a do pacote (rode "
+                                        "--install-database)")},
         {kInstallRefused, QStringLiteral("--install-database, --uninstall-database: o banco não é um em que os "
                                          "objetos do módulo podem entrar (falta um esquema ou o papel do ERP, um "
                                          "nome tomado, um esquema pcp063 ou registro de outro dono), os objetos da "

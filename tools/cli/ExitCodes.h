@@ -15,7 +15,7 @@ enum ExitCode : int {
     kRefused = 4,
     kEmptyMap = 5,
     kLeftOut = 6,
-    kDatabaseUnfit = 7,  // --check-database: an object the module needs is missing or closed, a map fails
+    kDatabaseUnfit = 7,  // --check-database: an object the module needs is missing or closed, a map fails; any run: the module's objects missing or older
     kInstallRefused = 8, // --install-database, --uninstall-database: not a database for the module
     kRowsDoNotTie = 9,   // --audit-days, --sample-days: a map's row or total does not tie with its documents
     kReviewFindings = 10, // --review: findings to look at before the maps are sent

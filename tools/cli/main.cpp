@@ -33,6 +33,7 @@
 #include "db/StatementWait.h"
 #include "db/ValueText.h"
 #include "deploy/AdminSession.h"
+#include "deploy/ModuleVersion.h"
 #include "driver/MapOutputs.h"
 #include "driver/MapRun.h"
 #include "driver/OutputFiles.h"
@@ -833,6 +834,10 @@ int run(const CliOptions& options)
         for (const QString& line : connectionFailureLines(e.message(), QProcessEnvironment::systemEnvironment(), options.database))
             say(line);
         return kNoDatabase;
+    }
+    if (const QString behind = deploy::moduleObjectsBehind(); !behind.isEmpty()) {
+        say(behind);
+        return kDatabaseUnfit;
     }
     // Maps read on a replica are recorded on its primary, and only while
     // the replica is near enough to it: known before any map runs.
