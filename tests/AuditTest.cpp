@@ -27,6 +27,7 @@
 #include "maps/MapFilters.h"
 #include "maps/MapStep.h"
 #include "maps/MapSteps.h"
+#include "tests/support/RolledBackMaps.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -234,21 +235,8 @@ TEST(PlantCalendar, TheNationalHolidaysTheMovableDaysItKeepsAndItsOwnDays)
 }
 
 // A session of the test database in a transaction the test rolls back.
-class AuditTest : public ::testing::Test {
+class AuditTest : public test::RolledBackMaps {
 protected:
-    void SetUp() override
-    {
-        host = test::connectTestDatabase();
-        run(host.get(), QStringLiteral("begin"));
-        db.adoptHandle(host.get());
-        for (const auto& step : steps)
-            pointers.push_back(step.get());
-    }
-    void TearDown() override
-    {
-        db.detachHandle();
-        run(host.get(), QStringLiteral("rollback"));
-    }
     QStringList allMaps() const
     {
         QStringList names;
@@ -256,10 +244,6 @@ protected:
             names << step->name();
         return names;
     }
-    test::Connection host;
-    Database db{QStringLiteral("Data_Base")};
-    std::vector<std::unique_ptr<MapStep>> steps = makeMapSteps();
-    std::vector<MapStep*> pointers;
 };
 
 DayChoice listed(const QList<QDate>& days)

@@ -18,6 +18,7 @@
 #include "maps/Recontagem.h"
 #include "maps/estoque/MapaEstoque.h"
 #include "report/Report.h"
+#include "tests/support/RolledBackMaps.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pcp063;
@@ -27,21 +28,8 @@ using pcp063::test::scalar;
 namespace {
 
 // The day check over the test plant, in a transaction the test rolls back.
-class DayCheckTest : public ::testing::Test {
+class DayCheckTest : public test::RolledBackMaps {
 protected:
-    void SetUp() override
-    {
-        host = test::connectTestDatabase();
-        run(host.get(), QStringLiteral("begin"));
-        db.adoptHandle(host.get());
-        for (const auto& step : steps)
-            pointers.push_back(step.get());
-    }
-    void TearDown() override
-    {
-        db.detachHandle();
-        run(host.get(), QStringLiteral("rollback"));
-    }
     MapStep& step(const QString& name)
     {
         for (const auto& s : steps)
@@ -73,10 +61,6 @@ protected:
         filters.dataFinal = QDate(2026, 11, 30);
         return filters;
     }
-    test::Connection host;
-    Database db{QStringLiteral("Data_Base")};
-    std::vector<std::unique_ptr<MapStep>> steps = makeMapSteps();
-    std::vector<MapStep*> pointers;
 };
 
 // A replacement of a statement's text, `from` to `to`, that says whether
