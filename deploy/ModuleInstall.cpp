@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "db/Errors.h"
 #include "db/Transaction.h"
@@ -194,6 +195,8 @@ INSERT INTO pcp063.indice (esquema, nome, tabela, definicao) VALUES ($1, $2, $3,
     ON CONFLICT (esquema, nome) DO UPDATE SET tabela = EXCLUDED.tabela, definicao = EXCLUDED.definicao)SQL";
 
 const char* const kForgetIndex = "DELETE FROM pcp063.indice WHERE esquema = $1 AND nome = $2";
+
+const char* const kRecordedIndexes = "SELECT esquema, nome, definicao FROM pcp063.indice ORDER BY esquema, nome";
 
 // The definition of the index the install builds, as the catalog writes
 // an index's definition back: names quoted as the server quotes them.
@@ -664,6 +667,47 @@ void ModuleInstaller::buildIndexes()
         ++built;
     }
     m_report(QStringLiteral("índices: %1 criados, %2 já existentes").arg(built).arg(present));
+    dropRetiredIndexes();
+}
+
+// An index an earlier release built and this one no longer recommends
+// (another replaced it) would only slow the ERP's writes: it goes, when it
+// is still the one the module built; a plant's index that took the name
+// since, or one recorded without its definition, stays and is forgotten
+// only when it is gone.
+void ModuleInstaller::dropRetiredIndexes()
+{
+    QSet<QString> recommended;
+    for (const RecommendedIndex& index : erpContract().indexes)
+        recommended.insert(index.schema + u'.' + index.name);
+    const Rows recorded = m_db.query(kRecordedIndexes);
+    for (int row = 0; row < recorded.count(); ++row) {
+        const QString schema = recorded.text(row, 0), name = recorded.text(row, 1);
+        if (recommended.contains(schema + u'.' + name))
+            continue;
+        const NamedObject named = objectByName(m_db, schema, name);
+        if (!named.exists) {
+            m_db.execute(kForgetIndex, {schema, name});
+            continue;
+        }
+        if (recorded.isNull(row, 2) || !named.index || named.definition != recorded.text(row, 2)) {
+            if (!recorded.isNull(row, 2))
+                m_db.execute(kForgetIndex, {schema, name});
+            continue;
+        }
+        try {
+            dropIndex(m_db, schema, name);
+        } catch (const DatabaseError& e) {
+            if (e.sqlState() != QLatin1String(kLockNotAvailable))
+                throw;
+            m_report(QStringLiteral("índice %1, que esta versão não recomenda mais: não removido agora (em uso); a "
+                                    "próxima instalação com --with-indexes o remove")
+                         .arg(name));
+            continue;
+        }
+        m_db.execute(kForgetIndex, {schema, name});
+        m_report(QStringLiteral("removido o índice %1, que esta versão não recomenda mais").arg(name));
+    }
 }
 
 void ModuleInstaller::buildIndex(const RecommendedIndex& index, const QString& definition)

@@ -103,6 +103,7 @@ private:
     bool prepareSessionRole();
     void installObjects();
     void buildIndexes();
+    void dropRetiredIndexes();
     void buildIndex(const RecommendedIndex& index, const QString& definition);
     QStringList dropBuiltIndexes();
     void refuseWhileInUse(const ModuleObjects& objects, const QString& left);

@@ -342,6 +342,35 @@ TEST(Deployment, OrdinaryUsersRunEveryMapAndSeeOnlyTheirOwnScratchRows)
         run(admin.get(), QStringLiteral("DROP ROLE IF EXISTS %1").arg(user));
 }
 
+// An index an earlier release built and this one no longer recommends goes
+// with the next install; one of the plant's own under such a recorded name
+// stays, and its record goes.
+TEST(Deployment, AnIndexTheModuleNoLongerRecommendsIsDroppedAndThePlantsKept)
+{
+    BareCopy db(QStringLiteral("retired"));
+    ASSERT_EQ(db.pcp063(kInstallWithIndexes).exitCode, 0);
+    const Connection admin = db.connect();
+    run(admin.get(), QStringLiteral(
+        "CREATE INDEX pcp063_antigo ON tavro_ven.item_pedido (id_pedido); "
+        "CREATE INDEX pcp063_da_planta ON tavro_ven.item_pedido (id_item_pedido); "
+        "INSERT INTO pcp063.indice (esquema, nome, tabela, definicao) "
+        "SELECT 'tavro_ven', 'pcp063_antigo', 'item_pedido', pg_get_indexdef(to_regclass('tavro_ven.pcp063_antigo')) "
+        "UNION ALL SELECT 'tavro_ven', 'pcp063_da_planta', 'item_pedido', "
+        "'CREATE INDEX pcp063_da_planta ON tavro_ven.item_pedido USING btree (id_pedido)'"));
+
+    const Outcome again = db.pcp063(kInstallWithIndexes);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("removido o índice pcp063_antigo, que esta versão não recomenda mais")))
+        << again.err.toStdString();
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT to_regclass('tavro_ven.pcp063_antigo') IS NULL")), QStringLiteral("t"));
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT to_regclass('tavro_ven.pcp063_da_planta') IS NULL")), QStringLiteral("f"));
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT count(*) FROM pcp063.indice WHERE nome IN ('pcp063_antigo', 'pcp063_da_planta')")),
+              QStringLiteral("0"));
+    // The recommended ones stay.
+    EXPECT_EQ(scalar(admin.get(), QStringLiteral("SELECT to_regclass('tavro_ven.pcp063_item_pedido_itens') IS NULL")),
+              QStringLiteral("f"));
+}
+
 // A plant's own index under a name the module would give one of its own,
 // and an index of the module's the plant replaced with one of its own.
 TEST(Deployment, ThePlantsIndexesUnderTheModulesNamesAreNeitherRecordedNorDropped)
