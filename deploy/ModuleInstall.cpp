@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 #include "deploy/AdminSession.h"
 #include "deploy/ErpContract.h"
+#include "deploy/ModuleVersion.h"
 #include "deploy/ObjectsInUse.h"
 #include "deploy/TrustedRecords.h"
 
@@ -46,10 +47,6 @@ GRANT USAGE ON SCHEMA pcp063 TO tavro_user;
 GRANT SELECT ON pcp063.migracao, pcp063.indice TO tavro_user;
 )SQL";
 
-const char* const kRecordsExist = "SELECT to_regclass('pcp063.migracao') IS NOT NULL";
-
-const char* const kLastMigration = R"SQL(
-SELECT numero, versao_pacote FROM pcp063.migracao ORDER BY numero DESC LIMIT 1)SQL";
 
 const char* const kRecordMigration = R"SQL(
 INSERT INTO pcp063.migracao (numero, nome, versao_pacote) VALUES (CAST($1 AS integer), $2, $3))SQL";
@@ -466,8 +463,8 @@ InstalledModule installedModule(AdminSession& db)
 {
     InstalledModule state;
     state.untrusted = untrustedRecords(db);
-    if (state.untrusted.isEmpty() && db.query(kRecordsExist).value() == u't') {
-        const Rows last = db.query(kLastMigration);
+    if (state.untrusted.isEmpty() && db.query(kModuleRecordsExistSql).value() == u't') {
+        const Rows last = db.query(kLastMigrationSql);
         if (last.count() > 0) {
             state.version = last.text(0, 0).toInt();
             state.packageVersion = last.text(0, 1);

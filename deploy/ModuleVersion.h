@@ -4,6 +4,11 @@
 
 namespace pcp063::deploy {
 
+// Whether the module's record of its scripts (pcp063.migracao) exists: one
+// true or false; and the last script it records, its number and release.
+extern const char* const kModuleRecordsExistSql;
+extern const char* const kLastMigrationSql;
+
 // The version of the module's objects this build's statements need: the
 // number of its last migration script.
 int neededObjectsVersion();

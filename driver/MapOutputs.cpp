@@ -47,8 +47,6 @@ bool FilesOutput::produce(MapStep& step)
     // rows hold.
     if (m_archive && m_writer.writesPdfs())
         content.archive = m_archive(step);
-    m_writer.pagePainted = pagePainted;
-    m_writer.pagesWritten = pagesWritten;
     m_written.emplace_back(&step, m_writer.write(content));
     return true;
 }

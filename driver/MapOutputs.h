@@ -62,8 +62,11 @@ public:
 
     // Told each page of a PDF as it is painted, then the PDF's pages once it
     // is written.
-    std::function<void(int page)> pagePainted;
-    std::function<void(int pages)> pagesWritten;
+    void tellPages(std::function<void(int page)> painted, std::function<void(int pages)> written)
+    {
+        m_writer.pagePainted = std::move(painted);
+        m_writer.pagesWritten = std::move(written);
+    }
 
     // Each chosen map the run reached, with its PDF (empty when none).
     const std::vector<std::pair<MapStep*, QString>>& written() const { return m_written; }

@@ -890,8 +890,7 @@ int run(const CliOptions& options)
             chosen.push_back(step.get());
     }
     FilesOutput files({options.pdf, options.csv, options.xlsx, folder}, say, progress);
-    files.pagePainted = pagePainted;
-    files.pagesWritten = pagesWritten;
+    files.tellPages(pagePainted, pagesWritten);
     MapRun mapRun(steps);
     mapRun.preparing = [&wait](MapStep& step) { wait.what = step.report().printerDocumentName; };
     mapRun.prepared = [](MapStep& step, qint64 milliseconds) {
